@@ -133,7 +133,7 @@ private:
                 ++idle;
             else
                 idle = 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a pause, not a wait: what it runs is already in the pipes
         }
     }
 

@@ -552,6 +552,8 @@ def typing(text):
         return True
 
     pyatspi.Registry.registerEventListener(on_event, "object:text-changed", "object:text-caret-moved")
+    # The program hears of a new listener from the registry in its own time, and nothing
+    # tells the listener when it has: the keys wait a moment (0.3 s) for it.
     subprocess.Popen(["sh", "-c", "sleep 0.3; xdotool type --delay 60 '%s'; xdotool key BackSpace" % text])
     deadline = time.time() + 60
     GLib.timeout_add(50, check)
@@ -590,6 +592,7 @@ def reader_keys(text, taken):
 
     pyatspi.Registry.registerKeystrokeListener(on_key, kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
                                                mask=pyatspi.allModifiers(), synchronous=True, preemptive=True)
+    # As in typing(): the keys wait a moment for the program to hear of the listener.
     subprocess.Popen(["sh", "-c", "sleep 0.3; xdotool type --delay 60 '%s'; xdotool key BackSpace" % text])
     deadline = time.time() + 60
     GLib.timeout_add(50, check)

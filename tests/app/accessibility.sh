@@ -65,11 +65,10 @@ shade() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null && 
 light=$(shade) || fail "no screenshot of the window"
 [ "$light" -gt 150 ] || fail "the menu bar is not light before Dark is chosen (mean $light)"
 look click Dark
-deadline=$((SECONDS + 30))
-until dark=$(shade) && [ "$dark" -lt 100 ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the menu bar stayed light after Dark was chosen (mean $dark, before $light)"
-  sleep 0.2
-done
+dark=
+menu_bar_dark() { dark=$(shade) && [ "$dark" -lt 100 ]; }
+stayed_light() { fail "the menu bar stayed light after Dark was chosen (mean $dark, before $light)"; }
+wait_failed=stayed_light wait_until "a dark menu bar" menu_bar_dark
 echo "menu bar brightness: $light in Light, $dark after Dark"
 quit_on_ctrl_q
 

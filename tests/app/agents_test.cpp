@@ -111,7 +111,7 @@ TEST(AgentSurvey, AQuitDuringASurveyLeavesItToEndOnTheHub) {
         auto survey = std::make_unique<agents::Survey>(ui);
         auto hub = std::make_unique<hub::AgentHub>(slow_hub(150ms));
         survey->start(*hub, detect_agents, [&](Found) { answered = true; });
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(20ms);  // the detection begins its 150 ms; begun or not, nothing may post
         survey.reset();
         hub.reset();
     }

@@ -55,47 +55,25 @@ find_window_origin
 wait_for_line '^bounds button' "$work/out" "the app's button's layout"
 read -r _ _ bx by bw bh < <(grep '^bounds button' "$work/out" | tail -1)
 
-# Waits until the lowest row of text lies more than 10 pixels below $1.
-until_lower_than() {
-  local before=$1 what=$2 deadline=$((SECONDS + 30)) now
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for $what"
-    if shoot; then
-      now=$(lowest_ink)
-      if [ "$now" -gt $((before + 10)) ]; then
-        echo "$now"
-        return 0
-      fi
-    fi
-    sleep 0.1
-  done
-  fail "the window never showed $what"
-}
+# The lowest row of text ($lowest), when it lies more than 10 pixels below $1.
+lowest=-1
+lower_than() { shoot && lowest=$(lowest_ink) && [ "$lowest" -gt $(($1 + 10)) ]; }
 
-# The first row is drawn a frame or more after the button's bounds are known; a loaded
-# machine can take a while.
-deadline=$((SECONDS + 30))
-first=-1
-while [ "$SECONDS" -lt "$deadline" ]; do
-  if shoot; then
-    first=$(lowest_ink)
-    [ "$first" -gt "$y0" ] && break
-  fi
-  sleep 0.2
-done
-[ "$first" -gt "$y0" ] || fail "the app's first row is not drawn"
-sleep 0.3
-shoot && first=$(lowest_ink)
+# The first row is drawn a frame or more after the button's bounds are known, and the
+# rows are counted once the screen is still.
+first_row_drawn() { same_as_last_shot && lowest=$(lowest_ink) && [ "$lowest" -gt "$y0" ]; }
+wait_until "the app's first row" first_row_drawn
+first=$lowest
 
 xdotool mousemove $((x0 + bx + bw / 2)) $((y0 + by + bh / 2)) click 1
-second=$(until_lower_than "$first" "the row the Add button added")
+wait_until "the row the Add button added" lower_than "$first"
+second=$lowest
 
 # The input grows to the button's left.
 xdotool mousemove $((x0 + bx - 200)) $((y0 + by + bh / 2)) click 1
-sleep 0.3
 xdotool type --delay 20 "Call Ann"
 xdotool key Return
-until_lower_than "$second" "the row typed into the input" >/dev/null
+wait_until "the row typed into the input" lower_than "$second"
 
 quit_on_ctrl_q
 echo "app view smoke test passed"

@@ -32,35 +32,31 @@ read -r fx fy fw fh < <(tile family)
 read -r hx hy _ _ < <(tile home)
 sx=$((x0 + fx + fw / 2)) sy=$((y0 + fy + fh / 2))
 
-# A press that barely moves opens the space and keeps no order.
-xdotool mousemove "$sx" "$sy" mousedown 1
-sleep 0.1
-xdotool mousemove "$sx" $((sy + 2))
-sleep 0.1
+# A press that barely moves opens the space and keeps no order. The program takes the
+# X server's events in order, so the drag below is its witness: the one order printed
+# must be the drag's.
+pointer_to "$sx" "$sy"
+xdotool mousedown 1
+pointer_to "$sx" $((sy + 2))
 xdotool mouseup 1
-sleep 0.5
-grep -q '^order' "$work/out" && fail "a click kept an order"
 
 # The drag: up in steps to the upper part of the first tile.
 ty=$((y0 + hy + 6))
-xdotool mousemove "$sx" "$sy" mousedown 1
-sleep 0.1
+pointer_to "$sx" "$sy"
+xdotool mousedown 1
 for step in $(seq 1 12); do
-  xdotool mousemove "$sx" $((sy + (ty - sy) * step / 12))
-  sleep 0.05
+  pointer_to "$sx" $((sy + (ty - sy) * step / 12))
 done
-sleep 0.3
 xdotool mouseup 1
 wait_for_line '^order family home work$' "$work/out" "the kept order"
+orders=$(grep '^order' "$work/out")
+[ "$orders" = "order family home work" ] || fail "a click kept an order: $(tr '\n' ';' <<<"$orders")"
 
 # The tiles stand in the new order.
-deadline=$((SECONDS + 10))
-until read -r _ nfy _ _ < <(tile family) && read -r _ nhy _ _ < <(tile home) && [ "$nfy" -lt "$nhy" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the tiles never moved to the kept order"
-  sleep 0.1
-done
+in_new_order() { read -r _ nfy _ _ < <(tile family) && read -r _ nhy _ _ < <(tile home) && [ "$nfy" -lt "$nhy" ]; }
+wait_until "the tiles in the kept order" in_new_order
 
+# Keys go to the window last clicked.
 xdotool mousemove $((x0 + 700)) $((y0 + 400)) click 1
-sleep 0.2
 quit_on_ctrl_q
 echo "chrome smoke test passed"

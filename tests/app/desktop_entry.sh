@@ -62,19 +62,14 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | he
 dbus-monitor --session "type='method_call',interface='org.gtk.Application',member='Open'" >"$work/monitor.log" 2>&1 &
 monitor=$!
 trap 'kill "$monitor" 2>/dev/null || true; end_work' EXIT
-sleep 0.5
+# A monitor gives up its own name on the bus once it hears what it asked for.
+wait_for_line "member=NameLost" "$work/monitor.log" "the bus monitor"
 timeout 20 gio open tallowin://invitations >"$work/gio.log" 2>&1 || fail "gio could not open a tallowin: link"
 # gio starts the entry's command and returns; that command hands the link over and ends.
-deadline=$((SECONDS + 20))
-until grep -q "tallowin://invitations" "$work/monitor.log"; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the link never reached the running tallowin over the bus"
-  sleep 0.1
-done
-deadline=$((SECONDS + 20))
-while pgrep -f "^tallowin tallowin://invitations" >/dev/null || pgrep -f "$prefix/bin/tallowin tallowin://invitations" >/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the command started by gio did not end after handing its link over"
-  sleep 0.1
-done
+wait_for_line "tallowin://invitations" "$work/monitor.log" "the link over the bus to the running tallowin"
+handing_over() { pgrep -f "^tallowin tallowin://invitations" >/dev/null || pgrep -f "$prefix/bin/tallowin tallowin://invitations" >/dev/null; }
+not_handing_over() { ! handing_over; }
+wait_until "the end of the command started by gio, its link handed over" not_handing_over
 kill -0 "$pid" 2>/dev/null || fail "the running tallowin ended when the link was opened"
 [ "$(xdotool search --onlyvisible --name '^tallowin$' | wc -l)" -eq 1 ] || fail "opening the link showed a second window"
 

@@ -60,10 +60,10 @@ PY
 }
 export here
 
-sleep 0.5
-shoot || fail "no screenshot"
-before=$(ink_in_container)
-[ "$before" -eq 0 ] || fail "the empty container already holds $before dark pixels"
+# The container drawn, empty: not a dark pixel in it (the screen's black before it is drawn
+# counts as dark).
+container_drawn_empty() { shoot && [ "$(ink_in_container)" -eq 0 ]; }
+wait_until "the empty container with no dark pixels in it" container_drawn_empty
 
 # The drag source, moved over tallowin's window away from the container (the window shown
 # last is on top).
@@ -75,54 +75,37 @@ source_window=$(xdotool search --sync --name '^tallowin drag source$' | head -1)
 xdotool windowmove --sync "$source_window" 1200 500
 sx=1280 sy=580
 
-xdotool mousemove "$sx" "$sy"
-sleep 0.3
+pointer_to "$sx" "$sy"
 xdotool mousedown 1
 for step in 1 2 3 4 5; do
-  xdotool mousemove $((sx - 4 * step)) $((sy + 2 * step))
-  sleep 0.05
+  pointer_to $((sx - 4 * step)) $((sy + 2 * step))
 done
 wait_for_line '^drag begun' "$work/source_out" "the start of the drag"
 # Across to the container in steps, so both programs see the pointer travel.
 for step in $(seq 1 20); do
-  xdotool mousemove $((sx - 20 + (tx - sx + 20) * step / 20)) $((sy + 10 + (ty - sy - 10) * step / 20))
-  sleep 0.05
+  pointer_to $((sx - 20 + (tx - sx + 20) * step / 20)) $((sy + 10 + (ty - sy - 10) * step / 20))
 done
 wait_for_line '^carry carrying' "$work/out" "the carry of the files over the container"
 # While the file is over it, the container shows where it would land (a frame or more
 # later on a loaded machine).
-deadline=$((SECONDS + 20))
-while :; do
-  shoot || fail "no screenshot"
-  [ "$(ink_in_container accent)" -gt 200 ] && break
-  [ "$SECONDS" -lt "$deadline" ] || fail "the container showed no line where the file would land"
-  sleep 0.2
-done
+landing_line_shown() { shoot && [ "$(ink_in_container accent)" -gt 200 ]; }
+wait_until "the line in the container where the file would land" landing_line_shown
 xdotool mouseup 1
 
 wait_for_line '^drag finished' "$work/source_out" "the drag source's word that the file was taken"
 wait_for_line '^text meeting-notes.txt$' "$work/out" "the dropped file's name in the app"
 # The app's answer ends the carry.
-deadline=$((SECONDS + 10))
-until [ "$(grep '^carry' "$work/out" | tail -1)" = "carry none" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the app's answer never ended the carry"
-  sleep 0.1
-done
+carry_ended() { [ "$(grep '^carry' "$work/out" | tail -1)" = "carry none" ]; }
+wait_until "the end of the carry on the app's answer" carry_ended
 grep -q '^carry dropped' "$work/out" || fail "the carry never waited for the app's answer"
 
-deadline=$((SECONDS + 30))
-while :; do
-  shoot || fail "no screenshot"
-  [ "$(ink_in_container)" -gt 20 ] && break
-  [ "$SECONDS" -lt "$deadline" ] || fail "the container never showed the dropped file's name"
-  sleep 0.2
-done
+name_shown() { shoot && [ "$(ink_in_container)" -gt 20 ]; }
+wait_until "the dropped file's name in the container" name_shown
 [ -n "${ZORV_DROP_SHOT:-}" ] && import -window root -crop $((dw + 40))x$((dh + 80))+$((x0 + dx - 20))+$((y0 + dy - 60)) "$ZORV_DROP_SHOT"
 
 kill "$source_pid" 2>/dev/null || true
 source_pid=
 # Keys go to the window last clicked.
 xdotool mousemove "$tx" "$ty" click 1
-sleep 0.2
 quit_on_ctrl_q
 echo "drop smoke test passed"

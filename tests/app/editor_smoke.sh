@@ -28,17 +28,14 @@ xdotool windowfocus --sync "$window"
 
 # The editor's last report ("N: TEXT"), and waiting until it is the wanted one.
 last_report() { grep '^editor ' "$work/log" 2>/dev/null | tail -1 | cut -d' ' -f2- || true; }
+report_is() { got=$(last_report) && [ "$got" = "$1" ]; }
 wait_for_report() {
-  local want=$1 deadline=$((SECONDS + 30)) got
-  while :; do
-    got=$(last_report)
-    [ "$got" = "$want" ] && return 0
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null || true
-      fail "after $step the editor's last report is \"$got\", not \"$want\""
-    fi
-    sleep 0.1
-  done
+  local want=$1 got=
+  report_failed() {
+    import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null || true
+    fail "after $step the editor's last report is \"$got\", not \"$want\""
+  }
+  wait_failed=report_failed wait_until "the editor's report" report_is "$want"
 }
 
 step="typing x"
@@ -51,14 +48,15 @@ xdotool key --delay 60 dead_acute e
 wait_for_report "2: xé"
 # The accent was composed as marked text before the letter replaced it.
 grep -qx 'marked: ´' "$work/log" || fail "the dead key never showed as marked text"
-# Nothing more comes of the composition: the accent alone was never a change.
-sleep 1
-[ "$(last_report)" = "2: xé" ] || fail "the composition gave more than one change: $(last_report)"
 
 step="one Undo"
 setxkbmap us
 xdotool key ctrl+z
 wait_for_report "3: x"
+# Nothing more came of the composition (the accent alone was never a change): the Undo's
+# report is the third, after the letter's and the composed one's.
+reports=$(grep '^editor ' "$work/log" | cut -d' ' -f2- | tr '\n' ';')
+[ "$reports" = "1: x;2: xé;3: x;" ] || fail "the editor reported $reports, not one change for each step"
 
 quit_on_ctrl_q
 echo "editor smoke test passed"

@@ -43,11 +43,8 @@ look field-text ""
 xdotool type --delay 40 "Garden"
 look field-text Garden
 xdotool key Return
-deadline=$((SECONDS + 30))
-until grep -qs '"Garden"' "$ZORV_ROOT"/spaces/*/space.json; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "no space.json names the new space"
-  sleep 0.2
-done
+space_named() { grep -qs '"Garden"' "$ZORV_ROOT"/spaces/*/space.json; }
+wait_until "a space.json naming the new space" space_named
 
 look tab-to "Settings"
 xdotool key Return

@@ -43,17 +43,14 @@ field_window=$(xdotool search --sync --onlyvisible --name '^tallowin' | grep -vx
 last_text() { grep "^$1: " "$2" 2>/dev/null | tail -1 | cut -d' ' -f2- || true; }
 
 # Waits until the program's last printed text is the wanted one.
+text_is() { got=$(last_text "$1" "$2") && [ "$got" = "$3" ]; }
 wait_for_text() {
-  local label=$1 file=$2 want=$3 deadline=$((SECONDS + 30)) got
-  while :; do
-    got=$(last_text "$label" "$file")
-    [ "$got" = "$want" ] && return 0
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null || true
-      fail "after $step the $label holds \"$got\", not \"$want\""
-    fi
-    sleep 0.1
-  done
+  local label=$1 want=$3 got=
+  text_failed() {
+    import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null || true
+    fail "after $step the $label holds \"$got\", not \"$want\""
+  }
+  wait_failed=text_failed wait_until "the $label's text" text_is "$@"
 }
 
 # Focuses a window by clicking into it (the field or the entry), waits until X says so,

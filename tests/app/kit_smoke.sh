@@ -32,16 +32,17 @@ read -r max height < <(grep '^gallery scroll: .* max [1-9]' "$work/log" | tail -
 
 # Waits until the last offset printed passes the awk test (y is the offset, max and page
 # the view's extent and nine tenths of its height), after `step`.
+offset_passes() {
+  awk -v y="$(offset)" -v max="$max" -v page="$(awk -v h="$height" 'BEGIN { print 0.9 * h }')" \
+    "BEGIN { exit !(y != \"\" && ($1)) }"
+}
 wait_for_offset() {
-  local test=$1 deadline=$((SECONDS + 30))
-  until awk -v y="$(offset)" -v max="$max" -v page="$(awk -v h="$height" 'BEGIN { print 0.9 * h }')" \
-    "BEGIN { exit !(y != \"\" && ($test)) }"; do
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null || true
-      fail "after $step the gallery's offset is $(offset), not one where $test"
-    fi
-    sleep 0.1
-  done
+  local test=$1
+  offset_failed() {
+    import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null || true
+    fail "after $step the gallery's offset is $(offset), not one where $test"
+  }
+  wait_failed=offset_failed wait_until "an offset where $test" offset_passes "$test"
 }
 
 # The keyboard path from the top of the page: Tab walks every control the keyboard reaches
@@ -49,14 +50,12 @@ wait_for_offset() {
 # comes round to the first.
 focus_lines() { grep -c '^gallery focus: [1-9]' "$work/log" || true; }
 # One Tab, waiting until the gallery printed where focus went (each Tab moves it).
+focus_moved_from() { [ "$(focus_lines)" -gt "$1" ]; }
 tab_once() {
-  local seen deadline=$((SECONDS + 30))
+  local seen
   seen=$(focus_lines)
   xdotool key Tab
-  until [ "$(focus_lines)" -gt "$seen" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "after $step a Tab moved focus nowhere"
-    sleep 0.02
-  done
+  wait_until "a move of focus after $step" focus_moved_from "$seen"
 }
 step="70 Tabs from the top"
 xdotool mousemove --sync $((WIDTH / 2)) $((HEIGHT / 2))

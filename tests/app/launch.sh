@@ -47,15 +47,12 @@ geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 # A new data root is signed out of the cloud: the window opens on the sign-in screen, whose
 # mark and "Continue with Google" button (the accent, ff4f00) sit in a column centred across it.
 centre=
-deadline=$((SECONDS + 30))
-while [ -z "$centre" ] && [ "$SECONDS" -lt "$deadline" ]; do
-  if import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; then
-    centre=$(python3 "$(dirname "${BASH_SOURCE[0]}")/screenshot_check.py" "$work/shot.ppm" --centre-of ff4f00 || true)
-  fi
-  [ -n "$centre" ] || sleep 0.1
-done
-read -r centre_x centre_y <<<"${centre:-}"
-[ -n "${centre_y:-}" ] || fail "the window never showed the sign-in screen's accent"
+accent_shown() {
+  import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
+    centre=$(python3 "$(dirname "${BASH_SOURCE[0]}")/screenshot_check.py" "$work/shot.ppm" --centre-of ff4f00)
+}
+wait_until "the sign-in screen's accent" accent_shown
+read -r centre_x centre_y <<<"$centre"
 [ "$centre_x" -ge 710 ] && [ "$centre_x" -le 730 ] || fail "the sign-in column is not centred (its accent at x $centre_x)"
 [ "$centre_y" -ge 300 ] && [ "$centre_y" -le 600 ] || fail "the sign-in column is not in the middle (its accent at y $centre_y)"
 [ -e "$ZORV_ROOT/zorv.lock" ] || fail "the data root was not made and held"
@@ -63,14 +60,10 @@ grep -q "the copy sent to support didn't open" "$ZORV_ROOT/logs/zorv.log" 2>/dev
   fail "the support copy that did not open was not logged"
 
 # The menu bar is the top row of the window: its first menu opens as a window of its own.
-shown() { xdotool search --onlyvisible --class tallowin | wc -l; }
-before=$(shown)
+before=$(windows_shown)
+menu_open() { [ "$(windows_shown)" -gt "$before" ]; }
 xdotool mousemove 30 12 click 1
-deadline=$((SECONDS + 10))
-until [ "$(shown)" -gt "$before" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "no menu opened from the menu bar"
-  sleep 0.1
-done
+wait_until "a menu opened from the menu bar" menu_open
 xdotool key Escape
 
 # The running program made its captures folder; a second start leaves what is in it.

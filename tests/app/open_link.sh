@@ -43,24 +43,22 @@ box = s.box_of(s.read_ppm(sys.argv[2])[2], bytes.fromhex("ff4f00"))
 sys.exit(1) if box is None else print(*box)' "$here" "$work/shot.ppm" 2>/dev/null
 }
 
+# The sign-in screen, settled (fonts, the first frames) before it is compared: the same
+# box in two screenshots in a row.
 before=
-deadline=$((SECONDS + 30))
-until before=$(accent); do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the window never showed the sign-in screen"
-  kill -0 "$pid" 2>/dev/null || fail "tallowin ended before its sign-in screen showed"
-  sleep 0.1
-done
-# The screen settles (fonts, the first frames) before it is compared.
-sleep 1
-before=$(accent) || fail "the sign-in screen went away"
+accent_settled() {
+  local now
+  now=$(accent) || return 1
+  [ "$now" = "$before" ] && return 0
+  before=$now
+  return 1
+}
+wait_until "the sign-in screen, drawn and still" accent_settled
 
 gio open tallowin://join/ABC >"$work/gio.log" 2>&1 || fail "gio did not open the link"
 
-deadline=$((SECONDS + 30))
-while now=$(accent) && [ "$now" = "$before" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the running window never spoke of the opened invitation"
-  sleep 0.2
-done
+accent_moved() { ! { now=$(accent) && [ "$now" = "$before" ]; }; }
+wait_until "the running window's word of the opened invitation" accent_moved
 kill -0 "$pid" 2>/dev/null || fail "the running tallowin ended when the link was opened"
 [ "$(xdotool search --onlyvisible --name '^tallowin$' | wc -l)" -eq 1 ] || fail "the link opened a second window"
 

@@ -102,14 +102,17 @@ xdotool type --delay 20 "laptop"
 xdotool key Return
 wait_until "the setup to copy" shows "Connect laptop" "${mcp_page[@]}"
 click_on "Copy" "${mcp_page[@]}"
-xclip -o -selection clipboard >"$mcp/copied.txt" 2>/dev/null || fail_step "nothing was copied"
-grep -q -- "--header" "$mcp/copied.txt" || fail_step "the copied setup holds no header: $(cat "$mcp/copied.txt")"
+setup_copied() { xclip -o -selection clipboard >"$mcp/copied.txt" 2>/dev/null && grep -q -- "--header" "$mcp/copied.txt"; }
+copy_failed() { fail_step "the clipboard holds no setup with a header: $(cat "$mcp/copied.txt" 2>/dev/null)"; }
+wait_failed=copy_failed wait_until "the copied setup" setup_copied
 # The client's card is at the end of the page: scrolled there at once, then further while
 # it does not show yet.
 xdotool mousemove --window "$window" 900 600 click --repeat 15 --delay 10 5
 client_card() { shows "Asks me first" "${mcp_page[@]}" || { xdotool click --repeat 5 --delay 10 5; false; }; }
 wait_until "the client's card" client_card
 click_on "Read and change" --last "${mcp_page[@]}"
+# The server lets the client change rows once its settings file says so.
+wait_until "the client's leave to change rows in mcp.json" grep -q '"writes": *true' "$ZORV_ROOT/mcp.json"
 keep_shot 5-mcp
 call_tool() {
   (cd "$mcp" && node --preserve-symlinks --preserve-symlinks-main approval_client.mjs copied.txt home__insert_row \
@@ -142,6 +145,7 @@ keep_shot 5-row
 xdotool key ctrl+comma
 wait_until "Settings again" shows "General" "${settings_pages[@]}"
 click_on "MCP" "${settings_pages[@]}"
+wait_until "the MCP page again" shows "Allow a client" "${mcp_page[@]}"
 xdotool mousemove --window "$window" 900 600 click --repeat 15 --delay 10 5
 revoke_button() { shows "Take back access" "${mcp_page[@]}" || { xdotool click --repeat 5 --delay 10 5; false; }; }
 wait_until "the client's card again" revoke_button
@@ -174,12 +178,7 @@ keep_shot 6-chat
 # --- 8. quit: no agent, type-check worker or other child of tallowin is left running --------
 begin_step "quit"
 quit_on_ctrl_q
-# Children end just after the program: a moment for them, then none may be left.
-for _ in $(seq 10); do
-  left_running || break
-  sleep 0.2
-done
-[ -z "$left" ] || fail_step "processes were left running: $left"
+children_ended
 
 begin_step end
 say_times

@@ -78,7 +78,6 @@ click_colour() {
   at=$(shoot && python3 "$here/road_look.py" colour "$work/shot.ppm" ff4f00 "$@") || fail_step "no button in $*"
   read -r cx cy <<<"$at"
   xdotool mousemove --window "$window" "$cx" "$cy" click 1
-  sleep 0.3
 }
 
 # --- Ada: signed in by name, the to-do app made by the agent, one row in it ----------------
@@ -142,9 +141,24 @@ click_on "Open a shared space" "${menu[@]}"
 wait_until "the shared spaces sheet" shows "Join with an invitation" "${sheet[@]}"
 # The link, pasted from the clipboard Ada's window put it on, into the sheet's join field.
 read -r jx jy <<<"$(place_of "Join with an invitation" "${sheet[@]}")"
+# The paste comes from Ada's program: Return once the field holds the link's dark text
+# (tesseract does not read a field's text).
+field_ink() {
+  shoot && python3 - "$work/shot.ppm" 300 $((jy + 20)) 840 28 <<'PY'
+import os, sys
+sys.path.insert(0, os.environ["here"])
+from screenshot_check import read_ppm
+_, _, rows = read_ppm(sys.argv[1])
+x, y, w, h = (int(v) for v in sys.argv[2:6])
+print(sum(1 for row in rows[y:y + h] for i in range(x, x + w) if max(row[3 * i:3 * i + 3]) < 110))
+PY
+}
+export here
 xdotool mousemove --window "$window" $((jx + 100)) $((jy + 34)) click 1
-sleep 0.3
+empty_field=$(field_ink) || fail_step "no screenshot of the join field"
+link_pasted() { [ "$(field_ink)" -gt $((empty_field + 200)) ]; }
 xdotool key ctrl+v
+wait_until "the pasted link in the join field" link_pasted
 keep_shot grace-pasted
 xdotool key Return
 wait_until "the join sheet" shows "Ada invites you to Personal" "${sheet[@]}"
@@ -185,12 +199,7 @@ for who in ada grace; do
 done
 for who in ada grace; do
   as "$who"
-  # Children end just after the program: a moment for them, then none may be left.
-  for _ in $(seq 10); do
-    left_running || break
-    sleep 0.2
-  done
-  [ -z "$left" ] || fail_step "processes of $who's window were left running: $left"
+  children_ended
 done
 kill "$cloud_pid"
 wait "$cloud_pid" 2>/dev/null || true

@@ -13,11 +13,12 @@
 #                          no $program, the words of $launch alone) and
 #                          sets $window to its new window; $pid is the program
 #   shoot, keep_shot NAME  a screenshot of $window to $work/shot.ppm (kept as NAME)
-#   wait_until WHAT CHECK... polls CHECK, 60 s at most
+#   (x_session.sh's wait_until fails through fail_step here)
 #   place_of WORDS [--in X Y W H] [--last], shows ..., click_on ...
 #                          words on the window read by tesseract (road_look.py)
 #   sign_in_by_name NAME   from the sign-in screen to the welcome screen
 #   ask_for_the_app        the welcome composer's wish becomes the to-do app, opened
+#   children_ended         waits until left_running is false, failing with what is left
 #   left_running           true when a process with $ZORV_ROOT in its environment, other than
 #                          this script's own shells, still runs; $left says which
 
@@ -55,6 +56,7 @@ begin_step() {
   echo "${times[-1]}" >&2
   echo "step '$step' begins" >&2
 }
+wait_failed=fail_step
 fail_step() {
   cp -r "${ZORV_ROOT:-$work/root}/logs" "$shots/logs" 2>/dev/null || true
   cp "$work"/agent.* "$shots/" 2>/dev/null || true
@@ -84,32 +86,21 @@ EOF
 
 launch=()
 start_tallowin() {
-  local before found= deadline=$((SECONDS + 30)) id
+  local before id
   before=$(xdotool search --onlyvisible --name '^tallowin$' 2>/dev/null || true)
   "${launch[@]}" ${program:+"$program"} >>"$work/out" 2>&1 &
   pid=$!
   window=
-  while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ]; do
+  new_window() {
     for id in $(xdotool search --onlyvisible --name '^tallowin$' 2>/dev/null); do
-      grep -qxF "$id" <<<"$before" || found=$id
+      grep -qxF "$id" <<<"$before" || window=$id
     done
-    window=$found
-    [ -n "$window" ] || sleep 0.2
-  done
-  [ -n "$window" ] || fail_step "the window never showed"
+    [ -n "$window" ]
+  }
+  wait_until "the window" new_window
 }
 shoot() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
 keep_shot() { shoot && cp "$work/shot.ppm" "$shots/$1.ppm"; }
-# Waits until CHECK (a command) succeeds, 60 s at most.
-wait_until() {
-  local what=$1 deadline=$((SECONDS + 60))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail_step "$what never came"
-    kill -0 "$pid" 2>/dev/null || fail_step "tallowin ended while waiting for $what"
-    sleep 0.2
-  done
-}
 # The centre "x y" of words on the window, read by tesseract (road_look.py), or fails.
 place_of() { shoot && python3 "$here/road_look.py" find "$work/shot.ppm" "$@" 2>/dev/null; }
 shows() { place_of "$@" >/dev/null; }
@@ -118,7 +109,6 @@ click_on() {
   at=$(place_of "$@") || fail_step "no '$*' to click on"
   read -r cx cy <<<"$at"
   xdotool mousemove --window "$window" "$cx" "$cy" click 1
-  sleep 0.3
 }
 
 sign_in_by_name() {
@@ -127,7 +117,6 @@ sign_in_by_name() {
   keep_shot "$1-sign-in"
   read -r fx fy <<<"$(place_of "Or sign in with just a name" "${sign_in_card[@]}")"
   xdotool mousemove --window "$window" "$fx" $((fy + 32)) click 1
-  sleep 0.3
   xdotool key ctrl+a
   xdotool type --delay 30 "$1"
   xdotool key Return
@@ -165,4 +154,12 @@ left_running() {
     left+="$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null); "
   done
   [ -n "$left" ]
+}
+# Children end just after the program: waited for, then none may be left.
+no_child_left() { ! left_running; }
+children_ended() {
+  # The program itself has ended: only its children are waited for.
+  local failed=$wait_failed pid=
+  left_failed() { "$failed" "processes were left running: $left"; }
+  wait_failed=left_failed wait_until "the end of tallowin's children" no_child_left
 }

@@ -71,12 +71,11 @@ clouds() { pgrep -f -- "--state $state " | wc -l; }
 again=$work/again.out
 setsid bash "$tree/scripts/run" >"$again" 2>&1 &
 second=$!
-deadline=$((SECONDS + 60))
-while kill -0 "$second" 2>/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || fail_step "the start on a root in use never ended"
+second_ended() {
   [ "$(clouds)" -le 1 ] || fail_step "the start on a root in use started another local cloud"
-  sleep 0.1
-done
+  ! kill -0 "$second" 2>/dev/null
+}
+wait_until "the end of the start on a root in use" second_ended
 cat "$again" >>"$work/out"
 [ "$(cat "$state/port")" = "$kept" ] || fail_step "the start on a root in use moved the local cloud to port $(cat "$state/port")"
 grep -q "is taken" "$again" && fail_step "the start on a root in use said the port is taken"
@@ -90,9 +89,9 @@ s.bind(("127.0.0.1", int(sys.argv[1])))
 s.listen()
 open(sys.argv[2], "w").close()
 time.sleep(600)' "$kept" "$work/held" &
+# (The holder keeps the port until it is killed below.)
 holder=$!
-for _ in $(seq 100); do [ -e "$work/held" ] && break; sleep 0.1; done
-[ -e "$work/held" ] || fail_step "the port could not be held"
+pid= wait_until "the hold on the port" test -e "$work/held"
 run
 wait_until "the spaces or the sign-in screen" eval 'space_home || shows "Sign in to tallowin" "${sign_in_card[@]}"'
 keep_shot moved-port

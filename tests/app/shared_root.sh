@@ -36,26 +36,14 @@ holder() {
   [ -e "$root/zorv.lock" ] || return 0
   awk -v inode=":$(stat -c %i "$root/zorv.lock")\$" '$2 == "FLOCK" && $6 ~ inode { print $5 }' /proc/locks
 }
-deadline=$((SECONDS + 30))
 first=
-until first=$(holder) && [ -n "$first" ]; do
-  kill -0 "$pid" 2>/dev/null || fail "the first tallowin ended before it held its data root"
-  [ "$SECONDS" -lt "$deadline" ] || fail "the first tallowin never held its data root"
-  sleep 0.1
-done
+held() { first=$(holder) && [ -n "$first" ]; }
+wait_until "the first tallowin's hold on its data root" held
 # The first opens its spaces behind the lock; a first start ends by keeping its settings.
-until [ -e "$root/settings.json" ]; do
-  kill -0 "$pid" 2>/dev/null || fail "the first tallowin ended before it kept its settings"
-  [ "$SECONDS" -lt "$deadline" ] || fail "the first tallowin never kept its settings"
-  sleep 0.1
-done
+wait_until "the first tallowin's settings" test -e "$root/settings.json"
 # Once its first frame is drawn, the first tallowin writes the shown space's support files on
 # its pool; the root is listed after them, so that only the second one could change it.
-until [ -e "$root/spaces/home/apps/default-layout/.zorv/pages.d.ts" ]; do
-  kill -0 "$pid" 2>/dev/null || fail "the first tallowin ended before it wrote its support files"
-  [ "$SECONDS" -lt "$deadline" ] || fail "the first tallowin never wrote its support files"
-  sleep 0.1
-done
+wait_until "the first tallowin's support files" test -e "$root/spaces/home/apps/default-layout/.zorv/pages.d.ts"
 listing() { (cd "$root" && find . -mindepth 1 -not -name '*-journal' -not -name '*-wal' -not -name '*-shm' | sort | tr '\n' ' '); }
 before=$(listing)
 

@@ -46,23 +46,15 @@ wait_for_line '^bounds button' "$work/out" "the app's button's layout"
 read -r _ _ bx by bw bh < <(grep '^bounds button' "$work/out" | tail -1)
 # The button is laid out below the marker, inside the main panel.
 [ "$by" -gt 40 ] || fail "the button lies over the marker ($by)"
-sleep 0.5
-shoot || fail "no screenshot"
+# The count as first drawn, once the screen is still.
+shoot_steady "the app's first count"
 before=$(band "$work/shot.ppm")
 
 xdotool mousemove $((x0 + bx + bw / 2)) $((y0 + by + bh / 2)) click 1
 wait_for_line '^texts 1 taps' "$work/out" "the app's answer to the click"
 
-deadline=$((SECONDS + 30))
-after=$before
-while [ "$SECONDS" -lt "$deadline" ]; do
-  if shoot; then
-    after=$(band "$work/shot.ppm")
-    [ "$after" != "$before" ] && break
-  fi
-  sleep 0.1
-done
-[ "$after" != "$before" ] || fail "the window never drew the new count"
+new_count_drawn() { shoot && [ "$(band "$work/shot.ppm")" != "$before" ]; }
+wait_until "the new count drawn" new_count_drawn
 
 quit_on_ctrl_q
 echo "shell app smoke test passed"

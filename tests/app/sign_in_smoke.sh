@@ -37,41 +37,28 @@ shoot() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
 accent() { shoot && python3 "$here/screenshot_check.py" "$work/shot.ppm" --centre-of ff4f00 2>/dev/null; }
 
 button=
-deadline=$((SECONDS + 30))
-until button=$(accent); do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the window never showed the sign-in screen"
-  kill -0 "$pid" 2>/dev/null || fail "tallowin ended before its sign-in screen showed"
-  sleep 0.1
-done
-read -r bx by <<<"$button"
-# The first frames come before the window takes input from the X server.
-sleep 1
+button_shown() { button=$(accent); }
+wait_until "the sign-in screen" button_shown
+# Keys go to the focused window, as a window manager would focus it.
+focus_window "$window"
 
 # The name field sits under the words that offer it.
 read -r fx fy <<<"$(shoot && python3 "$here/road_look.py" find "$work/shot.ppm" "Or sign in with just a name")" ||
   fail "the sign-in screen does not offer a name"
 xdotool mousemove --window "$window" "$fx" $((fy + 32)) click 1
-sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 40 "Ada"
 xdotool key Return
 
-deadline=$((SECONDS + 30))
-while now=$(accent) && [ "$now" = "$button" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the window stayed on the sign-in screen"
-  sleep 0.2
-done
+left_sign_in() { ! { now=$(accent) && [ "$now" = "$button" ]; }; }
+wait_until "the window leaving the sign-in screen" left_sign_in
 
 # The welcome screen's "Start without an app" leads to the space's home.
 start_at=
-deadline=$((SECONDS + 30))
-until start_at=$(shoot && python3 "$here/road_look.py" find "$work/shot.ppm" "Start without an app"); do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the welcome screen never offered to start without an app"
-  sleep 0.2
-done
+start_shown() { start_at=$(shoot && python3 "$here/road_look.py" find "$work/shot.ppm" "Start without an app"); }
+wait_until "the welcome screen's offer to start without an app" start_shown
 read -r sx sy <<<"$start_at"
 xdotool mousemove --window "$window" "$sx" "$sy" click 1
-sleep 0.5
 # The labels of the menu bar's model: every group of it, as GTK exports it on the bus.
 menu_labels() {
   local groups
@@ -81,47 +68,34 @@ menu_labels() {
   gdbus call --session --dest app.tallowin.Tallowin --object-path /app/tallowin/Tallowin/menus/menubar \
     --method org.gtk.Menus.End "$groups" >/dev/null 2>&1 || true
 }
-menu_labels | grep -qx "Personal" || fail "the menu bar does not list the first space"
-menu_labels | grep -qx "Garden" && fail "the menu bar lists a space not made yet"
+menu_lists() { menu_labels | grep -qx "$1"; }
+wait_until "the first space in the menu bar" menu_lists "Personal"
+menu_lists "Garden" && fail "the menu bar lists a space not made yet"
 xdotool key ctrl+shift+n
-sleep 0.5
+shows() { shoot && python3 "$here/road_look.py" find "$work/shot.ppm" "$@" >/dev/null 2>&1; }
+wait_until "the new-space sheet" shows "A space keeps its own apps"
 xdotool type --delay 40 "Garden"
 xdotool key Return
 
 kept="$ZORV_ROOT/spaces/garden/space.json"
-deadline=$((SECONDS + 30))
-until [ -f "$kept" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || { shoot || true; fail "no space was made from the sheet"; }
-  sleep 0.2
-done
+wait_until "the space made from the sheet" test -f "$kept"
 grep -q '"Garden"' "$kept" || fail "the new space's space.json does not hold its name"
 
 # In the rail: the new space's tile, in the sheet's blue (#2160e8), under the first space's;
 # its tooltip names it.
 tile=
-deadline=$((SECONDS + 10))
-until tile=$(shoot && python3 "$here/road_look.py" colour "$work/shot.ppm" 2160e8 --in 0 30 64 600); do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the rail shows no tile of the new space"
-  sleep 0.2
-done
+tile_shown() { tile=$(shoot && python3 "$here/road_look.py" colour "$work/shot.ppm" 2160e8 --in 0 30 64 600); }
+wait_until "the new space's tile in the rail" tile_shown
 read -r tx ty <<<"$tile"
 first=$(python3 "$here/road_look.py" colour "$work/shot.ppm" 2b2b2e --in 0 30 64 600) ||
   fail "the rail shows no tile of the first space"
 read -r _ py <<<"$first"
 [ "$py" -lt "$ty" ] || fail "the new space's tile is not under the first space's (at y $ty and $py)"
 xdotool mousemove --window "$window" "$tx" "$ty"
-deadline=$((SECONDS + 10))
-until shoot && python3 "$here/road_look.py" find "$work/shot.ppm" "Garden" --in 0 $((ty - 24)) 480 96 >/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the new space's tile in the rail does not name it"
-  sleep 0.3
-done
+wait_until "the tooltip naming the new space's tile" shows "Garden" --in 0 $((ty - 24)) 480 96
 # In the menu bar, beside the first space.
-deadline=$((SECONDS + 10))
-until menu_labels | grep -qx "Garden"; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the menu bar does not list the new space"
-  sleep 0.2
-done
-menu_labels | grep -qx "Personal" || fail "the menu bar no longer lists the first space"
+wait_until "the new space in the menu bar" menu_lists "Garden"
+menu_lists "Personal" || fail "the menu bar no longer lists the first space"
 
 quit_on_ctrl_q
 echo "sign-in smoke test passed"

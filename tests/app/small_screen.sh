@@ -29,31 +29,26 @@ fits() {
   shoot() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
 
   # The window's whole height (menu bar included) fits the screen's 720 rows.
-  local deadline=$((SECONDS + 30))
-  until eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -le 720 ] && [ "$WIDTH" -le 1280 ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what: the window is ${WIDTH}x${HEIGHT} on a 1280x720 screen"
-    sleep 0.2
-  done
+  fitting() { eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -le 720 ] && [ "$WIDTH" -le 1280 ]; }
+  too_large() { fail "$what: the window is ${WIDTH}x${HEIGHT} on a 1280x720 screen"; }
+  wait_failed=too_large wait_until "$what: a window that fits" fitting
 
   # The menu bar shows its labels along the window's top.
-  local file_at=
-  deadline=$((SECONDS + 30))
-  until file_at=$(shoot && python3 "$here/road_look.py" find "$work/shot.ppm" File --in 0 0 400 40 2>/dev/null); do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what: the menu bar shows no \"File\""
-    sleep 0.2
-  done
+  file_at=
+  file_shown() { file_at=$(shoot && python3 "$here/road_look.py" find "$work/shot.ppm" File --in 0 0 400 40 2>/dev/null); }
+  wait_until "$what: \"File\" in the menu bar" file_shown
 
   # A click on "File" opens its menu below it: its first item is read off the whole screen.
-  local fx fy item_at=
+  local fx fy
+  item_at=
   read -r fx fy <<<"$file_at"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove $((X + fx)) $((Y + fy)) click 1
-  deadline=$((SECONDS + 30))
-  until item_at=$(import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
-    python3 "$here/road_look.py" find "$work/shot.ppm" New Space --in $((X + fx - 40)) $((Y + fy)) 420 200 2>/dev/null); do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what: the File menu never showed \"New Space…\""
-    sleep 0.2
-  done
+  item_shown() {
+    item_at=$(import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
+      python3 "$here/road_look.py" find "$work/shot.ppm" New Space --in $((X + fx - 40)) $((Y + fy)) 420 200 2>/dev/null)
+  }
+  wait_until "$what: \"New Space…\" in the File menu" item_shown
   xdotool key Escape
   echo "small screen, $what: window ${WIDTH}x${HEIGHT}, File at $file_at, New Space at $item_at"
 }

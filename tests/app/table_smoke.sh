@@ -31,25 +31,39 @@ find_window_origin
 
 # The table's first frame, with its first rows in the window.
 wait_for_line '^scrolled 0 shown 0 ' "$work/out" "the table's first rows"
-sleep 0.5
-shoot && cp "$work/shot.ppm" "$work/before.ppm"
+
+# The table's part of the window (below the page's title, left of the wide columns) in two
+# screenshots: "ink" counts its dark pixels in the first, "changed" the rows that differ.
+table_part() {
+  python3 - "$1" "$x0" "$y0" "$2" "${3:-}" <<'PY'
+import os, sys
+sys.path.insert(0, os.environ["here"])
+from screenshot_check import read_ppm
+_, _, shot = read_ppm(sys.argv[1])
+x0, y0, what = int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+rows = range(y0 + 200, y0 + 700)
+if what == "ink":
+    print(sum(1 for y in rows for x in range(x0, x0 + 600) if max(shot[y][3 * x:3 * x + 3]) < 110))
+else:
+    _, _, other = read_ppm(sys.argv[5])
+    print(sum(shot[y][3 * x0:3 * (x0 + 600)] != other[y][3 * x0:3 * (x0 + 600)] for y in rows))
+PY
+}
+# The first rows' text on the screen, and the screen still: what the scrolled one is compared with.
+rows_drawn() { same_as_last_shot && [ "$(table_part "$work/shot.ppm" ink)" -gt 50 ]; }
+wait_until "the table's first rows on the screen" rows_drawn
+cp "$work/shot.ppm" "$work/before.ppm"
 
 # The last line printed: "scrolled <px> shown <first> <last> built <rows>".
 last_line() { grep '^scrolled' "$work/out" | tail -1; }
 
+scrolled_past() { read -r _ now _ _ _ _ _ < <(last_line) && [ "$now" -gt "$1" ]; }
 xdotool mousemove $((x0 + 700)) $((y0 + 500))
 notches=20
 for notch in $(seq "$notches"); do
   read -r _ before _ _ _ _ _ < <(last_line)
   xdotool click 5
-  deadline=$((SECONDS + 20))
-  while :; do
-    read -r _ now _ _ _ _ _ < <(last_line)
-    [ "$now" -gt "$before" ] && break
-    [ "$SECONDS" -lt "$deadline" ] || fail "no frame came after wheel notch $notch (still scrolled $before px)"
-    kill -0 "$pid" 2>/dev/null || fail "tallowin ended after wheel notch $notch"
-    sleep 0.05
-  done
+  wait_until "a frame scrolled past $before px after wheel notch $notch" scrolled_past "$before"
 done
 
 read -r _ scrolled _ first _ _ _ < <(last_line)
@@ -57,19 +71,8 @@ read -r _ scrolled _ first _ _ _ < <(last_line)
 most=$(grep '^scrolled' "$work/out" | awk '{ if ($7 > m) m = $7 } END { print m + 0 }')
 [ "$most" -lt 200 ] || fail "a frame built $most of the table's rows"
 
-sleep 0.5
-shoot
-python3 - "$work/before.ppm" "$work/shot.ppm" "$x0" "$y0" <<'PY' || fail "the screen shows the same rows after scrolling"
-import os, sys
-sys.path.insert(0, os.environ["here"])
-from screenshot_check import read_ppm
-_, _, before = read_ppm(sys.argv[1])
-_, _, after = read_ppm(sys.argv[2])
-x0, y0 = int(sys.argv[3]), int(sys.argv[4])
-# The table's part of the window: below the page's title, left of the wide columns.
-changed = sum(before[y][3 * x0:3 * (x0 + 600)] != after[y][3 * x0:3 * (x0 + 600)] for y in range(y0 + 200, y0 + 700))
-sys.exit(0 if changed > 50 else 1)
-PY
+other_rows_shown() { shoot && [ "$(table_part "$work/shot.ppm" changed "$work/before.ppm")" -gt 50 ]; }
+wait_until "other rows on the screen after scrolling" other_rows_shown
 
 quit_on_ctrl_q
 echo "table smoke test passed"

@@ -41,16 +41,14 @@ in_view() {
   read -r _ y <<<"$at"
   [ "$y" -lt "$seen_below" ]
 }
-# Turns the wheel over the screen, a notch at a time, until WORDS are whole in view.
-wheel_until_in_view() {
-  for _ in $(seq 30); do
-    in_view "$@" && return 0
-    xdotool mousemove --window "$window" $((width / 2)) $((height / 2))
-    xdotool click 5
-    sleep 0.2
-  done
-  in_view "$@"
+# Turns the wheel over the screen, a notch at each look, until WORDS are whole in view.
+in_view_or_wheel() {
+  in_view "$@" && return 0
+  xdotool mousemove --window "$window" $((width / 2)) $((height / 2))
+  xdotool click 5
+  return 1
 }
+wheel_until_in_view() { wait_until "\"$*\" whole in view at $size" in_view_or_wheel "$@"; }
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 
 for size in 1280x800 1366x768 1280x720; do
@@ -64,8 +62,8 @@ for size in 1280x800 1366x768 1280x720; do
   [ "$height" -lt "$limit" ] && limit=$height
   seen_below=$((limit - 16))  # half a button's height above the limit
   wait_until "the welcome at $size" shows "tallowin"
-  wheel_until_in_view "One app at a time" || fail_step "the last layout card can't be brought into view at $size"
-  wheel_until_in_view "Start without an app" || fail_step "\"Start without an app\" can't be brought into view at $size"
+  wheel_until_in_view "One app at a time"
+  wheel_until_in_view "Start without an app"
   keep_shot "welcome-$size"
 done
 

@@ -43,49 +43,49 @@ xdotool mousemove "$x" "$y" click 1
 xdotool type --delay 20 "copied from the field"
 # A menu of the menu bar opened and closed with Escape leaves the keyboard with the
 # content, also while the pointer rests on the menu bar (Ctrl+Q below is typed there).
+# The menu opens as a window of its own, which takes the keys while it shows.
+without_menu=$(windows_shown)
+menu_open() { [ "$(windows_shown)" -gt "$without_menu" ]; }
+menu_closed() { [ "$(windows_shown)" -eq "$without_menu" ]; }
 xdotool mousemove 30 12 click 1
-sleep 0.5
+wait_until "the menu bar's first menu" menu_open
 xdotool key Escape
-sleep 0.3
+wait_until "the menu's close on Escape" menu_closed
 xdotool type --delay 20 " and after a menu"
 xdotool key ctrl+a ctrl+c
 want="copied from the field and after a menu"
 copied=
-deadline=$((SECONDS + 10))
-while [ "$SECONDS" -lt "$deadline" ]; do
-  copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
-  [ "$copied" = "$want" ] && break
-  sleep 0.1
-done
-[ "$copied" = "$want" ] || fail "the clipboard holds \"$copied\" after a menu, select-all and copy in the field"
+clipboard_holds() { copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true) && [ "$copied" = "$1" ]; }
+copy_failed() { fail "the clipboard holds \"$copied\" after a menu, select-all and copy in the field"; }
+wait_failed=copy_failed wait_until "the copy" clipboard_holds "$want"
 # The selection is also the primary selection, and the middle button pastes another
 # program's primary selection where it is pressed.
 selected=$(timeout 2 xclip -o -selection primary 2>/dev/null || true)
 [ "$selected" = "$want" ] || fail "the primary selection holds \"$selected\" after select-all in the field"
 printf '[from primary]' | xclip -selection primary -i
 # xclip serves the selection from the background: the click waits until it owns it.
-deadline=$((SECONDS + 10))
-until [ "$(timeout 2 xclip -o -selection primary 2>/dev/null || true)" = "[from primary]" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "xclip never took the primary selection"
-  sleep 0.1
-done
+primary_holds() { [ "$(timeout 2 xclip -o -selection primary 2>/dev/null || true)" = "$1" ]; }
+wait_until "xclip's primary selection" primary_holds "[from primary]"
 xdotool mousemove "$x" "$y" click 2
-sleep 0.3
-xdotool key ctrl+a ctrl+c
-deadline=$((SECONDS + 10))
-while [ "$SECONDS" -lt "$deadline" ]; do
+# The field asks xclip for the text and pastes it when it comes: it is copied again until
+# the clipboard holds the field with the pasted text.
+pasted_and_copied() {
+  xdotool key ctrl+a ctrl+c
   copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
-  [ "${#copied}" -eq $((${#want} + 14)) ] && break
-  sleep 0.1
-done
+  [ "${#copied}" -eq $((${#want} + 14)) ]
+}
+paste_failed() { fail "the middle button did not paste the primary selection: the field holds \"$copied\""; }
+wait_failed=paste_failed wait_until "the pasted text" pasted_and_copied
 case "$copied" in
   *"[from primary]"*) ;;
-  *) fail "the middle button did not paste the primary selection: the field holds \"$copied\"" ;;
+  *) paste_failed ;;
 esac
 # A focused field's blinking caret, left alone for 10 s, costs the program almost nothing:
 # each blink hands GTK only the pixels that changed. CPU time counts, not wall time.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 xdotool key End
+# What follows measures a time on purpose: the End key's redraw is let go by first (1 s),
+# then 10 s of the caret blinking alone are counted.
 sleep 1
 before=$(cpu_ticks)
 sleep 10

@@ -13,16 +13,26 @@
 #                          ($cloud_pid); ZORV_CLOUD is its address
 #   fail MESSAGE...        says what failed, keeps the last screenshot ($work/shot.ppm) as
 #                          $failed_shot when that is set, prints the files of fail_logs, ends
-#   quit_on_ctrl_q         types Ctrl+Q and waits 10 s at most for $pid to end with status 0
+#   quit_on_ctrl_q         types Ctrl+Q and waits for $pid to end with status 0
+#   wait_until WHAT CHECK...
+#                          runs CHECK (a command) until it succeeds, 60 s at most; fails
+#                          through $wait_failed (fail unless a test sets another) saying
+#                          "WHAT never came" when it does not, or when $pid has ended first
 #   wait_for_line PATTERN FILE WHAT
-#                          waits 60 s at most for a line matching PATTERN in FILE
-#   find_window_origin     waits 60 s at most for the magenta square the test views draw at
+#                          waits for a line matching PATTERN in FILE
+#   windows_shown          how many windows of the program show (a menu opens as one)
+#   focus_window WINDOW    gives WINDOW the keyboard, as a window manager would, and waits
+#                          until the X server says it has it
+#   pointer_to X Y         moves the pointer and waits until the X server has it there
+#   shoot_steady WHAT      takes screenshots (the test's own `shoot`) until two in a row are
+#                          the same: the window has drawn what it was drawing
+#   find_window_origin     waits for the magenta square the test views draw at
 #                          the window's top left, through the test's own `shoot` (a
 #                          screenshot to $work/shot.ppm), and sets x0 and y0 to its corner
 #   until_shown WHAT CHECK...
 #                          polls screenshots of the screen's top left 800x400 (where the
 #                          window's content sits) until screenshot_check.py's CHECKs hold,
-#                          30 s at most, and prints what the checker prints
+#                          and prints what the checker prints
 #   unlock_keyring         on the private bus, a gnome-keyring of its own under $work/home,
 #                          unlocked, so that secrets are kept without a prompt (HOME and the
 #                          XDG folders then point below $work)
@@ -82,12 +92,11 @@ end_work() {
 start_cloud() {
   "$cloud_program" --state "$work/cloud" --port-file "$work/port" >"$work/cloud.log" 2>&1 &
   cloud_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/port" ] && break
+  port_said() {
     kill -0 "$cloud_pid" 2>/dev/null || fail "tallowin-devcloud did not start"
-    sleep 0.1
-  done
-  [ -s "$work/port" ] || fail "tallowin-devcloud did not say its port"
+    [ -s "$work/port" ]
+  }
+  wait_until "tallowin-devcloud's port" port_said
   export ZORV_CLOUD="http://127.0.0.1:$(cat "$work/port")"
 }
 
@@ -109,55 +118,79 @@ fail() {
   exit 1
 }
 
+has_ended() { ! kill -0 "$1" 2>/dev/null; }
 quit_on_ctrl_q() {
   xdotool key ctrl+q
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "tallowin did not quit on Ctrl+Q"
+  # $pid is kept for end_work while its end is waited for.
+  pid= wait_until "tallowin's end on Ctrl+Q" has_ended "$pid"
   local status=0
   wait "$pid" || status=$?
   pid=
   [ "$status" -eq 0 ] || fail "tallowin quit with status $status"
 }
 
-wait_for_line() {
-  local pattern=$1 file=$2 what=$3 deadline=$((SECONDS + 60))
-  until grep -q "$pattern" "$file" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$what never came"
-    kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for $what"
+# wait_failed names what says the failure (fail, or a test's own that keeps more).
+wait_failed=fail
+wait_until() {
+  local what=$1 deadline=$((SECONDS + 60))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || "$wait_failed" "$what never came"
+    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || "$wait_failed" "tallowin ended while waiting for $what"
     sleep 0.1
   done
 }
 
+has_line() { grep -q "$1" "$2" 2>/dev/null; }
+wait_for_line() {
+  wait_until "$3" has_line "$1" "$2"
+}
+
+windows_shown() { xdotool search --onlyvisible --class tallowin 2>/dev/null | wc -l; }
+
+# (xdotool's own --sync waits without end when the focus or the pointer never comes.)
+has_focus() { xdotool windowfocus "$1" 2>/dev/null && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+focus_window() { wait_until "the keyboard's focus on window $1" has_focus "$1"; }
+pointer_at() {
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell 2>/dev/null)"
+  [ "${X:-}" = "$1" ] && [ "${Y:-}" = "$2" ]
+}
+pointer_to() {
+  xdotool mousemove "$1" "$2"
+  wait_until "the pointer at $1 $2" pointer_at "$1" "$2"
+}
+
+# Two screenshots in a row the same, the last one kept as $work/shot.ppm.
+same_as_last_shot() {
+  local same=1
+  if shoot; then
+    [ -f "$work/last-shot.ppm" ] && cmp -s "$work/shot.ppm" "$work/last-shot.ppm" && same=0
+    cp "$work/shot.ppm" "$work/last-shot.ppm"
+  fi
+  return "$same"
+}
+shoot_steady() {
+  rm -f "$work/last-shot.ppm"
+  wait_until "$1, drawn and still" same_as_last_shot
+}
+
+square_shown() { shoot && square=$(python3 "$here/screenshot_check.py" "$work/shot.ppm" --centre-of ff00ff); }
 find_window_origin() {
-  local deadline=$((SECONDS + 60)) square= cx cy
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for its window"
-    if shoot && square=$(python3 "$here/screenshot_check.py" "$work/shot.ppm" --centre-of ff00ff); then
-      break
-    fi
-    square=
-    sleep 0.2
-  done
-  [ -n "$square" ] || fail "the window never showed the square above the app"
+  local square= cx cy
+  wait_until "the square above the app" square_shown
   read -r cx cy <<<"$square"
   x0=$((cx - 19)) y0=$((cy - 19))
 }
 
+top_left_shows() {
+  import -window root -crop 800x400+0+0 -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
+    python3 "$here/screenshot_check.py" "$work/shot.ppm" "$@"
+}
 until_shown() {
-  local what=$1 deadline=$((SECONDS + 30))
+  local what=$1
   shift
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "tallowin ended while waiting for $what"
-    if import -window root -crop 800x400+0+0 -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
-      python3 "$here/screenshot_check.py" "$work/shot.ppm" "$@"; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the window never showed $what"
+  wait_until "$what in the window" top_left_shows "$@"
 }
 
 unlock_keyring() {

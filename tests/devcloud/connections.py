@@ -186,7 +186,7 @@ def more_connections_than_descriptors(port, pid, token):
     # its answer, and the program does not spin.
     idle = [connected(port) for _ in range(2 * LIMIT)]
     before = cpu_seconds(pid)
-    time.sleep(2)
+    time.sleep(2)  # a time on purpose: the CPU the program spends in it is what is measured
     spent = cpu_seconds(pid) - before
     status, _ = request(port, "GET", "/session", token)
     check(status == 200, f"with {len(idle)} idle connections a request is answered: {status}")

@@ -25,12 +25,8 @@ for renderer in cairo gl; do
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true
     [ -n "$window" ] || fail "the window never showed ($renderer, scale $scale)"
     # Polled until the shot shows the picture: the first frames may not be on screen yet.
-    deadline=$((SECONDS + 30))
-    until import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null &&
-      "$python" "$check" "$work/shot.ppm" "$scale" >"$work/check" 2>&1; do
-      [ "$SECONDS" -lt "$deadline" ] || fail "the tiles do not meet cleanly ($renderer, scale $scale)"
-      sleep 0.2
-    done
+    clean() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null && "$python" "$check" "$work/shot.ppm" "$scale" >"$work/check" 2>&1; }
+    wait_until "tiles that meet cleanly ($renderer, scale $scale)" clean
     echo "$renderer, scale $scale: $(tail -n 1 "$work/check")"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
