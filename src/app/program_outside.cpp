@@ -82,6 +82,8 @@ void ProgramOutside::ask(shell::Ask asked) {
 
 void ProgramOutside::run_apps(std::shared_ptr<shell::app_area::LiveApps> apps) {
     m_apps = std::move(apps);
+    for (auto& waiting : std::exchange(m_waiting_for_apps, {}))
+        by_apps(std::move(waiting));
 }
 
 void ProgramOutside::focus() {
@@ -94,12 +96,12 @@ void ProgramOutside::in_window(shell::Ask const& asked) {
         (void)shell::answer_in_window(asked, *m_shell, *window, m_app);  // true for each kind sent here
 }
 
-// The running apps are made once the window's first space is open; what asks for them
-// before is dropped, and said in the log.
+// The running apps are made after the shell, which may ask for them first: those asks wait
+// for the apps and are answered in the order they came.
 void ProgramOutside::by_apps(AppsAsk asked) {
     namespace ask = shell::ask;
     if (!m_apps) {
-        log::failed("an ask of the running apps was dropped", "the apps are not running yet");
+        m_waiting_for_apps.push_back(std::move(asked));
         return;
     }
     auto& apps = *m_apps;
