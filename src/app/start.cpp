@@ -28,7 +28,6 @@
 #include "app/updater.h"
 #include "app/updates/service.h"
 #include "app/shell/feed_window.h"
-#include "app/shell/field_entities.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/layout_app.h"
 #include "app/shell/shell.h"
@@ -38,7 +37,6 @@
 #include "app/window_actions.h"
 
 #include "core/format/zone.h"
-#include "core/overloaded.h"
 #include "core/utf8.h"
 #include "host/cloud/link.h"
 #include "host/space/sources.h"
@@ -113,6 +111,7 @@ std::uint8_t first_weekday(preferences::WeekStart start, zorv_core::format::Week
 }
 
 // The running app screens over this computer's services.
+// The running apps' language and week's first day, from this computer and the preferences.
 struct AppsSetting {
     zorv_runtime::Locale locale = zorv_runtime::Locale::English;
     std::uint8_t first_weekday = 7;
