@@ -13,7 +13,7 @@
 #include "app/live/pool_asio.h"
 #include "app/log.h"
 #include "app/menus.h"
-#include "app/program_outside.h"
+#include "app/start/program_outside.h"
 #include "app/badges.h"
 #include "app/screens/settings/keeping.h"
 #include "app/screens/settings/layout_work.h"

@@ -1,5 +1,5 @@
 // The program's answerer of the shell's asks, over a real live state and real running apps.
-#include "app/program_outside.h"
+#include "app/start/program_outside.h"
 
 #include "app/live/live.h"
 #include "live_opening.h"

@@ -1,4 +1,4 @@
-#include "app/program_outside.h"
+#include "app/start/program_outside.h"
 
 #include "app/dataflows/data_flows.h"
 #include "app/flows/flows.h"

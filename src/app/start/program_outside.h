@@ -1,4 +1,4 @@
-// program_outside: the program's answerer of what the window shell asks (shell/outside.h).
+// program_outside: the start-up's answerer of what the window shell asks (shell/outside.h).
 // Redraws reach the application; focus and scrolling the window last drawn; what the
 // person looks at, the chosen space and renames the live state; page changes, links and
 // zooms the running apps; the cloud, MCP and invitation asks the flows, imports and
