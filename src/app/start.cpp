@@ -13,6 +13,7 @@
 #include "app/live/pool_asio.h"
 #include "app/log.h"
 #include "app/menus.h"
+#include "app/start/program_outside.h"
 #include "app/badges.h"
 #include "app/screens/settings/keeping.h"
 #include "app/screens/settings/layout_work.h"
@@ -27,7 +28,6 @@
 #include "app/updater.h"
 #include "app/updates/service.h"
 #include "app/shell/feed_window.h"
-#include "app/shell/field_entities.h"
 #include "app/shell/flows_window.h"
 #include "app/shell/layout_app.h"
 #include "app/shell/shell.h"
@@ -37,7 +37,6 @@
 #include "app/window_actions.h"
 
 #include "core/format/zone.h"
-#include "core/overloaded.h"
 #include "core/utf8.h"
 #include "host/cloud/link.h"
 #include "host/space/sources.h"
@@ -103,176 +102,6 @@ live::Mac live_mac(services::Mac const& computer) {
     return mac;
 }
 
-// What the shell asks of the program: redraws and what the person looks at reach the
-// window and the space host; the other asks wait for the screens and flows that answer them.
-class ProgramOutside final : public shell::Outside {
-public:
-    ProgramOutside(gui::App& app, live::Live& live, shell::Shell*& shell) : m_app(app), m_live(live), m_shell(shell) {}
-    gui::Window* window = nullptr;  // the window last drawn
-    flows::Flows* flows = nullptr;  // once made
-    live::Pool ui;                  // the window's loop, where answers come back
-    dataflows::DataFlows* data_flows = nullptr;
-    // Every kind is named with the one that answers it, so that a new kind is a compile
-    // error here until it has an answerer.
-    void ask(shell::Ask asked) override {
-        namespace ask = shell::ask;
-        auto in_window = [&] {
-            if (window && m_shell)
-                (void)shell::answer_in_window(asked, *m_shell, *window, m_app);  // true for each kind sent here
-        };
-        auto to_flows = [&](auto&& answer) {
-            if (flows)
-                answer(*flows);
-        };
-        std::visit(
-            Overloaded{
-                [&](ask::Redraw const&) { m_app.refresh_windows(); },
-                [&](ask::FocusShell const&) { in_window(); },
-                [&](ask::FocusSpaceName const&) { in_window(); },
-                [&](ask::FocusRename const&) { in_window(); },
-                [&](ask::FocusAsk const&) { in_window(); },
-                [&](ask::ScrollChatToBottom const&) { in_window(); },
-                [&](ask::ToggleSidebar const&) { in_window(); },
-                [&](ask::LookAt const& look) { m_live.host()->look_at(look.space, look.app); },
-                [&](ask::ChooseSpace const& chosen) {
-                    if (auto kept = m_live.choose_space(chosen.space); !kept)
-                        log::failed("the space could not be opened", kept.error());
-                },
-                [&](ask::RenameApp const& rename) { rename_app(rename); },
-                [&](ask::OpenAt const& at) {
-                    if (running_apps("a link"))
-                        apps->open_at(at.space, at.link);
-                },
-                [&](ask::GoPage const& page) {
-                    if (running_apps("a page change"))
-                        apps->go(page.space, page.app, page.step, m_app);
-                },
-                [&](ask::Zoom const& zoom) {
-                    if (running_apps("a zoom") && window)
-                        apps->zoom(zoom.space, zoom.app, static_cast<zorv_ui::app_view::canvas::ZoomStep>(zoom.kind),
-                                   *window, m_app);
-                },
-                [&](ask::ShowImport const& shown) { to_data_flows([&](auto& f) { f.show_import(shown.space); }); },
-                [&](ask::ShowExport const& shown) { to_data_flows([&](auto& f) { f.show_export(shown.space); }); },
-                [&](ask::ShowActivityLog const& shown) { to_data_flows([&](auto& f) { f.show_activity_log(shown.space); }); },
-                [&](ask::RefreshCloudSettings const&) { to_flows([](auto& f) { f.refresh_cloud_settings(); }); },
-                [&](ask::CheckCloud const&) { to_flows([](auto& f) { f.check_cloud(); }); },
-                [&](ask::RefreshMcp const&) { to_flows([](auto& f) { f.refresh_mcp(); }); },
-                [&](ask::ReloadCloudMcp const&) { to_flows([](auto& f) { f.reload_cloud_mcp(false); }); },
-                [&](ask::ListCloudSpaces const&) { to_flows([](auto& f) { f.list_cloud_spaces(); }); },
-                [&](ask::InviteTo const& invite) { to_flows([&](auto& f) { f.invite_to(invite.space); }); },
-                [&](ask::ListMembers const& members) { to_flows([&](auto& f) { f.list_members(members.space); }); },
-                [&](ask::AskToCarry const& carry) { to_flows([&](auto& f) { f.ask_to_carry(carry.space, carry.kind); }); },
-                [&](ask::ShowAppUsers const& users) { to_flows([&](auto& f) { f.show_app_users(users.app); }); },
-                [&](ask::OpenInvitation const& code) {
-                    to_flows([&](auto& f) { f.open_invitation_link(code.link.empty() ? code.code : code.link); });
-                },
-                [&](ask::LookForWaitingInvitations const&) { to_flows([](auto& f) { f.look_for_waiting_invitations(); }); },
-                [&](ask::OfferNext const&) { to_flows([](auto& f) { f.offer_next(); }); },
-                [&](ask::Chrome const& chrome) { told_by_chrome(chrome.what, in_window); },
-            },
-            asked);
-    }
-    std::shared_ptr<shell::app_area::LiveApps> apps;
-    shell::app_area::FaultSender faults;
-    std::shared_ptr<shell::devices::DeviceAccess> devices;
-    zorv_runtime::Locale locale = zorv_runtime::Locale::English;
-    std::uint8_t first_weekday = 7;
-    void focus() {
-        if (window && m_shell && m_shell->focus)
-            window->focus(*m_shell->focus);
-    }
-
-private:
-    // Hands an answer to the data flows, once they are made.
-    template<class Answer>
-    void to_data_flows(Answer&& answer) {
-        if (data_flows)
-            answer(*data_flows);
-    }
-
-    // The chrome's asks, each with the one that answers it.
-    template<class InWindow>
-    void told_by_chrome(shell::chrome::Ask const& what, InWindow const& in_window) {
-        namespace chrome = shell::chrome;
-        auto by_live = [&] {
-            if (m_shell)
-                (void)chrome::answer(what, m_live, *m_shell);  // true for each kind sent here
-        };
-        std::visit(Overloaded{
-                       [&](chrome::ReorderSpaces const&) { by_live(); },
-                       [&](chrome::ReorderApps const&) { by_live(); },
-                       [&](chrome::AskAbout const&) { by_live(); },
-                       [&](chrome::StartConversation const&) { by_live(); },
-                       [&](chrome::RemoveSpace const&) { by_live(); },
-                       [&](chrome::SaveSpaceSheet const&) { by_live(); },
-                       [&](chrome::OpenSpacesAgain const&) { by_live(); },
-                       [&](chrome::RemoveApp const& removal) { remove_app(removal); },
-                       [&](chrome::RemoveCopyLeft const& left) {
-                           if (flows)
-                               flows->remove_copy_left_on_this_mac(left.space);
-                       },
-                       [&](chrome::FocusComposer const&) { in_window(); },
-                       [&](chrome::UndoImport const& undo) { to_data_flows([&](auto& f) { f.undo_started(undo.space, undo.change); }); },
-                       [&](chrome::RetryImport const& retry) { to_data_flows([&](auto& f) { f.retry_import(retry.request); }); },
-                   },
-                   what);
-    }
-
-    // The running apps are made once the window's first space is open; what asks for
-    // them before is dropped, and said in the log.
-    bool running_apps(std::string_view what) const {
-        if (!apps)
-            log::failed(std::string(what) + " was dropped", "the apps are not running yet");
-        return apps != nullptr;
-    }
-
-    // Every step after the answer acts on the space of the press, wherever the person is now.
-    void remove_app(shell::chrome::RemoveApp const& removal) {
-        auto* shell = m_shell;
-        // One removal at a time: an app's, a member's or leaving a space.
-        if (!shell || !shell->begin_app_removal())
-            return;
-        m_app.refresh_windows();
-        std::weak_ptr<shell::Shell*> weak = shell->handle;
-        m_live.remove_app(removal.space, removal.app)
-            .then(ui, [weak, live = &m_live, removal](zorv_core::Result<void, std::string> removed) {
-                auto alive = weak.lock();
-                if (!alive)
-                    return;
-                auto& shell = **alive;
-                if (!removed) {
-                    shell.end_app_removal(removal.app, removed.error());
-                    return;
-                }
-                shell.end_app_removal(removal.app, std::nullopt);
-                shell::chrome::removed_app(*live, shell, removal.space, removal.app);
-            });
-    }
-
-    // The space is the one of the call: the answer may come after the person moved on.
-    void rename_app(shell::ask::RenameApp const& rename) {
-        auto* shell = m_shell;
-        if (!shell)
-            return;
-        std::weak_ptr<shell::Shell*> weak = shell->handle;
-        m_live.rename_app(rename.space, rename.app, rename.name)
-            .then(ui, [weak, live = &m_live](zorv_core::Result<void, std::string> renamed) {
-                auto alive = weak.lock();
-                if (!alive)
-                    return;
-                auto& shell = **alive;
-                if (!renamed)
-                    shell.notice = shell::ShellNotice{renamed.error(), std::nullopt, std::nullopt};
-                shell::chrome::refresh_spaces(*live, shell);
-            });
-    }
-
-    gui::App& m_app;
-    live::Live& m_live;
-    shell::Shell*& m_shell;
-};
-
 std::uint8_t first_weekday(preferences::WeekStart start, zorv_core::format::Weekday system) {
     if (start == preferences::WeekStart::System)
         return static_cast<std::uint8_t>(system);
@@ -282,9 +111,14 @@ std::uint8_t first_weekday(preferences::WeekStart start, zorv_core::format::Week
 }
 
 // The running app screens over this computer's services.
+// The running apps' language and week's first day, from this computer and the preferences.
+struct AppsSetting {
+    zorv_runtime::Locale locale = zorv_runtime::Locale::English;
+    std::uint8_t first_weekday = 7;
+};
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
                                                      std::weak_ptr<struct Program> weak, gui::ForegroundExecutor& ui,
-                                                     shell::app_area::FaultSender faults);
+                                                     shell::app_area::FaultSender faults, AppsSetting setting);
 shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak, gui::App& app);
 shell::WindowHands::Around window_hands(Program& program, std::weak_ptr<Program> weak);
 
@@ -297,6 +131,7 @@ struct Program {
     boost::asio::thread_pool background{2};
     std::unique_ptr<gui::UiContext> ui;
     std::unique_ptr<live::Live> live;
+    std::shared_ptr<shell::devices::DeviceAccess> devices;  // the running apps' devices and notices
     std::unique_ptr<ProgramOutside> outside;
     std::unique_ptr<shell::Shell> shell;
     std::unique_ptr<shell::FeedWindow> feed_window;
@@ -396,24 +231,24 @@ void follow_updates(Program& program, std::weak_ptr<Program> weak, std::shared_p
 void take_update_states(Program& program);
 settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac const& computer, gui::App& app);
 
-// The live state opens over the data root and the MCP server starts with it, on its kept
-// port; the shell is the window's root.
-zorv_core::Result<RootView> live_root(Opening& opening) {
-    auto program = std::make_shared<Program>();
-    program->ui = std::make_unique<gui::UiContext>(opening.app->foreground());
+// The live state over the data root, with the support copy asked for opened read-only.
+zorv_core::Result<void> open_live(Program& program, Opening const& opening) {
     live::Opening open;
     open.root = opening.root;
     open.program = opening.executable;
     open.mac = live_mac(opening.computer);
     open.chats = chat_loop::record_store(open.mac.icon_known);
-    open.pool = live::pool_of(program->pool.get_executor());
-    open.ui = live::pool_of(program->ui->get_executor());
-    program->live = ZORV_TRY(live::Live::open(std::move(open)));
+    open.pool = live::pool_of(program.pool.get_executor());
+    open.ui = live::pool_of(program.ui->get_executor());
+    program.live = ZORV_TRY(live::Live::open(std::move(open)));
     if (opening.support_copy)
-        if (auto opened = program->live->open_support_copy(*opening.support_copy); !opened)
+        if (auto opened = program.live->open_support_copy(*opening.support_copy); !opened)
             log::failed(support_copy_failure, opened.error());
-    auto& live = *program->live;
-    empty_captures(live.root());
+    return {};
+}
+
+// What the shell starts from: the window's data and the person's kept preferences.
+zorv_core::Result<shell::Start> shell_start(live::Live& live) {
     shell::Start start;
     start.data = ZORV_TRY(live.data());
     start.space = live.preferences().space;
@@ -421,31 +256,39 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
     start.sidebar_hidden = live.preferences().sidebar_hidden;
     start.appearance = live.preferences().appearance;
     start.person = live.preferences().name.value_or(live.mac().full_name);
-    program->outside = std::make_unique<ProgramOutside>(*opening.app, live, program->shown);
-    program->outside->ui = live::pool_of(program->ui->get_executor());
-    program->shell = std::make_unique<shell::Shell>(std::move(start), *program->outside);
+    return start;
+}
+
+// The shell over the live state, with the one answering its asks, and the cloud and data
+// flows over both; then the kept sign-in is looked for.
+void make_shell(Program& program, Opening const& opening, shell::Start start) {
+    auto& live = *program.live;
+    program.outside = std::make_unique<ProgramOutside>(*opening.app, live, program.shown, live::pool_of(program.ui->get_executor()));
+    program.shell = std::make_unique<shell::Shell>(std::move(start), *program.outside);
     if (auto const& trouble = live.settings_trouble())
-        program->shell->notice = shell::ShellNotice{*trouble, std::nullopt, std::nullopt};
-    program->shown = program->shell.get();
-    program->ops = std::make_unique<flows::LiveOps>(live, live::pool_of(program->pool.get_executor()));
-    auto* outside = program->outside.get();
-    program->flows_window = std::make_unique<shell::FlowsWindow>(*program->shell, &live, opening.app,
-                                                                 [outside] { outside->focus(); });
-    program->flows = std::make_unique<flows::Flows>(*program->ops, *program->flows_window, live::pool_of(program->ui->get_executor()));
-    program->shell->flows = program->flows.get();
-    program->outside->flows = program->flows.get();
-    auto* shell_of = program->shell.get();
-    program->data_ops = std::make_unique<dataflows::LiveDataOps>(live, live::pool_of(program->pool.get_executor()), [&live, shell_of] {
+        program.shell->notice = shell::ShellNotice{*trouble, std::nullopt, std::nullopt};
+    program.shown = program.shell.get();
+    program.ops = std::make_unique<flows::LiveOps>(live, live::pool_of(program.pool.get_executor()));
+    auto* outside = program.outside.get();
+    program.flows_window = std::make_unique<shell::FlowsWindow>(*program.shell, &live, opening.app,
+                                                                [outside] { outside->focus(); });
+    program.flows = std::make_unique<flows::Flows>(*program.ops, *program.flows_window, live::pool_of(program.ui->get_executor()));
+    program.shell->flows = program.flows.get();
+    program.outside->flows = program.flows.get();
+    auto* shell_of = program.shell.get();
+    program.data_ops = std::make_unique<dataflows::LiveDataOps>(live, live::pool_of(program.pool.get_executor()), [&live, shell_of] {
         shell::chrome::refresh_spaces(live, *shell_of);
     });
-    program->data_flows = std::make_unique<dataflows::DataFlows>(*program->shell, *program->data_ops, program->dialogs,
-                                                                 live::pool_of(program->ui->get_executor()));
-    program->outside->data_flows = program->data_flows.get();
+    program.data_flows = std::make_unique<dataflows::DataFlows>(*program.shell, *program.data_ops, program.dialogs,
+                                                                live::pool_of(program.ui->get_executor()));
+    program.outside->data_flows = program.data_flows.get();
     // The sign-in the system keyring keeps for this root and cloud address; the host's cloud
     // spaces wait for it until it is read, found or not, and the window shows what it found.
-    program->flows->resume_cloud_session();
-    std::weak_ptr<Program> weak = program;
-    // The spaces' listeners and the running apps' faults reach the window through the feed loops.
+    program.flows->resume_cloud_session();
+}
+
+// The spaces' listeners and the running apps' faults reach the window through the feed loops.
+std::shared_ptr<shell::feeds::Feeds> make_feeds(Program& program, std::weak_ptr<Program> weak, Opening const& opening) {
     shell::FeedWindow::Around feeding;
     feeding.refresh_spaces = [weak] {
         if (auto alive = weak.lock(); alive && alive->shell)
@@ -455,51 +298,66 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
         auto alive = weak.lock();
         return alive && alive->live->preferences().fault_reports;
     };
-    feeding.pool = program->pool.get_executor();
+    feeding.pool = live::pool_of(program.pool.get_executor());
     feeding.app = opening.app;
     feeding.to_front = opening.bring_to_front;
-    program->feed_window = std::make_unique<shell::FeedWindow>(*program->shell, std::move(feeding));
-    auto feeds = std::make_shared<shell::feeds::Feeds>(program->ui->get_executor(), *program->feed_window);
-    program->outside->apps = live_apps(opening.computer, live, weak, opening.app->foreground(), feeds->fault_sender());
-    program->shell->running.apps = program->outside->apps;
-    program->shell->running.open_space = [host = live.host()](std::string const& id) { return host->space(id); };
-    program->shell->running.feeds = std::move(feeds);
-    program->shell->running.search_rows = [host = live.host(), pool = live::pool_of(program->pool.get_executor()),
-                                            ui = live::pool_of(program->ui->get_executor())](std::string const& id, std::string const& text,
-                                                                              shell::Running::RowsFound done) {
+    program.feed_window = std::make_unique<shell::FeedWindow>(*program.shell, std::move(feeding));
+    return std::make_shared<shell::feeds::Feeds>(live::pool_of(program.ui->get_executor()), *program.feed_window);
+}
+
+// A search of a space's apps runs on the pool; its rows come back on the UI loop.
+decltype(shell::Running::search_rows) searching(Program& program) {
+    return [host = program.live->host(), pool = live::pool_of(program.pool.get_executor()),
+            ui = live::pool_of(program.ui->get_executor())](std::string const& id, std::string const& text,
+                                                            shell::Running::RowsFound done) {
         auto space = host->space(id);
         if (!space)
             return false;
         live::spawn(pool, [space = std::move(*space), text] { return search_rows(space, text); }).then(ui, std::move(done));
         return true;
     };
-    shell::watch_spaces(*program->shell);
-    program->shell->chat = std::make_unique<shell::chat::Controller>(*program->shell, chat_around(*program, weak, *opening.app));
-    program->shell->chat->load_kept(program->shell->nav.space);
-    program->hands = std::make_unique<shell::WindowHands>(*program->shell, window_hands(*program, weak));
-    program->shell->hands = program->hands.get();
-    program->shell->running.layouts = std::make_shared<shell::layout::LayoutApps>();
-    program->shell->device_sheet_gone = [devices = program->outside->devices] {
+}
+
+// The running apps and what the shell runs beside them: the feeds, the search, Chat, the
+// screens' hands and the layout apps. Every date picker and calendar in the window reads
+// the week's first day and the locale the apps read.
+void run_apps(Program& program, std::weak_ptr<Program> weak, Opening const& opening) {
+    auto& live = *program.live;
+    auto feeds = make_feeds(program, weak, opening);
+    auto faults = feeds->fault_sender();
+    AppsSetting setting;
+    setting.locale = opening.computer.facts.locale.language == zorv_core::format::Locale::Japanese ? zorv_runtime::Locale::Japanese
+                                                                                                   : zorv_runtime::Locale::English;
+    setting.first_weekday = first_weekday(live.preferences().week_start, opening.computer.facts.first_weekday);
+    program.outside->run_apps(live_apps(opening.computer, live, weak, opening.app->foreground(), faults, setting));
+    auto& running = program.shell->running;
+    running.apps = program.outside->apps();
+    running.open_space = [host = live.host()](std::string const& id) { return host->space(id); };
+    running.feeds = std::move(feeds);
+    running.search_rows = searching(program);
+    shell::watch_spaces(*program.shell);
+    program.shell->chat = std::make_unique<shell::chat::Controller>(*program.shell, chat_around(program, weak, *opening.app));
+    program.shell->chat->load_kept(program.shell->nav.space);
+    program.hands = std::make_unique<shell::WindowHands>(*program.shell, window_hands(program, weak));
+    program.shell->hands = program.hands.get();
+    running.layouts = std::make_shared<shell::layout::LayoutApps>();
+    program.shell->device_sheet_gone = [devices = program.devices] {
         if (devices)
             devices->sheet_closed();
     };
-    program->shell->running.faults = program->outside->faults;
-    program->shell->running.locale = program->outside->locale;
-    program->shell->running.first_weekday = program->outside->first_weekday;
-    // Every date picker and calendar in the window reads the week's first day and the
-    // locale from here, as the apps' own dates do.
+    running.faults = std::move(faults);
+    running.locale = setting.locale;
+    running.first_weekday = setting.first_weekday;
     auto dates = zorv_ui::controls::Dates::defaults();
-    dates.first_weekday = program->outside->first_weekday;
+    dates.first_weekday = setting.first_weekday;
     dates.locale = opening.computer.facts.locale;
     zorv_ui::controls::date::use_dates(std::move(dates), *opening.app);
-    follow_asking(weak, live.take_asking(), program->ui->get_executor());
-    opening.app->set_global(settings_keeping(weak, opening.computer, *opening.app));
-    program->detect_agents = opening.computer.detect_agents;
-    program->survey = std::make_unique<agents::Survey>(opening.app->foreground());
-    survey_agents(weak);
-    // Once the server runs, the MCP page shows it and the clients it holds (the page may
-    // already be open) and the spaces show what its clients changed.
-    live.starting_mcp().then(live::pool_of(program->ui->get_executor()), [weak, app = opening.app](zorv_host::mcp::McpServer server) {
+}
+
+// Once the server runs, the MCP page shows it and the clients it holds (the page may
+// already be open) and the spaces show what its clients changed.
+void follow_mcp(Program& program, std::weak_ptr<Program> weak, gui::App* app) {
+    program.live->starting_mcp().then(live::pool_of(program.ui->get_executor()), [weak, app](zorv_host::mcp::McpServer server) {
         auto alive = weak.lock();
         if (!alive)
             return;
@@ -512,6 +370,61 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
             alive->flows->reload_cloud_mcp(false);
         app->refresh_windows();
     });
+}
+
+// Nothing before the first frame loads the checker's parser; after it, the pool loads it
+// while the person reads the window, so that the first turn of Chat does not wait for it.
+void ready_checker_after(gui::Window& window, std::shared_ptr<Program> const& program) {
+    if (program->asked_checker_ready)
+        return;
+    program->asked_checker_ready = true;
+    window.defer([weak = std::weak_ptr<Program>(program)](gui::Window&, gui::App&) {
+        auto alive = weak.lock();
+        if (!alive)
+            return;
+        boost::asio::post(alive->ui->get_executor(), [weak] {
+            if (auto still = weak.lock(); still && still->live)
+                still->live->prepare_checker();
+        });
+    });
+}
+
+// Each frame: the window is the one the asks act on; coming back to it looks again for an
+// agent installed meanwhile, only while none was found at all; the updater's states are
+// taken.
+gui::RootRender root_render(std::shared_ptr<Program> program) {
+    return [program](gui::Window& window, gui::App& app) {
+        program->outside->window = &window;
+        if (!program->activation)
+            program->activation = window.observe_activation([weak = std::weak_ptr<Program>(program)](gui::Window& w, gui::App&) {
+                auto alive = weak.lock();
+                if (alive && alive->shell && w.is_active() && alive->shell->no_agent())
+                    survey_agents(weak);
+            });
+        take_update_states(*program);
+        ready_checker_after(window, program);
+        app.global<shell::DataFlowsOf>().flows = program->data_flows.get();
+        return shell::render(*program->shell, window, app);
+    };
+}
+
+// The live state opens over the data root and the MCP server starts with it, on its kept
+// port; the shell is the window's root.
+zorv_core::Result<RootView> live_root(Opening& opening) {
+    auto program = std::make_shared<Program>();
+    program->ui = std::make_unique<gui::UiContext>(opening.app->foreground());
+    ZORV_TRY(open_live(*program, opening));
+    auto& live = *program->live;
+    empty_captures(live.root());
+    make_shell(*program, opening, ZORV_TRY(shell_start(live)));
+    std::weak_ptr<Program> weak = program;
+    run_apps(*program, weak, opening);
+    follow_asking(weak, live.take_asking(), program->ui->get_executor());
+    opening.app->set_global(settings_keeping(weak, opening.computer, *opening.app));
+    program->detect_agents = opening.computer.detect_agents;
+    program->survey = std::make_unique<agents::Survey>(opening.app->foreground());
+    survey_agents(weak);
+    follow_mcp(*program, weak, opening.app);
     if (opening.computer.updates)
         follow_updates(*program, weak, opening.computer.updates);
     // Quitting ends the live presence in every open space (at most a second) and the coding
@@ -523,37 +436,7 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
             alive->live->agents().end_agents();
         }
     });
-    return RootView{[program](gui::Window& window, gui::App& app) {
-                        program->outside->window = &window;
-                        if (!program->activation)
-                            program->activation = window.observe_activation([weak = std::weak_ptr<Program>(program)](
-                                                                                gui::Window& w, gui::App&) {
-                                // Coming back to the window looks again for an agent installed meanwhile,
-                                // only while none was found at all.
-                                auto alive = weak.lock();
-                                if (alive && alive->shell && w.is_active() && alive->shell->no_agent())
-                                    survey_agents(weak);
-                            });
-                        take_update_states(*program);
-                        if (!program->asked_checker_ready) {
-                            // Nothing before the first frame loads the checker's parser; after
-                            // it, the pool loads it while the person reads the window, so that
-                            // the first turn of Chat does not wait for it.
-                            program->asked_checker_ready = true;
-                            window.defer([weak = std::weak_ptr<Program>(program)](gui::Window&, gui::App&) {
-                                auto alive = weak.lock();
-                                if (!alive)
-                                    return;
-                                boost::asio::post(alive->ui->get_executor(), [weak] {
-                                    if (auto still = weak.lock(); still && still->live)
-                                        still->live->prepare_checker();
-                                });
-                            });
-                        }
-                        app.global<shell::DataFlowsOf>().flows = program->data_flows.get();
-                        return shell::render(*program->shell, window, app);
-                    },
-                    {}};
+    return RootView{root_render(program), {}};
 }
 
 // The screens' presses reach the live state while the program lasts.
@@ -569,8 +452,8 @@ shell::WindowHands::Around window_hands(Program& program, std::weak_ptr<Program>
             shell::chrome::refresh_spaces(*alive->live, *alive->shell);
     };
     around.answer_permission = [weak](bool allow) {
-        if (auto alive = weak.lock(); alive && alive->outside && alive->outside->devices)
-            alive->outside->devices->answer_permission(allow);
+        if (auto alive = weak.lock(); alive && alive->devices)
+            alive->devices->answer_permission(allow);
     };
     return around;
 }
@@ -595,7 +478,7 @@ shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak, g
 
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
                                                      std::weak_ptr<Program> weak, gui::ForegroundExecutor& ui,
-                                                     shell::app_area::FaultSender faults) {
+                                                     shell::app_area::FaultSender faults, AppsSetting setting) {
     shell::app_area::TheMac mac;
     mac.open_panel = computer.pick_files;
     mac.media = computer.media;
@@ -623,8 +506,8 @@ std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& comput
     };
     devices.on_ui = [&ui](std::function<void()> work) { ui.post(std::move(work)); };
     auto access = shell::devices::DeviceAccess::make(permissions::Permissions::load(live.root()), std::move(devices));
-    if (auto program = weak.lock(); program && program->outside)
-        program->outside->devices = access;
+    if (auto program = weak.lock())
+        program->devices = access;
     mac.devices = [access](std::string const& space, std::string const& app) { return access->devices_for(space, app); };
     mac.notice = [access](notices::Notice notice) { access->notice(std::move(notice)); };
     auto badges = std::make_shared<badges::Badges>(badges::Badges::load(live.root()));
@@ -654,20 +537,81 @@ std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& comput
             if (auto program = weak.lock(); program && program->shell)
                 program->shell->open_link(space, std::move(link));
         });
-    auto locale = computer.facts.locale.language == zorv_core::format::Locale::Japanese ? zorv_runtime::Locale::Japanese
-                                                                                      : zorv_runtime::Locale::English;
-    auto weekday = first_weekday(live.preferences().week_start, computer.facts.first_weekday);
     if (auto program = weak.lock(); program && program->shell) {
         program->shell->running.badges = *badges;
         program->shell->running.permissions = access->permissions();
     }
-    if (auto program = weak.lock(); program && program->outside) {
-        program->outside->faults = faults;
-        program->outside->locale = locale;
-        program->outside->first_weekday = weekday;
-    }
-    return std::make_shared<shell::app_area::LiveApps>(locale, weekday, std::move(mac), std::move(faults), std::move(menu),
-                                                       std::move(links));
+    return std::make_shared<shell::app_area::LiveApps>(setting.locale, setting.first_weekday, std::move(mac), std::move(faults),
+                                                       std::move(menu), std::move(links));
+}
+
+// The week start kept: the date controls, the running apps and the layout apps follow it,
+// and the window is drawn again.
+std::function<void(preferences::WeekStart)> weeks_start_on(std::weak_ptr<Program> weak, zorv_core::format::Weekday system_weekday,
+                                                          gui::App& app) {
+    return [weak, system_weekday, &app](preferences::WeekStart start) {
+        auto program = weak.lock();
+        if (!program)
+            return;
+        auto weekday = first_weekday(start, system_weekday);
+        auto dates = zorv_ui::controls::date::dates_of(app);
+        dates.first_weekday = weekday;
+        zorv_ui::controls::date::use_dates(std::move(dates), app);
+        if (program->outside && program->outside->apps())
+            program->outside->apps()->start_weeks_on(weekday);
+        if (program->shell) {
+            program->shell->running.first_weekday = weekday;
+            if (program->shell->running.layouts)
+                shell::layout::start_weeks_on(*program->shell->running.layouts, weekday);
+        }
+        app.refresh_windows();
+    };
+}
+
+// Themes and layout presets are kept by the live state; the spaces are read again after.
+settings::ThemeKeeping theme_keeping(std::weak_ptr<Program> weak) {
+    settings::ThemeKeeping themes;
+    themes.keep_theme = [weak](std::string const& space, zorv_core::theme::ThemeChoice const& choice) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? program->live->keep_theme(space, choice) : zorv_core::Result<void>{};
+    };
+    themes.keep_theme_of_all_spaces = [weak](zorv_core::theme::ThemeChoice const& choice) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? program->live->keep_theme_of_all_spaces(choice) : zorv_core::Result<void>{};
+    };
+    themes.choose_layout = [weak](std::string const& space, live::LayoutPreset preset) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? program->live->choose_layout(space, preset) : zorv_core::Result<void>{};
+    };
+    themes.use_theme_of_all_spaces = [weak](std::string const& space) -> zorv_core::Result<void> {
+        auto program = weak.lock();
+        return program ? zorv_mac::live::Live::set_own_theme(*program->live->host(), space, std::nullopt) : zorv_core::Result<void>{};
+    };
+    themes.refresh_spaces = [weak] {
+        auto program = weak.lock();
+        if (program && program->flows_window)
+            program->flows_window->refresh_spaces();
+    };
+    return themes;
+}
+
+// A layout change runs on the pool as store work of the window; its answer comes back on
+// the UI loop.
+decltype(settings::Keeping::change_layout) layout_changing(std::weak_ptr<Program> weak) {
+    return [weak](std::string const& id, settings::LayoutWork const& work, std::function<void(settings::LayoutAnswer)> done) {
+        auto program = weak.lock();
+        if (!program)
+            return false;
+        auto space = program->live->host()->space(id);
+        if (!space)
+            return false;
+        // The change is store work of the window: the worker holds its token until it ends.
+        auto token = program->shell ? program->shell->track_store_work() : nullptr;
+        live::spawn(live::pool_of(program->pool.get_executor()),
+                    [space = std::move(*space), work, token] { return settings::run_layout_work(space, work); })
+            .then(live::pool_of(program->ui->get_executor()), std::move(done));
+        return true;
+    };
 }
 
 // The Settings screen's keeping over the live state and this computer: preferences saved
@@ -691,27 +635,7 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
         auto program = weak.lock();
         return program ? program->live->set_person(name) : zorv_core::Result<void>{};
     };
-    auto system_weekday = computer.facts.first_weekday;
-    keeping.weeks_start_on = [weak, system_weekday, &app](preferences::WeekStart start) {
-        auto program = weak.lock();
-        if (!program)
-            return;
-        auto weekday = first_weekday(start, system_weekday);
-        auto dates = zorv_ui::controls::date::dates_of(app);
-        dates.first_weekday = weekday;
-        zorv_ui::controls::date::use_dates(std::move(dates), app);
-        if (program->outside) {
-            program->outside->first_weekday = weekday;
-            if (program->outside->apps)
-                program->outside->apps->start_weeks_on(weekday);
-        }
-        if (program->shell) {
-            program->shell->running.first_weekday = weekday;
-            if (program->shell->running.layouts)
-                shell::layout::start_weeks_on(*program->shell->running.layouts, weekday);
-        }
-        app.refresh_windows();
-    };
+    keeping.weeks_start_on = weeks_start_on(weak, computer.facts.first_weekday, app);
     keeping.show_folder = [&app](std::filesystem::path const& folder) {
         auto url = services::file_url(folder);
         if (!url) {
@@ -722,53 +646,19 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
     };
     keeping.grants = [weak]() -> std::vector<permissions::Grant> {
         auto program = weak.lock();
-        if (!program || !program->outside || !program->outside->devices)
+        if (!program || !program->devices)
             return {};
-        return program->outside->devices->permissions().grants();
+        return program->devices->permissions().grants();
     };
     keeping.take_back = [weak](permissions::Grant const& grant) -> zorv_core::Result<void> {
         auto program = weak.lock();
-        if (!program || !program->outside || !program->outside->devices)
+        if (!program || !program->devices)
             return {};
-        return program->outside->devices->permissions().take_back(grant);
+        return program->devices->permissions().take_back(grant);
     };
     keeping.scan_again = [weak] { survey_agents(weak); };
-    keeping.themes.keep_theme = [weak](std::string const& space, zorv_core::theme::ThemeChoice const& choice) -> zorv_core::Result<void> {
-        auto program = weak.lock();
-        return program ? program->live->keep_theme(space, choice) : zorv_core::Result<void>{};
-    };
-    keeping.themes.keep_theme_of_all_spaces = [weak](zorv_core::theme::ThemeChoice const& choice) -> zorv_core::Result<void> {
-        auto program = weak.lock();
-        return program ? program->live->keep_theme_of_all_spaces(choice) : zorv_core::Result<void>{};
-    };
-    keeping.themes.choose_layout = [weak](std::string const& space, live::LayoutPreset preset) -> zorv_core::Result<void> {
-        auto program = weak.lock();
-        return program ? program->live->choose_layout(space, preset) : zorv_core::Result<void>{};
-    };
-    keeping.themes.use_theme_of_all_spaces = [weak](std::string const& space) -> zorv_core::Result<void> {
-        auto program = weak.lock();
-        return program ? zorv_mac::live::Live::set_own_theme(*program->live->host(), space, std::nullopt) : zorv_core::Result<void>{};
-    };
-    keeping.change_layout = [weak](std::string const& id, settings::LayoutWork const& work,
-                                   std::function<void(settings::LayoutAnswer)> done) {
-        auto program = weak.lock();
-        if (!program)
-            return false;
-        auto space = program->live->host()->space(id);
-        if (!space)
-            return false;
-        // The change is store work of the window: the worker holds its token until it ends.
-        auto token = program->shell ? program->shell->track_store_work() : nullptr;
-        live::spawn(live::pool_of(program->pool.get_executor()),
-                    [space = std::move(*space), work, token] { return settings::run_layout_work(space, work); })
-            .then(live::pool_of(program->ui->get_executor()), std::move(done));
-        return true;
-    };
-    keeping.themes.refresh_spaces = [weak] {
-        auto program = weak.lock();
-        if (program && program->flows_window)
-            program->flows_window->refresh_spaces();
-    };
+    keeping.themes = theme_keeping(weak);
+    keeping.change_layout = layout_changing(weak);
     return keeping;
 }
 

@@ -55,7 +55,7 @@ struct Feeding {
     std::unique_ptr<live::Live> live;
     boost::asio::io_context ui;
     Recorded window;
-    std::unique_ptr<feeds::Feeds> feeds = std::make_unique<feeds::Feeds>(ui.get_executor(), window);
+    std::unique_ptr<feeds::Feeds> feeds = std::make_unique<feeds::Feeds>(zorv_mac::live::pool_of(ui.get_executor()), window);
 
     Feeding() {
         live::Opening opening;

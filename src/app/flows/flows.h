@@ -262,6 +262,10 @@ private:
     std::optional<std::string> member_copy(std::string const& cloud_id);
     void named_by_account();
     void session_kept(cloud::Account const& account);
+    live::Live::ProgressSender follow_carry_progress();
+    void carry_to_cloud(shell::overlay::Carry const& at, std::string const& name, live::Live::ProgressSender sender);
+    void carry_here(shell::overlay::Carry const& at, std::string const& name, live::Live::ProgressSender sender);
+    void carry_to_support(shell::overlay::Carry const& at, std::string const& name, live::Live::ProgressSender sender);
     void apply_carry(std::string const& space, std::string const& name, shell::CarryKind kind, std::string notice_ok,
                      std::optional<std::string> failure);
 

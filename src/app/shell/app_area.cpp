@@ -674,6 +674,61 @@ gui::Element LiveApps::screen(zorv_host::space::Space const& space, zorv_core::a
     return gui::view(found->second);
 }
 
+namespace {
+
+// Every event goes to the app; the files it carries are handed over first, so that the app
+// may keep them.
+std::shared_ptr<std::function<void(tree::UiEvent const&, gui::App&)> const> event_sink(
+    std::weak_ptr<zorv_runtime::AppHandle> weak_handle, std::weak_ptr<zorv_host::data_host::AppData> weak_data) {
+    return std::make_shared<std::function<void(tree::UiEvent const&, gui::App&)> const>(
+        [weak_handle, weak_data](tree::UiEvent const& event, gui::App&) {
+            auto h = weak_handle.lock();
+            if (!h)
+                return;
+            if (auto paths = handed_paths(event); !paths.empty())
+                if (auto d = weak_data.lock())
+                    d->hand_files(paths);
+            h->send(event);
+        });
+}
+
+// What the app's view reads beside its tree: the manifest, its folder and files, the media
+// and devices it may use, and the pointers and typing it shares with the other members.
+void set_up_view(AppView& v, zorv_ui::app_view::Cx& cx, zorv_host::space::Space const& space,
+                 zorv_core::app::AppManifest const& manifest, std::optional<std::filesystem::path> const& folder, TheMac const& mac) {
+    auto const& id = manifest.id;
+    v.set_manifest(manifest, cx);
+    if (folder)
+        v.set_app_folder(*folder, cx);
+    v.set_file_paths(std::make_shared<std::function<std::optional<std::filesystem::path>(zorv_core::files::FileRef const&)> const>(
+                         [space](zorv_core::files::FileRef const& file) {
+                             return zorv_host::data_host::file_path(space, file.hash.text());
+                         }),
+                     cx);
+    if (mac.media)
+        v.set_media(mac.media, cx);
+    if (mac.devices)
+        if (auto devices = mac.devices(space.id(), id))
+            v.set_devices(std::move(devices), cx);
+    v.share_pointer_with(std::make_shared<std::function<void(std::string const&, std::optional<std::pair<double, double>>,
+                                                             gui::App&)> const>(
+        [space, id](std::string const& canvas, std::optional<std::pair<double, double>> at, gui::App&) {
+            zorv_host::space::share_pointer(space, id, canvas, at);
+        }));
+    // The others' pointers heard before the screen was made: later ones come as notes.
+    v.show_pointers(zorv_host::space::pointers(space, id), cx);
+    // The person's typing in the app's shared texts reaches the other members through the
+    // space (a step that does not go out is dropped: the text still keeps locally).
+    v.share_typing_with({zorv_host::space::typing_device(space),
+                         std::make_shared<std::function<void(std::string const&, zorv_core::typing::TypingAsk const&, gui::App&)> const>(
+                             [space, id](std::string const& cell, zorv_core::typing::TypingAsk const& ask, gui::App&) {
+                                 (void)zorv_host::space::share_typing(space, id, cell, ask);  // dropped, as said above
+                             })},
+                        cx);
+}
+
+}
+
 gui::Entity<AppScreen> LiveApps::start(zorv_host::space::Space const& space, zorv_core::app::AppManifest const& manifest,
                                        std::optional<zorv_core::pages::PageLink> link, gui::Window& window, gui::App& app) {
     auto const& id = manifest.id;
@@ -695,56 +750,23 @@ gui::Entity<AppScreen> LiveApps::start(zorv_host::space::Space const& space, zor
             batches.emplace(std::move(started->batches));
         }
     }
-    // Every event goes to the app; the files it carries are handed over first, so that
-    // the app may keep them.
-    std::weak_ptr<zorv_runtime::AppHandle> weak_handle = handle;
-    std::weak_ptr<zorv_host::data_host::AppData> weak_data = data;
-    auto sink = std::make_shared<std::function<void(tree::UiEvent const&, gui::App&)> const>(
-        [weak_handle, weak_data](tree::UiEvent const& event, gui::App&) {
-            auto h = weak_handle.lock();
-            if (!h)
-                return;
-            if (auto paths = handed_paths(event); !paths.empty())
-                if (auto d = weak_data.lock())
-                    d->hand_files(paths);
-            h->send(event);
-        });
-    auto view = AppView::create(app, sink);
-    view.update(app, [&](AppView& v, zorv_ui::app_view::Cx& cx) {
-        v.set_manifest(manifest, cx);
-        if (folder)
-            v.set_app_folder(*folder, cx);
-        v.set_file_paths(std::make_shared<std::function<std::optional<std::filesystem::path>(zorv_core::files::FileRef const&)> const>(
-                             [space](zorv_core::files::FileRef const& file) {
-                                 return zorv_host::data_host::file_path(space, file.hash.text());
-                             }),
-                         cx);
-        if (m_mac.media)
-            v.set_media(m_mac.media, cx);
-        if (m_mac.devices)
-            if (auto devices = m_mac.devices(space.id(), id))
-                v.set_devices(std::move(devices), cx);
-        v.share_pointer_with(std::make_shared<std::function<void(std::string const&, std::optional<std::pair<double, double>>,
-                                                                 gui::App&)> const>(
-            [space, id](std::string const& canvas, std::optional<std::pair<double, double>> at, gui::App&) {
-                zorv_host::space::share_pointer(space, id, canvas, at);
-            }));
-        // The others' pointers heard before the screen was made: later ones come as notes.
-        v.show_pointers(zorv_host::space::pointers(space, id), cx);
-        // The person's typing in the app's shared texts reaches the other members through the
-        // space (a step that does not go out is dropped: the text still keeps locally).
-        v.share_typing_with({zorv_host::space::typing_device(space),
-                             std::make_shared<std::function<void(std::string const&, zorv_core::typing::TypingAsk const&, gui::App&)> const>(
-                                 [space, id](std::string const& cell, zorv_core::typing::TypingAsk const& ask, gui::App&) {
-                                     (void)zorv_host::space::share_typing(space, id, cell, ask);  // dropped, as said above
-                                 })},
-                            cx);
-    });
+    auto view = AppView::create(app, event_sink(handle, data));
+    std::optional<std::filesystem::path> app_folder;
+    if (folder)
+        app_folder = *folder;
+    view.update(app, [&](AppView& v, zorv_ui::app_view::Cx& cx) { set_up_view(v, cx, space, manifest, app_folder, m_mac); });
     AppScreen::Made made{space, manifest, zorv_host::space::code_version(space, id), view, handle, data, m_menu, true};
     auto entity = app.create(AppScreen(std::move(made)));
     AppScreen::give_controls(entity, app);
-    if (!handle)
-        return entity;
+    if (handle)
+        relay(entity, space.id(), handle, std::move(*batches), window, app);
+    return entity;
+}
+
+// The app's requests go to this computer's services, its link actions to the window and its
+// batches to the screen, on the UI thread, for as long as the screen lives.
+void LiveApps::relay(gui::Entity<AppScreen>& entity, std::string const& space_id, std::shared_ptr<zorv_runtime::AppHandle> handle,
+                     zorv_runtime::channel::Receiver<tree::Batch> batches, gui::Window& window, gui::App& app) {
     auto weak = entity.downgrade();
     auto window_id = window.id();
     auto* gui_app = &app;
@@ -756,12 +778,12 @@ gui::Entity<AppScreen> LiveApps::start(zorv_host::space::Space const& space, zor
     auto request_relay = Relay::start<zorv_runtime::Request>(
         std::move(handle->requests()), app.foreground(), [requests](zorv_runtime::Request r) { requests->take(std::move(r)); });
     auto link_relay = Relay::start<zorv_runtime::Action>(
-        std::move(handle->actions()), app.foreground(), [links = m_links, space_id = space.id(), gui_app](zorv_runtime::Action a) {
+        std::move(handle->actions()), app.foreground(), [links = m_links, space_id, gui_app](zorv_runtime::Action a) {
             if (auto link = link_of(a); link && links && *links)
                 (*links)(space_id, std::move(*link), *gui_app);
         });
     auto batch_relay = Relay::start<tree::Batch>(
-        std::move(*batches), app.foreground(), [weak, faults = m_faults, window_id, gui_app](tree::Batch batch) {
+        std::move(batches), app.foreground(), [weak, faults = m_faults, window_id, gui_app](tree::Batch batch) {
             weak.update(*gui_app, [&](AppScreen& screen, ScreenCx& cx) {
                 if (screen.batch(std::move(batch), gui_app->window(window_id), faults, *gui_app))
                     cx.notify();
@@ -773,7 +795,6 @@ gui::Entity<AppScreen> LiveApps::start(zorv_host::space::Space const& space, zor
         screen.keep_task(link_relay);
         screen.keep_task(batch_relay);
     });
-    return entity;
 }
 
 void LiveApps::follow(zorv_host::space::Space const& space, gui::App& app) {

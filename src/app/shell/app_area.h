@@ -266,6 +266,8 @@ public:
 private:
     gui::Entity<AppScreen> start(zorv_host::space::Space const& space, zorv_core::app::AppManifest const& manifest,
                                  std::optional<zorv_core::pages::PageLink> link, gui::Window& window, gui::App& app);
+    void relay(gui::Entity<AppScreen>& entity, std::string const& space_id, std::shared_ptr<zorv_runtime::AppHandle> handle,
+               zorv_runtime::channel::Receiver<zorv_core::tree::Batch> batches, gui::Window& window, gui::App& app);
 
     // Follows a space's changes once one of its apps runs: every change the space tells of
     // reaches its screens on the UI thread (a reload when the rules say so), and so does

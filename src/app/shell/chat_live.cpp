@@ -3,6 +3,7 @@
 #include "app/chat_loop/loop.h"
 #include "app/live/controller.h"
 #include "app/live/pool_asio.h"
+#include "app/json_file.h"
 #include "app/log.h"
 #include "app/shell/shell.h"
 
@@ -20,14 +21,15 @@
 #include <boost/asio/strand.hpp>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 
 namespace zorv_mac::shell::chat {
 
-Around live_around(LiveChat reach) {
-    Around around;
-    around.start = [reach](std::string const& space, Record record, Snapshots snapshots) -> std::optional<LoopStart> {
+namespace {
+
+// Starts a conversation's loop on a strand of its own on the background executor; none
+// once the live state is gone or the loop cannot be made.
+decltype(Around::start) start_loop(LiveChat const& reach) {
+    return [reach](std::string const& space, Record record, Snapshots snapshots) -> std::optional<LoopStart> {
         auto* live = reach.live();
         if (!live)
             return std::nullopt;
@@ -42,42 +44,30 @@ Around live_around(LiveChat reach) {
                          },
                          std::move(first)};
     };
-    around.record = [reach](std::string const& space, std::string const& id) -> std::optional<Record> {
+}
+
+// Reads a kept conversation of a space; none when its id is unsafe or its file unread.
+decltype(Around::record) kept_record(LiveChat const& reach) {
+    return [reach](std::string const& space, std::string const& id) -> std::optional<Record> {
         auto* live = reach.live();
         if (!live)
             return std::nullopt;
         auto opened = live->host()->space(space);
         if (!opened || !chat_loop::record::is_safe_id(id))
             return std::nullopt;
-        std::ifstream in(chat_loop::record::file_of(opened->folder() / "conversations", id), std::ios::binary);
-        if (!in)
+        auto text = json_file::read(chat_loop::record::file_of(opened->folder() / "conversations", id));
+        if (!text)
             return std::nullopt;
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto record = chat_loop::record::parse(text);
+        auto record = chat_loop::record::parse(*text);
         if (!record)
             return std::nullopt;
         return std::move(*record);
     };
-    around.ui = live::pool_of(reach.ui);
-    around.track_store_work = [reach]() -> std::shared_ptr<void> {
-        auto* shell = reach.shell();
-        return shell ? shell->track_store_work() : nullptr;
-    };
-    around.refresh_spaces = [reach] {
-        auto* live = reach.live();
-        auto* shell = reach.shell();
-        if (!live || !shell)
-            return;
-        auto data = live->data();
-        if (!data) {
-            log::failed("the spaces could not be read", data.error());
-            return;
-        }
-        shell->data.workspace = std::move(data->workspace);
-        shell->data.homes = std::move(data->homes);
-        shell->data.chats = std::move(data->chats);
-    };
-    around.keep_pictures = [reach](std::string const& space, std::vector<std::filesystem::path> pictures,
+}
+
+// Keeps pasted or dropped pictures among the space's files, on the pool.
+decltype(Around::keep_pictures) keep_pictures(LiveChat const& reach) {
+    return [reach](std::string const& space, std::vector<std::filesystem::path> pictures,
                                    std::function<void(std::vector<Around::Kept>)> done) {
         auto* live = reach.live();
         if (!live)
@@ -93,14 +83,11 @@ Around live_around(LiveChat reach) {
         }).then(live::pool_of(reach.ui), std::move(done));
         return true;
     };
-    if (reach.app)
-        around.pasted_files = [app = reach.app]() -> std::vector<std::string> {
-            auto folder = zorv_core::private_folder::private_folder(zorv_core::private_folder::FolderEnvironment::of_process());
-            if (!folder)
-                return {};
-            return zorv_ui::keys::pasted_files(zorv_ui::keys::clipboard_pieces(app->clipboard()), *folder);
-        };
-    around.from_cloud = [reach](std::string const& space, std::set<std::string> skip,
+}
+
+// Brings the conversations of a cloud space that this computer does not keep.
+decltype(Around::from_cloud) brought_from_cloud(LiveChat const& reach) {
+    return [reach](std::string const& space, std::set<std::string> skip,
                                 std::function<void(std::vector<Conversation>)> done) {
         auto* live = reach.live();
         if (!live)
@@ -116,7 +103,11 @@ Around live_around(LiveChat reach) {
                 done(std::move(brought));
             });
     };
-    around.kept = [reach](std::string const& space, std::function<void(std::vector<Conversation>)> done) {
+}
+
+// Reads every conversation a space keeps, on the pool.
+decltype(Around::kept) kept_conversations(LiveChat const& reach) {
+    return [reach](std::string const& space, std::function<void(std::vector<Conversation>)> done) {
         auto* live = reach.live();
         if (!live)
             return;
@@ -130,7 +121,11 @@ Around live_around(LiveChat reach) {
             return kept;
         }).then(live::pool_of(reach.ui), std::move(done));
     };
-    around.pages = [reach](std::string const& space, std::vector<std::string> apps, std::function<void(Around::PagesFound)> done) {
+}
+
+// The pages each app declares, read on the pool by the space's frontend.
+decltype(Around::pages) declared_pages(LiveChat const& reach) {
+    return [reach](std::string const& space, std::vector<std::string> apps, std::function<void(Around::PagesFound)> done) {
         auto* live = reach.live();
         if (!live)
             return;
@@ -153,6 +148,44 @@ Around live_around(LiveChat reach) {
             return found;
         }).then(live::pool_of(reach.ui), std::move(done));
     };
+}
+
+}
+
+Around live_around(LiveChat reach) {
+    Around around;
+    around.start = start_loop(reach);
+    around.record = kept_record(reach);
+    around.ui = live::pool_of(reach.ui);
+    around.track_store_work = [reach]() -> std::shared_ptr<void> {
+        auto* shell = reach.shell();
+        return shell ? shell->track_store_work() : nullptr;
+    };
+    around.refresh_spaces = [reach] {
+        auto* live = reach.live();
+        auto* shell = reach.shell();
+        if (!live || !shell)
+            return;
+        auto data = live->data();
+        if (!data) {
+            log::failed("the spaces could not be read", data.error());
+            return;
+        }
+        shell->data.workspace = std::move(data->workspace);
+        shell->data.homes = std::move(data->homes);
+        shell->data.chats = std::move(data->chats);
+    };
+    around.keep_pictures = keep_pictures(reach);
+    if (reach.app)
+        around.pasted_files = [app = reach.app]() -> std::vector<std::string> {
+            auto folder = zorv_core::private_folder::private_folder(zorv_core::private_folder::FolderEnvironment::of_process());
+            if (!folder)
+                return {};
+            return zorv_ui::keys::pasted_files(zorv_ui::keys::clipboard_pieces(app->clipboard()), *folder);
+        };
+    around.from_cloud = brought_from_cloud(reach);
+    around.kept = kept_conversations(reach);
+    around.pages = declared_pages(reach);
     around.now_ms = [] {
         auto since = std::chrono::system_clock::now().time_since_epoch();
         return static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));

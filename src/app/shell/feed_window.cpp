@@ -7,7 +7,6 @@
 #include "host/data_host/fault_report.h"
 #include "host/space/person.h"
 
-#include <boost/asio/post.hpp>
 
 namespace zorv_mac::shell {
 
@@ -111,7 +110,7 @@ void FeedWindow::faulted(app_area::AppFault const& fault) {
     if (m_shell.running.open_space && m_around.pool)
         if (auto got = m_shell.running.open_space(fault.space)) {
             bool allowed = m_around.fault_reports && m_around.fault_reports();
-            boost::asio::post(m_around.pool, [space = *got, fault, allowed] {
+            m_around.pool.post([space = *got, fault, allowed] {
                 auto report = zorv_host::data_host::fault_report(space, fault.app, fault.fault);
                 auto text = fault_text(fault.app, fault.space, report);
                 bool taken = allowed && space.in_cloud() && zorv_host::data_host::send_fault_report(space, report).has_value();

@@ -4,10 +4,9 @@
 // app of a clicked notice.
 #pragma once
 
+#include "app/live/pool.h"
 #include "app/shell/feeds.h"
 #include "app/shell/shell.h"
-
-#include <boost/asio/any_io_executor.hpp>
 
 #include <functional>
 
@@ -22,7 +21,7 @@ public:
     struct Around {
         std::function<void()> refresh_spaces;  // rereads the space list into the shell
         std::function<bool()> fault_reports;   // whether the person lets fault reports go
-        boost::asio::any_io_executor pool;     // where fault reports are made and sent
+        live::Pool pool;                       // where fault reports are made and sent
         gui::App* app = nullptr;               // absent in tests: screens are not told
         std::function<void()> to_front;        // brings the window to the front; none: stays
     };

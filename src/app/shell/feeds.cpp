@@ -1,6 +1,7 @@
 #include "app/shell/feeds.h"
 
 #include "agent/channel_asio.h"
+#include "app/live/pool_asio.h"
 #include "host/space.h"
 
 #include <boost/asio/co_spawn.hpp>
@@ -100,7 +101,8 @@ void loop(boost::asio::any_io_executor ui, channel::Receiver<T> receiver, Alive 
 
 }
 
-Feeds::Feeds(boost::asio::any_io_executor ui, Window& window) : m_state(std::make_shared<State>()) {
+Feeds::Feeds(live::Pool ui_loop, Window& window) : m_state(std::make_shared<State>()) {
+    auto const& ui = live::executor_of(ui_loop);
     m_state->window = &window;
     auto [changed, changed_in] = channel::make<std::string>(ui);
     auto [events, events_in] = channel::make<std::pair<std::string, zorv_core::host::AppEvent>>(ui);

@@ -7,13 +7,12 @@
 // in the order it first arrived, so a burst of writes costs one reread of the space list.
 #pragma once
 
+#include "app/live/pool.h"
 #include "app/notices.h"
 #include "app/shell/app_area.h"
 
 #include "core/host.h"
 #include "host/live/note.h"
-
-#include <boost/asio/any_io_executor.hpp>
 
 #include <memory>
 #include <string>
@@ -54,9 +53,9 @@ void take_note(Window& window, std::string const& space, zorv_host::live::LiveNo
 
 class Feeds {
 public:
-    // Starts the loops on `ui`, the UI thread's executor; they change `window` until the
-    // Feeds is dropped. Clicked notices are taken from this process's queue of them.
-    Feeds(boost::asio::any_io_executor ui, Window& window);
+    // Starts the loops on `ui`, the UI thread's loop; they change `window` until the Feeds is
+    // dropped. Clicked notices are taken from this process's queue of them.
+    Feeds(live::Pool ui, Window& window);
     ~Feeds();
     Feeds(Feeds const&) = delete;
     Feeds& operator=(Feeds const&) = delete;

@@ -77,95 +77,107 @@ gui::ScrollHandle follow_to_end(Shell& shell) {
 
 }
 
+namespace {
+
+// The space's home, below the undo notes of apps that left the space.
+gui::Div home_panel(Shell& shell, live::workspace::Space const& space, gui::Window& window, gui::App& app) {
+    auto found = shell.data.homes.find(space.id);
+    if (found == shell.data.homes.end())
+        return gui::div().id("home");
+    // The shell's panel already keeps the dock's room at its foot.
+    sc::home::Input input{&found->second, space.id, 0, 0};
+    auto home = sc::home::render(input, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+    // The undo notes of apps that left the space, above it: the person came here from them.
+    auto left = shell.running.apps ? shell.running.apps->left_notes(space.id) : std::vector<app_area::LiveApps::LeftNote>{};
+    if (left.empty())
+        return home;
+    auto page = gui::div().id("home-page").size_full().min_h(gui::px(0)).flex().flex_col();
+    for (auto const& note : left)
+        page = std::move(page).child(app_area::note(note.undo, note.name, note.acts(), window, app).flex_shrink_none());
+    return std::move(page).child(std::move(home));
+}
+
+// The space's Chat: its conversations, the one open, the composer and its pictures.
+gui::Div chat_panel(Shell& shell, live::workspace::Space const& space, gui::Window& window, gui::App& app) {
+    // The conversations as their loops last showed them; without a chat controller, the
+    // live summaries (read only while the screen is built).
+    std::vector<sc::chat::Conversation> kept;
+    std::vector<sc::chat::Conversation> const* conversations = &kept;
+    if (shell.chat) {
+        if (auto found = shell.chat->models.find(space.id); found != shell.chat->models.end())
+            conversations = &found->second.conversations;
+    } else if (auto found = shell.data.chats.find(space.id); found != shell.data.chats.end()) {
+        for (auto const& summary : found->second.conversations) {
+            sc::chat::Conversation c;
+            c.id = summary.id;
+            c.title = summary.title;
+            c.color = summary.color;
+            c.icon = summary.icon;
+            kept.push_back(std::move(c));
+        }
+    }
+    sc::chat::ChatView view;
+    view.scroll = follow_to_end(shell);
+    view.conversations = conversations;
+    view.name = shell.fields[FieldId::PersonName];
+    view.space = &space;
+    view.needs_an_agent = shell.no_agent();
+    view.agent = shell.data.settings.agents.chosen;
+    if (shell.entities)
+        view.composer = (*shell.entities)[FieldId::Composer];
+    if (std::holds_alternative<nav::NoConversation>(shell.nav.conversation)) {
+        if (!conversations->empty())
+            view.open = &conversations->front();
+    } else if (auto const* id = std::get_if<std::string>(&shell.nav.conversation)) {
+        for (auto const& c : *conversations)
+            if (c.id == *id)
+                view.open = &c;
+    }
+    if (view.open)
+        view.agent = view.open->agent;
+    else if (shell.chat)
+        view.agent = shell.chat->agent;
+    // Pictures, the person's and the agent's, come only from the space's kept files.
+    if (shell.running.open_space)
+        view.pictures.file_path = [open = shell.running.open_space, id = space.id](zorv_core::files::Hash const& hash)
+            -> std::optional<std::string> {
+            auto opened = open(id);
+            auto path = opened ? zorv_host::data_host::file_path(*opened, hash.text()) : std::nullopt;
+            return path ? std::optional<std::string>(path->string()) : std::nullopt;
+        };
+    if (shell.chat) {
+        if (shell.chat->attached_space == space.id) {
+            view.pictures.attached = shell.chat->attached;
+            view.pictures.note = shell.chat->attached_note;
+        }
+        view.undelivered = shell.chat->composer_note;
+        view.cannot_change = shell.chat->cannot_change(shell.fields[FieldId::Composer]);
+        view.pictures.refused = shell.chat->pictures_refused();
+        view.undo = &shell.chat->card_undos;
+        if (auto rows = shell.chat->mention_rows(); !rows.empty()) {
+            sc::chat::PointMenu menu;
+            for (auto const& row : rows) {
+                auto const* entry = space.app(row.app);
+                menu.rows.push_back({row.name, entry ? entry->manifest.color : std::string("blue"),
+                                     sc::ui::icon_named(entry ? entry->manifest.icon : std::string())});
+            }
+            menu.selected = std::min(shell.chat->mention->highlighted, menu.rows.size() - 1);
+            view.point_menu = std::move(menu);
+        }
+    }
+    return sc::chat::render(view, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
+}
+
+}
+
 std::optional<gui::Div> home_or_chat(Shell& shell, gui::Window& window, gui::App& app) {
     auto const* space = shell.open_space();
     if (!space)
         return std::nullopt;
-    if (std::holds_alternative<nav::Home>(shell.nav.screen)) {
-        auto found = shell.data.homes.find(space->id);
-        if (found == shell.data.homes.end())
-            return gui::div().id("home");
-        // The shell's panel already keeps the dock's room at its foot.
-        sc::home::Input input{&found->second, space->id, 0, 0};
-        auto home = sc::home::render(input, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
-        // The undo notes of apps that left the space, above it: the person came here from them.
-        auto left = shell.running.apps ? shell.running.apps->left_notes(space->id) : std::vector<app_area::LiveApps::LeftNote>{};
-        if (left.empty())
-            return home;
-        auto page = gui::div().id("home-page").size_full().min_h(gui::px(0)).flex().flex_col();
-        for (auto const& note : left)
-            page = std::move(page).child(app_area::note(note.undo, note.name, note.acts(), window, app).flex_shrink_none());
-        return std::move(page).child(std::move(home));
-    }
-    if (auto const* page = std::get_if<nav::App>(&shell.nav.screen); page && page->id == "chat") {
-        // The conversations as their loops last showed them; without a chat controller, the
-        // live summaries (read only while the screen is built).
-        std::vector<sc::chat::Conversation> kept;
-        std::vector<sc::chat::Conversation> const* conversations = &kept;
-        if (shell.chat) {
-            if (auto found = shell.chat->models.find(space->id); found != shell.chat->models.end())
-                conversations = &found->second.conversations;
-        } else if (auto found = shell.data.chats.find(space->id); found != shell.data.chats.end()) {
-            for (auto const& summary : found->second.conversations) {
-                sc::chat::Conversation c;
-                c.id = summary.id;
-                c.title = summary.title;
-                c.color = summary.color;
-                c.icon = summary.icon;
-                kept.push_back(std::move(c));
-            }
-        }
-        sc::chat::ChatView view;
-        view.scroll = follow_to_end(shell);
-        view.conversations = conversations;
-        view.name = shell.fields[FieldId::PersonName];
-        view.space = space;
-        view.needs_an_agent = shell.no_agent();
-        view.agent = shell.data.settings.agents.chosen;
-        if (shell.entities)
-            view.composer = (*shell.entities)[FieldId::Composer];
-        if (std::holds_alternative<nav::NoConversation>(shell.nav.conversation)) {
-            if (!conversations->empty())
-                view.open = &conversations->front();
-        } else if (auto const* id = std::get_if<std::string>(&shell.nav.conversation)) {
-            for (auto const& c : *conversations)
-                if (c.id == *id)
-                    view.open = &c;
-        }
-        if (view.open)
-            view.agent = view.open->agent;
-        else if (shell.chat)
-            view.agent = shell.chat->agent;
-        // Pictures, the person's and the agent's, come only from the space's kept files.
-        if (shell.running.open_space)
-            view.pictures.file_path = [open = shell.running.open_space, id = space->id](zorv_core::files::Hash const& hash)
-                -> std::optional<std::string> {
-                auto opened = open(id);
-                auto path = opened ? zorv_host::data_host::file_path(*opened, hash.text()) : std::nullopt;
-                return path ? std::optional<std::string>(path->string()) : std::nullopt;
-            };
-        if (shell.chat) {
-            if (shell.chat->attached_space == space->id) {
-                view.pictures.attached = shell.chat->attached;
-                view.pictures.note = shell.chat->attached_note;
-            }
-            view.undelivered = shell.chat->composer_note;
-            view.cannot_change = shell.chat->cannot_change(shell.fields[FieldId::Composer]);
-            view.pictures.refused = shell.chat->pictures_refused();
-            view.undo = &shell.chat->card_undos;
-            if (auto rows = shell.chat->mention_rows(); !rows.empty()) {
-                sc::chat::PointMenu menu;
-                for (auto const& row : rows) {
-                    auto const* entry = space->app(row.app);
-                    menu.rows.push_back({row.name, entry ? entry->manifest.color : std::string("blue"),
-                                         sc::ui::icon_named(entry ? entry->manifest.icon : std::string())});
-                }
-                menu.selected = std::min(shell.chat->mention->highlighted, menu.rows.size() - 1);
-                view.point_menu = std::move(menu);
-            }
-        }
-        return sc::chat::render(view, zorv_ui::theme::Theme::of(window, app), reach_of(shell), window, app);
-    }
+    if (std::holds_alternative<nav::Home>(shell.nav.screen))
+        return home_panel(shell, *space, window, app);
+    if (auto const* page = std::get_if<nav::App>(&shell.nav.screen); page && page->id == "chat")
+        return chat_panel(shell, *space, window, app);
     return std::nullopt;
 }
 

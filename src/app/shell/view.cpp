@@ -370,42 +370,26 @@ gui::Div move_in_dropped_palette(gui::Div root, Shell& shell, int delta) {
     });
 }
 
-}
-
-gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
-    reorder::clear_stale(shell, window);
-    // The menu bar is set once the current update is over.
-    if (shell.keep_menus_in_step())
-        window.defer([state = *shell.menus](gui::Window&, gui::App& app) { gui::set_menus(app, menus::menus(state)); });
+// The first frame gives the window the kept appearance and the shell the focus. Focus that
+// is nowhere, or on an element no longer drawn (the sign-in field once signed in, a closed
+// sheet's field), comes back to the window's root, so that the window's keys (Settings, a
+// new space, Escape) keep working; an app's area keeps its own target while focus is
+// inside it.
+void keep_focus(Shell& shell, gui::Window& window, gui::App& app) {
     if (!shell.focus) {
-        // The first frame: the window takes the kept appearance and the shell the focus.
         set_appearance(shell, shell.appearance, window, app);
         shell.focus = window.focus_handle(false);
         shell.panel_focus = window.focus_handle(false);
         window.focus(*shell.focus);
     }
-    // Focus that is nowhere, or on an element no longer drawn (the sign-in field once signed
-    // in, a closed sheet's field), comes back to the window's root, so that the window's keys
-    // (Settings, a new space, Escape) keep working; an app's area keeps its own target while
-    // focus is inside it.
     if (!window.focus_restore_target())
         window.set_focus_restore_target(*shell.focus);
     if (!window.focused())
         window.focus(*shell.focus);
-    auto& fields = FieldEntities::of(shell, window, app);
-    fields.follow(shell, app);
-    if (shell.chat)
-        fields.follow_placeholder(shell.chat->placeholder(), app);
-    use_space_look(shell, window, app);
-    auto theme = Theme::of(window, app);
-    auto [fold, folding] = shell.fold.progress(app.now());
-    if (folding)
-        window.request_animation_frame();
-    auto root = gui::div().id("shell").key_context("Shell").track_focus(*shell.focus).relative().size_full().flex()
-                    .font_family(std::string(theme.fonts.sans)).text_size(13).line_height(1.45f).text_color(theme.ink)
-                    .bg(theme.bg);
-    if (auto fallbacks = Theme::font_fallbacks(theme))
-        root = std::move(root).font_fallbacks(std::move(*fallbacks));
+}
+
+// The window's actions the shell answers.
+gui::Div with_actions(gui::Div root, Shell& shell) {
     root = handle<wa::OpenSettings>(std::move(root), shell);
     root = handle<wa::Dismiss>(std::move(root), shell);
     root = handle<wa::ShowWhatsNew>(std::move(root), shell);
@@ -443,65 +427,103 @@ gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
         [](wa::MinimizeWindow const&, gui::ActionControl&, gui::Window& window, gui::App&) { window.minimize(); });
     root = std::move(root).on_action<wa::ZoomWindow>(
         [](wa::ZoomWindow const&, gui::ActionControl&, gui::Window& window, gui::App&) { window.zoom(); });
+    return root;
+}
 
+// A space in the sidebar layout: the space's layout app once it draws, else the chrome's
+// sidebar beside the main panel; while the sidebar folds, its bar over the app area.
+gui::Div sidebar_content(gui::Div root, Shell& shell, Theme const& theme, float fold, gui::Window& window, gui::App& app) {
+    if (auto layout = layout_app(shell, window, app); layout && layout->read().drawn()) {
+        root = std::move(root).flex_row().child(sidebar::spaces(shell.data.workspace, shell.nav, chrome_drag(shell), theme, shell))
+                   .child(gui::div().id("layout-window").flex_1().min_w(gui::px(0)).h(gui::percent(100)).child(gui::view(*layout)));
+        if (layout->read().drawn() == layout::DrawnWindow::WithSidebar)
+            root = std::move(root).child(layouts::sidebar_toggle(shell.fold.folded, theme, shell));
+        return root;
+    }
+    root = std::move(root).flex_row().child(chrome_sidebar(shell, fold, theme, window, app))
+               .child(main_panel(shell, theme, false, window, app, panel_top(fold)))
+               .child(layouts::sidebar_toggle(shell.fold.folded, theme, shell));
+    if (fold > 0)  // over the app area, right of the rail and what is left of the column
+        root = std::move(root).child(gui::div().absolute().top(gui::px(0)).right(gui::px(0)).h(46)
+                                         .left(gui::px(sidebar::rail_width + (1 - fold) * sidebar::column_width))
+                                         .child(layouts::folded_sidebar_bar(shell.nav, theme, shell, fold)));
+    return root;
+}
+
+// The root's content for what the shell shows: the sign-in, the welcome, or a space in one
+// of its layouts.
+gui::Div with_content(gui::Div root, Shell& shell, Theme const& theme, float fold, gui::Window& window, gui::App& app) {
     switch (shell.content()) {
     case Content::SignIn:
-        root = std::move(root).child(sign_in_screen(shell, window, app));
-        break;
+        return std::move(root).child(sign_in_screen(shell, window, app));
     case Content::Welcome:
-        root = std::move(root).child(welcome_screen(shell, window, app));
-        break;
+        return std::move(root).child(welcome_screen(shell, window, app));
     case Content::Dock:
-        root = std::move(root).flex_col()
+        return std::move(root).flex_col()
                    .child(gui::div().id("dock-bar").h(dock_bar_height).flex_shrink_none())
                    .child(main_panel(shell, theme, true, window, app))
                    .child(shell.open_space() ? layouts::dock(*shell.open_space(), shell.nav, chrome_drag(shell), theme, shell)
                                              : stub("dock"));
-        break;
     case Content::Focus:
-        root = std::move(root).flex_col().child(layouts::focus_bar(shell.nav, shell.open_space(), theme, shell))
+        return std::move(root).flex_col().child(layouts::focus_bar(shell.nav, shell.open_space(), theme, shell))
                    .child(main_panel(shell, theme, false, window, app));
-        break;
     case Content::Sidebar:
-        if (auto layout = layout_app(shell, window, app); layout && layout->read().drawn()) {
-            root = std::move(root).flex_row().child(sidebar::spaces(shell.data.workspace, shell.nav, chrome_drag(shell), theme, shell))
-                       .child(gui::div().id("layout-window").flex_1().min_w(gui::px(0)).h(gui::percent(100)).child(gui::view(*layout)));
-            if (layout->read().drawn() == layout::DrawnWindow::WithSidebar)
-                root = std::move(root).child(layouts::sidebar_toggle(shell.fold.folded, theme, shell));
-            break;
-        }
-        root = std::move(root).flex_row().child(chrome_sidebar(shell, fold, theme, window, app))
-                   .child(main_panel(shell, theme, false, window, app, panel_top(fold)))
-                   .child(layouts::sidebar_toggle(shell.fold.folded, theme, shell));
-        if (fold > 0)  // over the app area, right of the rail and what is left of the column
-            root = std::move(root).child(gui::div().absolute().top(gui::px(0)).right(gui::px(0)).h(46)
-                                             .left(gui::px(sidebar::rail_width + (1 - fold) * sidebar::column_width))
-                                             .child(layouts::folded_sidebar_bar(shell.nav, theme, shell, fold)));
-        break;
-    }
-    focus_new_screen(shell, window);
-    if (auto shown = shell.overlay_shown()) {
-        // The sharing, cloud and MCP sheets are drawn by their flows; the chrome draws the rest.
-        auto* data_flows = app.global<DataFlowsOf>().flows;
-        auto drawn = data_flows ? data_sheet(shell, *data_flows, *shown, window, app) : std::nullopt;
-        if (!drawn && shell.flows)
-            drawn = flow_sheet(shell, *shell.flows, *shown, window, app);
-        // Their veil holds the mouse back from everything beneath it, and a press on it
-        // (outside the sheet's card, which keeps its own presses) closes the sheet.
-        auto close = [&shell](gui::MouseDownEvent const&, gui::EventControl&, gui::Window&, gui::App&) { shell.hide_overlay(); };
-        // The approval sheet, which comes unasked over whatever the person does, leaves the
-        // keyboard where it is.
-        auto layer = gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute()
-                         .inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude();
-        if (drawn && !std::holds_alternative<overlay::McpApproval>(*shown))
-            layer = std::move(layer).modal();
-        if (drawn)
-            root = std::move(root).child(std::move(layer).on_mouse_down(gui::MouseButton::Left, close)
-                                             .on_mouse_down(gui::MouseButton::Right, close).child(std::move(*drawn)));
-        else
-            root = std::move(root).child(overlays::render(*shown, shell, theme, window, app));
+        return sidebar_content(std::move(root), shell, theme, fold, window, app);
     }
     return root;
+}
+
+// The sheet shown, over everything: the sharing, cloud and MCP sheets are drawn by their
+// flows, the chrome draws the rest.
+gui::Div with_overlay(gui::Div root, Shell& shell, Theme const& theme, gui::Window& window, gui::App& app) {
+    auto shown = shell.overlay_shown();
+    if (!shown)
+        return root;
+    auto* data_flows = app.global<DataFlowsOf>().flows;
+    auto drawn = data_flows ? data_sheet(shell, *data_flows, *shown, window, app) : std::nullopt;
+    if (!drawn && shell.flows)
+        drawn = flow_sheet(shell, *shell.flows, *shown, window, app);
+    if (!drawn)
+        return std::move(root).child(overlays::render(*shown, shell, theme, window, app));
+    // Their veil holds the mouse back from everything beneath it, and a press on it (outside
+    // the sheet's card, which keeps its own presses) closes the sheet.
+    auto close = [&shell](gui::MouseDownEvent const&, gui::EventControl&, gui::Window&, gui::App&) { shell.hide_overlay(); };
+    // The approval sheet, which comes unasked over whatever the person does, leaves the
+    // keyboard where it is.
+    auto layer = gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute()
+                     .inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude();
+    if (!std::holds_alternative<overlay::McpApproval>(*shown))
+        layer = std::move(layer).modal();
+    return std::move(root).child(std::move(layer).on_mouse_down(gui::MouseButton::Left, close)
+                                     .on_mouse_down(gui::MouseButton::Right, close).child(std::move(*drawn)));
+}
+
+}
+
+gui::Element render(Shell& shell, gui::Window& window, gui::App& app) {
+    reorder::clear_stale(shell, window);
+    // The menu bar is set once the current update is over.
+    if (shell.keep_menus_in_step())
+        window.defer([state = *shell.menus](gui::Window&, gui::App& app) { gui::set_menus(app, menus::menus(state)); });
+    keep_focus(shell, window, app);
+    auto& fields = FieldEntities::of(shell, window, app);
+    fields.follow(shell, app);
+    if (shell.chat)
+        fields.follow_placeholder(shell.chat->placeholder(), app);
+    use_space_look(shell, window, app);
+    auto theme = Theme::of(window, app);
+    auto [fold, folding] = shell.fold.progress(app.now());
+    if (folding)
+        window.request_animation_frame();
+    auto root = gui::div().id("shell").key_context("Shell").track_focus(*shell.focus).relative().size_full().flex()
+                    .font_family(std::string(theme.fonts.sans)).text_size(13).line_height(1.45f).text_color(theme.ink)
+                    .bg(theme.bg);
+    if (auto fallbacks = Theme::font_fallbacks(theme))
+        root = std::move(root).font_fallbacks(std::move(*fallbacks));
+    root = with_actions(std::move(root), shell);
+    root = with_content(std::move(root), shell, theme, fold, window, app);
+    focus_new_screen(shell, window);
+    return with_overlay(std::move(root), shell, theme, window, app);
 }
 
 void set_appearance(Shell& shell, preferences::Appearance appearance, gui::Window& window, gui::App& app) {

@@ -43,15 +43,9 @@ gui::Div version_row(View const& view, CallsRef const& calls, Theme const& theme
     return row;
 }
 
-}
-
-gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App& app) {
-    auto const theme = Theme::of(window, app);
+// The person's name, the language and the week's first day.
+gui::Div you_section(View const& view, CallsRef const& calls, Theme const& theme, gui::Window& window, gui::App& app) {
     auto const& model = view.model;
-    auto out = page(theme, nav::SettingsPage::General,
-                    "Who you are to tallowin, the language it speaks, how it stays up to date, and where your spaces are kept.");
-
-    // You.
     std::vector<controls::Option> days;
     for (auto& [value, label] : week_start_options(model.first_weekday))
         days.push_back({value, label, std::nullopt});
@@ -64,16 +58,18 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
                                   held->start_weeks_on(*chosen);
                           }};
     week.name = "Week starts on";
-    auto you = section(theme, "You")
-                   .child(SettingRow{"Shown above what you say in conversations", "Name",
-                                     gui::div().child(field_input(view.fields.name, 280, window, app, "Name")), theme, true}.render())
-                   .child(SettingRow{"tallowin speaks English for now. Apps write dates and money the way this computer does.",
-                                     "Language", gui::div().child(text("English", theme.ink, 13)), theme, false}.render())
-                   .child(SettingRow{"Where calendars in your apps start each week.", "Week starts on",
-                                     gui::div().child(std::move(week).render(window, app)), theme, false}.render());
-    out = std::move(out).child(std::move(you));
+    return section(theme, "You")
+        .child(SettingRow{"Shown above what you say in conversations", "Name",
+                          gui::div().child(field_input(view.fields.name, 280, window, app, "Name")), theme, true}.render())
+        .child(SettingRow{"tallowin speaks English for now. Apps write dates and money the way this computer does.", "Language",
+                          gui::div().child(text("English", theme.ink, 13)), theme, false}.render())
+        .child(SettingRow{"Where calendars in your apps start each week.", "Week starts on",
+                          gui::div().child(std::move(week).render(window, app)), theme, false}.render());
+}
 
-    // Updates.
+// The version, and whether updates are looked for and got ready unasked.
+gui::Div updates_section(View const& view, CallsRef const& calls, Theme const& theme, gui::Window& window, gui::App& app) {
+    auto const& model = view.model;
     auto updates = section(theme, "Updates")
                        .child(SettingRow{std::nullopt, "Version", version_row(view, calls, theme, window, app), theme, true}.render());
     if (update_line(view.updating).automatic_row) {
@@ -85,9 +81,12 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
         updates = std::move(updates).child(
             SettingRow{std::nullopt, "Automatically", gui::div().child(std::move(automatic).render(window, app)), theme, false}.render());
     }
-    out = std::move(out).child(std::move(updates));
+    return updates;
+}
 
-    // Your data.
+// The data folder, to show in the file manager.
+gui::Div data_section(View const& view, CallsRef const& calls, Theme const& theme, gui::Window& window, gui::App& app) {
+    auto const& model = view.model;
     auto show = zorv_ui::kit::Button::make("reveal-data-folder").label(std::string(words::show_in_files))
                     .on_press(on_calls(calls, [](Calls& c) { c.show_data_folder(); }));
     show.size = zorv_ui::kit::ButtonSize::Sm;
@@ -95,43 +94,59 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
     auto folder = gui::div().flex_1().flex().flex_row().items_center().gap(10)
                       .child(line(shown_path(model.root), theme.ink, 12).flex_1().font_family(std::string(theme.fonts.mono)))
                       .child(std::move(show).render(window, app));
-    out = std::move(out).child(section(theme, "Your data")
-                                   .child(SettingRow{std::nullopt, "Folder", std::move(folder), theme, true}.render())
-                                   .child(section_note(theme, IconName::Lock,
-                                                       "Spaces, apps and conversations are kept in this folder, on this computer.")));
+    return section(theme, "Your data")
+        .child(SettingRow{std::nullopt, "Folder", std::move(folder), theme, true}.render())
+        .child(section_note(theme, IconName::Lock, "Spaces, apps and conversations are kept in this folder, on this computer."));
+}
 
-    // Fault reports.
+// Whether a faulting app of a cloud space sends its report, and what a report holds.
+gui::Div faults_section(View const& view, CallsRef const& calls, Theme const& theme, gui::Window& window, gui::App& app) {
+    auto const& model = view.model;
     controls::Switch faults{"fault-reports", "Tell tallowin cloud, for a space kept there", model.fault_reports, false,
                             [calls](bool on, gui::Window&, gui::App&) {
                                 if (auto held = calls.lock())
                                     held->send_fault_reports(on);
                             }};
-    out = std::move(out).child(
-        section(theme, "Fault reports")
-            .child(SettingRow{std::nullopt, "When an app faults", gui::div().child(std::move(faults).render(window, app)), theme, true}
-                       .render())
-            .child(section_note(theme, IconName::Lock,
-                                std::string(view.fault_reports_unsaved
-                                                ? "Your choice couldn't be saved, so the switch shows the one tallowin keeps. "
-                                                : "") +
-                                "A report says which version of the app and of tallowin faulted, the kind of fault and where in "
-                                "the app's code, never what your apps keep or show. Faults in spaces on this computer stay in "
-                                "its log.")));
+    return section(theme, "Fault reports")
+        .child(SettingRow{std::nullopt, "When an app faults", gui::div().child(std::move(faults).render(window, app)), theme, true}
+                   .render())
+        .child(section_note(theme, IconName::Lock,
+                            std::string(view.fault_reports_unsaved
+                                            ? "Your choice couldn't be saved, so the switch shows the one tallowin keeps. "
+                                            : "") +
+                            "A report says which version of the app and of tallowin faulted, the kind of fault and where in "
+                            "the app's code, never what your apps keep or show. Faults in spaces on this computer stay in "
+                            "its log."));
+}
 
-    // Past updates.
-    if (!model.release_notes.empty()) {
-        auto past = section(theme, "Past updates");
-        bool first = true;
-        for (auto const& update : model.release_notes) {
-            auto entry = gui::div().padding({gui::px(14), gui::px(16), gui::px(14), gui::px(16)})
-                             .child(screens::release::release(update, theme, window, app));
-            if (!first)
-                entry = std::move(entry).border_widths({1, 0, 0, 0}, theme.line);
-            first = false;
-            past = std::move(past).child(std::move(entry));
-        }
-        out = std::move(out).child(std::move(past));
+// The release notes of the updates got before, newest first.
+gui::Div past_updates(View const& view, Theme const& theme, gui::Window& window, gui::App& app) {
+    auto const& model = view.model;
+    auto past = section(theme, "Past updates");
+    bool first = true;
+    for (auto const& update : model.release_notes) {
+        auto entry = gui::div().padding({gui::px(14), gui::px(16), gui::px(14), gui::px(16)})
+                         .child(screens::release::release(update, theme, window, app));
+        if (!first)
+            entry = std::move(entry).border_widths({1, 0, 0, 0}, theme.line);
+        first = false;
+        past = std::move(past).child(std::move(entry));
     }
+    return past;
+}
+
+}
+
+gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App& app) {
+    auto const theme = Theme::of(window, app);
+    auto out = page(theme, nav::SettingsPage::General,
+                    "Who you are to tallowin, the language it speaks, how it stays up to date, and where your spaces are kept.")
+                   .child(you_section(view, calls, theme, window, app))
+                   .child(updates_section(view, calls, theme, window, app))
+                   .child(data_section(view, calls, theme, window, app))
+                   .child(faults_section(view, calls, theme, window, app));
+    if (!view.model.release_notes.empty())
+        out = std::move(out).child(past_updates(view, theme, window, app));
     return out;
 }
 

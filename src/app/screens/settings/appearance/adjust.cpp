@@ -168,24 +168,12 @@ std::string japanese_font(zorv_core::theme::Fallback fallback, Installed const& 
 
 std::string japanese_font(zorv_core::theme::Fallback fallback) { return japanese_font(fallback, gui::has_font_family); }
 
-gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, CallsRef const& calls, gui::Window& window,
-                gui::App& app) {
+namespace {
+
+// The accent's swatches, and the custom one, chosen or to open.
+gui::Div accent_row(Edited const& edited, View const& view, Theme const& theme, CallsRef const& calls) {
     auto const& resolved = edited.resolved;
     auto const& spec = edited.look.spec;
-
-    // The heading, with Reset while there is something to reset.
-    auto right = gui::div().flex().flex_row().items_center().gap(8).min_w(gui::px(0))
-                     .child(icon(IconName::Fork, 12, theme.muted))
-                     .child(line("Changes save as your fork of this theme", theme.muted, 12));
-    if (!Adjustments::is_empty(edited.adjustments)) {
-        auto reset = zorv_ui::kit::Button::make("reset-theme").label("Reset").on_press(on_calls(calls, [](Calls& c) { c.reset_theme(); }));
-        reset.size = zorv_ui::kit::ButtonSize::Sm;
-        reset.variant = zorv_ui::kit::ButtonVariant::Ghost;
-        right = std::move(right).child(std::move(reset).render(window, app));
-    }
-    auto panel = section_box(theme).id("adjust").child(heading(theme, "Adjust " + spec.name, std::move(right)));
-
-    // Accent.
     auto const selected = selected_swatch(spec.swatches, resolved.accent);
     auto dots = gui::div().flex().flex_row().flex_wrap().items_center().gap(8);
     for (std::size_t i = 0; i < spec.swatches.size(); ++i) {
@@ -211,33 +199,29 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
         dots = std::move(dots).child(swatch_dot("accent", static_cast<std::int64_t>(spec.swatches.size()),
                                                 swatch_colour(*resolved.accent, edited), true, theme, toggle));
     }
-    panel = std::move(panel).child(row(theme, "Accent", true, std::move(dots)));
+    return row(theme, "Accent", true, std::move(dots));
+}
 
-    // The custom colour: the hue strip and the hex field.
-    if (view.editor.custom_open) {
-        float hue = 0;
-        if (resolved.accent)
-            if (auto const* pair = std::get_if<Accent::Custom>(&resolved.accent->form))
-                hue = hue_of(pair->light);
-        slider::Slider s{"accent-hue", hue, 1, 0, 360, "Custom"};
-        auto area = s.over(hue_strip(), theme, [calls](float v, gui::App&) {
-            if (auto held = calls.lock())
-                held->pick_custom_accent(hue_color(v));
-        }, window);
-        panel = std::move(panel).child(row(theme, "Custom", false,
-                                           gui::div().flex_1().flex().flex_row().items_center().gap(12).child(std::move(area))
-                                               .child(gui::div().w(110).flex_shrink_none()
-                                                          .child(field_input(view.fields.custom_accent, 110, window, app)))));
-    }
+// The custom colour: the hue strip and the hex field.
+gui::Div custom_accent_row(Edited const& edited, View const& view, Theme const& theme, CallsRef const& calls, gui::Window& window,
+                           gui::App& app) {
+    auto const& resolved = edited.resolved;
+    float hue = 0;
+    if (resolved.accent)
+        if (auto const* pair = std::get_if<Accent::Custom>(&resolved.accent->form))
+            hue = hue_of(pair->light);
+    slider::Slider s{"accent-hue", hue, 1, 0, 360, "Custom"};
+    auto area = s.over(hue_strip(), theme, [calls](float v, gui::App&) {
+        if (auto held = calls.lock())
+            held->pick_custom_accent(hue_color(v));
+    }, window);
+    return row(theme, "Custom", false,
+               gui::div().flex_1().flex().flex_row().items_center().gap(12).child(std::move(area))
+                   .child(gui::div().w(110).flex_shrink_none().child(field_input(view.fields.custom_accent, 110, window, app))));
+}
 
-    // Corners and text size.
-    slider::Slider corners{"corners", resolved.corners, 1, 0, 20, "Corners"};
-    panel = std::move(panel).child(row(
-        theme, "Corners", false,
-        scale_line(theme, text("Sharp", theme.muted, 11.5f),
-                   corners.over(corners.bar(theme), theme, adjusting(calls, [](Adjustments& a, float v) { a.corners = v; }), window),
-                   text("Round", theme.muted, 11.5f), resolved.corners)));
-
+gui::Div density_row(Edited const& edited, Theme const& theme, CallsRef const& calls, gui::Window& window, gui::App& app) {
+    auto const& resolved = edited.resolved;
     std::vector<controls::Option> densities;
     for (auto label : density_labels)
         densities.push_back({std::string(label), std::string(label), std::nullopt});
@@ -252,8 +236,40 @@ gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, Call
                                         held->adjust_theme([&](Adjustments& a) { a.density = chosen; });
                                 }};
     density.name = "Density";
-    panel = std::move(panel).child(row(theme, "Density", false, gui::div().child(std::move(density).render(window, app))));
+    return row(theme, "Density", false, gui::div().child(std::move(density).render(window, app)));
+}
 
+}
+
+gui::Div adjust(Edited const& edited, View const& view, Theme const& theme, CallsRef const& calls, gui::Window& window,
+                gui::App& app) {
+    auto const& resolved = edited.resolved;
+    auto const& spec = edited.look.spec;
+
+    // The heading, with Reset while there is something to reset.
+    auto right = gui::div().flex().flex_row().items_center().gap(8).min_w(gui::px(0))
+                     .child(icon(IconName::Fork, 12, theme.muted))
+                     .child(line("Changes save as your fork of this theme", theme.muted, 12));
+    if (!Adjustments::is_empty(edited.adjustments)) {
+        auto reset = zorv_ui::kit::Button::make("reset-theme").label("Reset").on_press(on_calls(calls, [](Calls& c) { c.reset_theme(); }));
+        reset.size = zorv_ui::kit::ButtonSize::Sm;
+        reset.variant = zorv_ui::kit::ButtonVariant::Ghost;
+        right = std::move(right).child(std::move(reset).render(window, app));
+    }
+    auto panel = section_box(theme).id("adjust").child(heading(theme, "Adjust " + spec.name, std::move(right)));
+
+    panel = std::move(panel).child(accent_row(edited, view, theme, calls));
+    if (view.editor.custom_open)
+        panel = std::move(panel).child(custom_accent_row(edited, view, theme, calls, window, app));
+
+    // Corners, density and text size.
+    slider::Slider corners{"corners", resolved.corners, 1, 0, 20, "Corners"};
+    panel = std::move(panel).child(row(
+        theme, "Corners", false,
+        scale_line(theme, text("Sharp", theme.muted, 11.5f),
+                   corners.over(corners.bar(theme), theme, adjusting(calls, [](Adjustments& a, float v) { a.corners = v; }), window),
+                   text("Round", theme.muted, 11.5f), resolved.corners)));
+    panel = std::move(panel).child(density_row(edited, theme, calls, window, app));
     slider::Slider size{"text-size", resolved.text_size, 1, 11, 17, "Text size"};
     panel = std::move(panel).child(row(
         theme, "Text size", false,

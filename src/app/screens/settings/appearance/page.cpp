@@ -140,12 +140,8 @@ std::string_view preset_description(LayoutPreset preset) {
     return "";
 }
 
-gui::Div layout_section(View const& view, Theme const& theme, CallsRef const& calls, gui::Window& window, gui::App& app) {
-    auto const& space = *view.edited_space;
-    auto const seen = space.layout_seen.value_or(zorv_host::space::SeenLayout{false, false, false, false, true});
-    bool const shared = seen.shared, own = seen.own, changed = seen.forked, behind = seen.own_behind, may = seen.may_change;
-    auto box = section_box(theme).id("layout-section")
-                   .child(heading(theme, "Layout", text(filled("For {}. Each space keeps its own.", {space.name}), theme.muted, 12)));
+// The preset the space is laid out with, to choose another.
+gui::Div preset_row(live::workspace::Space const& space, Theme const& theme, CallsRef const& calls, gui::Window& window, gui::App& app) {
     std::vector<controls::Option> presets;
     for (auto p : {LayoutPreset::Sidebar, LayoutPreset::Dock, LayoutPreset::Focus}) {
         std::string name(live::layout_name(p));
@@ -164,29 +160,30 @@ gui::Div layout_section(View const& view, Theme const& theme, CallsRef const& ca
                                        held->lay_out_edited_space(*preset);
                                }};
     layout.name = "Default Layout";
-    box = std::move(box).child(row(theme, "Default Layout", true,
-                                   gui::div().flex().flex_col().gap(6).child(std::move(layout).render(window, app))
-                                       .child(text(std::string(preset_description(space.layout)), theme.muted, 12))));
+    return row(theme, "Default Layout", true,
+               gui::div().flex().flex_col().gap(6).child(std::move(layout).render(window, app))
+                   .child(text(std::string(preset_description(space.layout)), theme.muted, 12)));
+}
 
-    auto const& step = view.editor.layout_step;
-    bool const step_here = step && step->space == space.id;
-    if (!(shared || changed || step_here))
-        return box;
-
+// What the person may do with whose layout the space shows, and the undo or redo of the
+// last layout step asked here.
+std::optional<gui::Div> layout_buttons(live::workspace::Space const& space, zorv_host::space::SeenLayout const& seen,
+                                       std::optional<LayoutStep> const& step, Theme const& theme, CallsRef const& calls,
+                                       gui::Window& window, gui::App& app) {
     std::vector<gui::Div> buttons;
-    if (own) {
-        if (may)
+    if (seen.own) {
+        if (seen.may_change)
             buttons.push_back(small_button("use-own-layout-for-everyone", "Use this layout for everyone", false,
                                            on_calls(calls, [id = space.id](Calls& c) { c.use_own_layout_for_everyone(id); }), window, app));
-        if (!behind)
+        if (!seen.own_behind)
             buttons.push_back(small_button("use-space-layout", filled("Use {}'s layout", {space.name}), false,
                                            on_calls(calls, [id = space.id](Calls& c) { c.use_space_layout(id); }), window, app));
-    } else if (changed && may) {
+    } else if (seen.forked && seen.may_change) {
         buttons.push_back(small_button("use-official-layout", "Use the official one", false,
                                        on_calls(calls, [id = space.id](Calls& c) { c.use_official_layout(id); }), window, app));
     }
     std::optional<gui::Div> step_row;
-    if (step_here) {
+    if (step) {
         using State = LayoutStep::State;
         auto r = gui::div().flex().flex_row().items_center().gap(10);
         if (step->note)
@@ -199,37 +196,54 @@ gui::Div layout_section(View const& view, Theme const& theme, CallsRef const& ca
                                                 on_calls(calls, [](Calls& c) { c.redo_layout_step(); }), window, app));
         step_row = std::move(r);
     }
-    auto button_line = [&] {
-        auto l = gui::div().flex().flex_row().flex_wrap().items_center().gap_x(12).gap_y(6);
-        for (auto& b : buttons)
-            l = std::move(l).child(std::move(b));
-        if (step_row)
-            l = std::move(l).child(std::move(*step_row));
-        return l;
-    };
-    bool const has_line = !buttons.empty() || step_row;
+    if (buttons.empty() && !step_row)
+        return std::nullopt;
+    auto line = gui::div().flex().flex_row().flex_wrap().items_center().gap_x(12).gap_y(6);
+    for (auto& b : buttons)
+        line = std::move(line).child(std::move(b));
+    if (step_row)
+        line = std::move(line).child(std::move(*step_row));
+    return line;
+}
+
+// Whose layout the space shows: the space's, the official one or the person's own.
+gui::Div whose_layout(live::workspace::Space const& space, zorv_host::space::SeenLayout const& seen, Theme const& theme,
+                      CallsRef const& calls, gui::Window& window, gui::App& app) {
+    bool const own = seen.own, changed = seen.forked;
     auto control = gui::div().flex().flex_col().gap(8).flex_1().min_w(gui::px(0));
-    if (shared) {
-        std::string first = own ? "Your own layout, which only you see."
-                                : changed ? filled("{}'s layout, the same for everyone in it.", {space.name})
-                                          : filled("{}'s layout, the official one.", {space.name});
-        control = std::move(control).child(text(first, theme.ink2, 12.5f));
-        if (!own && !may)
-            control = std::move(control).child(text("A change you ask Chat for becomes your own.", theme.muted, 12));
-        if (own && behind)
-            control = std::move(control).child(
-                gui::div().id("space-layout-changed").flex().flex_row().items_center().gap(8).rounded(8).bg(theme.sunk)
-                    .padding({gui::px(8), gui::px(12), gui::px(8), gui::px(12)})
-                    .child(gui::div().flex().flex_row().items_center().gap(8).flex_1().min_w(gui::px(0))
-                               .child(icon(IconName::Info, 13, theme.ink2))
-                               .child(text(filled("{}'s layout changed since you made yours.", {space.name}), theme.ink2, 12)))
-                    .child(small_button("apply-space-layout", "Apply", false,
-                                        on_calls(calls, [id = space.id](Calls& c) { c.use_space_layout(id); }), window, app)));
-    } else {
-        control = std::move(control).child(text(changed ? "Changed by you" : "The official one", theme.muted, 12));
-    }
-    if (has_line)
-        control = std::move(control).child(button_line());
+    if (!seen.shared)
+        return std::move(control).child(text(changed ? "Changed by you" : "The official one", theme.muted, 12));
+    std::string first = own ? "Your own layout, which only you see."
+                            : changed ? filled("{}'s layout, the same for everyone in it.", {space.name})
+                                      : filled("{}'s layout, the official one.", {space.name});
+    control = std::move(control).child(text(first, theme.ink2, 12.5f));
+    if (!own && !seen.may_change)
+        control = std::move(control).child(text("A change you ask Chat for becomes your own.", theme.muted, 12));
+    if (own && seen.own_behind)
+        control = std::move(control).child(
+            gui::div().id("space-layout-changed").flex().flex_row().items_center().gap(8).rounded(8).bg(theme.sunk)
+                .padding({gui::px(8), gui::px(12), gui::px(8), gui::px(12)})
+                .child(gui::div().flex().flex_row().items_center().gap(8).flex_1().min_w(gui::px(0))
+                           .child(icon(IconName::Info, 13, theme.ink2))
+                           .child(text(filled("{}'s layout changed since you made yours.", {space.name}), theme.ink2, 12)))
+                .child(small_button("apply-space-layout", "Apply", false,
+                                    on_calls(calls, [id = space.id](Calls& c) { c.use_space_layout(id); }), window, app)));
+    return control;
+}
+
+gui::Div layout_section(View const& view, Theme const& theme, CallsRef const& calls, gui::Window& window, gui::App& app) {
+    auto const& space = *view.edited_space;
+    auto const seen = space.layout_seen.value_or(zorv_host::space::SeenLayout{false, false, false, false, true});
+    auto box = section_box(theme).id("layout-section")
+                   .child(heading(theme, "Layout", text(filled("For {}. Each space keeps its own.", {space.name}), theme.muted, 12)))
+                   .child(preset_row(space, theme, calls, window, app));
+    auto const& step = view.editor.layout_step;
+    bool const step_here = step && step->space == space.id;
+    if (!(seen.shared || seen.forked || step_here))
+        return box;
+    auto control = whose_layout(space, seen, theme, calls, window, app);
+    if (auto line = layout_buttons(space, seen, step_here ? step : std::nullopt, theme, calls, window, app))
+        control = std::move(control).child(std::move(*line));
     return std::move(box).child(row(theme, "Sidebar", false, std::move(control)).id("whose-layout"));
 }
 
@@ -281,15 +295,11 @@ gui::Div heading(Theme const& theme, std::string title, gui::Div right) {
         .child(std::move(right));
 }
 
-gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App& app) {
-    auto const theme = Theme::of(window, app);
-    auto const edited = resolve(view, theme.dark);
-    float const room = appearance_room(view.editor.measured_width);
-    int const columns = card_columns(room);
-    bool const wide = wide_arrangement(room);
+namespace {
 
-    // The width is handed over after the frame, and only when it moved.
-    auto measuring = gui::div().id("appearance-measure").w(gui::percent(100)).h(0).flex_shrink_none().on_prepaint(
+// The width is handed over after the frame, and only when it moved.
+gui::Div measuring(View const& view, CallsRef const& calls) {
+    return gui::div().id("appearance-measure").w(gui::percent(100)).h(0).flex_shrink_none().on_prepaint(
         [calls, kept = view.editor.measured_width](gui::Bounds b, gui::Window& w, gui::App&) -> std::any {
             if (width_moved(kept, b.size.width))
                 w.defer([calls, width = b.size.width](gui::Window& window, gui::App&) {
@@ -299,8 +309,10 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
                 });
             return {};
         });
+}
 
-    // The header.
+// The title, and which spaces' theme is edited and whether the window is light or dark.
+gui::Div page_header(View const& view, Theme const& theme, bool wide, CallsRef const& calls, gui::Window& window, gui::App& app) {
     auto title = gui::div().flex().flex_col().flex_1().min_w(gui::px(0))
                      .child(gui::div().text_size(26).font_weight(600).line_height(1.15f).text_color(theme.ink).child(gui::text("Appearance")))
                      .child(gui::div().margin({gui::px(6), gui::px(0), gui::px(0), gui::px(0)}).text_size(13.5f).text_color(theme.ink2)
@@ -339,17 +351,13 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
                             .child(gui::div().flex().flex_row().items_center().gap(8).child(text("Theme for", theme.muted, 12.5f))
                                        .child(std::move(target).render(window, app)))
                             .child(std::move(mode).render(window, app));
-    auto header = wide ? gui::div().id("appearance-header").flex().flex_row().gap(16).child(std::move(title)).child(std::move(controls_row))
-                       : gui::div().id("appearance-header").flex().flex_col().gap(14).child(std::move(title)).child(std::move(controls_row));
+    return wide ? gui::div().id("appearance-header").flex().flex_row().gap(16).child(std::move(title)).child(std::move(controls_row))
+                : gui::div().id("appearance-header").flex().flex_col().gap(14).child(std::move(title)).child(std::move(controls_row));
+}
 
-    // The theme cards, the describe box last.
-    auto grid = gui::div().id("theme-cards").grid(columns).gap(12);
-    for (std::size_t i = 0; i < edited.cards.size(); ++i)
-        grid = std::move(grid).child(card(edited.cards[i], i, edited, theme, calls));
-    grid = std::move(grid).child(describe_box(view, theme, window, app));
-    auto themes = gui::div().flex().flex_col().gap(10).child(whose_theme(view, theme, calls, window, app)).child(std::move(grid));
-
-    // The body.
+// The adjustments and the layout beside the previews, or above them when narrow.
+gui::Div page_body(Edited const& edited, View const& view, Theme const& theme, bool wide, CallsRef const& calls,
+                   gui::Window& window, gui::App& app) {
     auto left = gui::div().id("appearance-left").flex().flex_col().gap(12).flex_1().min_w(gui::px(0))
                     .child(adjust(edited, view, theme, calls, window, app));
     if (view.edited_space)
@@ -359,13 +367,32 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
                               .child(preview::tokens(edited, theme))
                               .child(preview::contrast(edited, theme));
     preview_column = wide ? std::move(preview_column).w(340).flex_shrink_none() : std::move(preview_column).w(gui::percent(100));
-    auto body = wide ? gui::div().flex().flex_row().gap(22).items(gui::AlignItems::Start).child(std::move(left)).child(std::move(preview_column))
-                     : gui::div().flex().flex_col().gap(12).child(std::move(left)).child(std::move(preview_column));
+    return wide ? gui::div().flex().flex_row().gap(22).items(gui::AlignItems::Start).child(std::move(left)).child(std::move(preview_column))
+                : gui::div().flex().flex_col().gap(12).child(std::move(left)).child(std::move(preview_column));
+}
+
+}
+
+gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App& app) {
+    auto const theme = Theme::of(window, app);
+    auto const edited = resolve(view, theme.dark);
+    float const room = appearance_room(view.editor.measured_width);
+    int const columns = card_columns(room);
+    bool const wide = wide_arrangement(room);
+    auto measure = measuring(view, calls);
+    auto header = page_header(view, theme, wide, calls, window, app);
+
+    // The theme cards, the describe box last.
+    auto grid = gui::div().id("theme-cards").grid(columns).gap(12);
+    for (std::size_t i = 0; i < edited.cards.size(); ++i)
+        grid = std::move(grid).child(card(edited.cards[i], i, edited, theme, calls));
+    grid = std::move(grid).child(describe_box(view, theme, window, app));
+    auto themes = gui::div().flex().flex_col().gap(10).child(whose_theme(view, theme, calls, window, app)).child(std::move(grid));
 
     auto column = gui::div().flex().flex_col().gap(18).min_w(gui::px(380)).child(std::move(header)).child(std::move(themes))
-                      .child(std::move(body));
+                      .child(page_body(edited, view, theme, wide, calls, window, app));
     return gui::div().id("settings-page").flex().flex_col().padding({gui::px(28), gui::px(36), gui::px(28), gui::px(36)})
-        .child(std::move(measuring)).child(std::move(column));
+        .child(std::move(measure)).child(std::move(column));
 }
 
 }
