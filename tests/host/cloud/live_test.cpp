@@ -62,10 +62,9 @@ TEST(CloudLive, PresenceAndPointersReachTheOtherRoot) {
     auto const space = ann_space->link()->cloud_id();
     InvitationAsked asked;
     asked.whom = Whom::Anyone;
-    auto const invitation = invite_to_cloud_space(ann, space, asked).value();
-    auto& ben = cloud.root("ben");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "b"));
-    ASSERT_TRUE(accept_cloud_offer(ben, find_cloud_invitation(ben, invitation.code).value()));
+    auto const joined = cloud_test::join_by_invitation(cloud, ann, space, asked, "ben", "Ben", "b");
+    ASSERT_TRUE(joined);
+    auto& ben = *joined->root;
     auto ben_space = open_cloud_space(ben, "shared", space);
     ASSERT_TRUE(ben_space);
     auto& ann_link = *ann_space->link();
@@ -126,10 +125,9 @@ TEST(CloudLive, PresenceChannelMessagesAndTypingReachTheWindowsOfBothRoots) {
 
     InvitationAsked asked;
     asked.whom = Whom::Anyone;
-    auto const invitation = invite_to_cloud_space(ann, ann_link.cloud_id(), asked).value();
-    auto& ben = cloud.root("ben");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "b"));
-    ASSERT_TRUE(accept_cloud_offer(ben, find_cloud_invitation(ben, invitation.code).value()));
+    auto const joined = cloud_test::join_by_invitation(cloud, ann, ann_link.cloud_id(), asked, "ben", "Ben", "b");
+    ASSERT_TRUE(joined);
+    auto& ben = *joined->root;
     auto ben_space = open_cloud_space(ben, "shared", ann_link.cloud_id()).value();
     auto& ben_link = *ben_space.link();
     ASSERT_TRUE(cloud_test::wait_for(ben_link, [&] { return ben_link.reach() == home::HomeReach::Reached; }));
