@@ -53,7 +53,8 @@ Start start_with(std::vector<live::workspace::Space> spaces) {
 
 std::vector<live::workspace::Space> three_spaces() {
     auto home = listed_space("home", "Home");
-    home.apps = {listed_app("notes", "Notes"), listed_app("tasks", "Tasks", "check", "violet"), listed_app("odd", "Odd", "no-such-icon", "teal")};
+    home.apps = {listed_app("notes", "Notes"), listed_app("tasks", "Tasks", "check", "violet"),
+                 listed_app("odd", "Odd", "no-such-icon", "teal")};
     auto work = listed_space("work", "Work", "blue");
     auto family = listed_space("family", "Family", "graphite");
     return {home, work, family};

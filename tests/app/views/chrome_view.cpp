@@ -61,7 +61,9 @@ struct Chrome final : shell::Outside {
 zorv_core::Result<start::RootView> chrome_view() {
     auto chrome = std::make_shared<Chrome>();
     shell::Start start;
-    start.data.workspace.spaces = {zorv_test::listed_space("home", "Home", "green"), zorv_test::listed_space("work", "Work", "blue"), zorv_test::listed_space("family", "Family", "violet")};
+    using zorv_test::listed_space;
+    start.data.workspace.spaces = {listed_space("home", "Home", "green"), listed_space("work", "Work", "blue"),
+                                   listed_space("family", "Family", "violet")};
     start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
     start.space = "home";
     start.person = "Ada";
