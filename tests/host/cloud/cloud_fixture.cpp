@@ -179,4 +179,25 @@ std::optional<Joined> join_by_invitation(CloudFixture& cloud, zorv_host::Host& o
     return Joined{&joiner, std::move(*offered)};
 }
 
+std::optional<zorv_host::space::Space> ann_makes_shared(zorv_host::Host& ann, bool reached) {
+    using namespace zorv_host::cloud;
+    if (auto signed_in = sign_in_to_cloud_by_name(ann, "Ann", "a"); !signed_in) {
+        ADD_FAILURE() << "Ann's sign-in: " << debug(signed_in.error());
+        return std::nullopt;
+    }
+    auto made = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    if (!made) {
+        ADD_FAILURE() << "making the space: " << debug(made.error());
+        return std::nullopt;
+    }
+    if (reached) {
+        auto& link = *made->link();
+        if (!wait_for(link, [&] { return link.reach() == zorv_host::home::HomeReach::Reached; })) {
+            ADD_FAILURE() << "the space's link was never reached";
+            return std::nullopt;
+        }
+    }
+    return std::move(*made);
+}
+
 }

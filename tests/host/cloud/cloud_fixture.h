@@ -85,4 +85,9 @@ std::optional<Joined> join_by_invitation(CloudFixture& cloud, zorv_host::Host& o
                                          zorv_host::cloud::InvitationAsked const& asked, std::string const& root,
                                          std::string const& person, std::string const& device);
 
+// Ann signs in by name on `ann` and makes the cloud space "shared" (Shared, S, blue)
+// there; with `reached`, once its link is reached. None when a step fails, with that
+// step's problem added to the test's failures.
+std::optional<zorv_host::space::Space> ann_makes_shared(zorv_host::Host& ann, bool reached = false);
+
 }

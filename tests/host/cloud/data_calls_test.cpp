@@ -109,8 +109,7 @@ TEST(CloudData, AnImportLandsOnceItsIdsAreCheckedAndTheExportIsTheServices) {
 TEST(CloudData, APlainMembersExportIsNotTheirRole) {
     cloud_test::CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto made = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    auto made = cloud_test::ann_makes_shared(ann);
     ASSERT_TRUE(made);
     auto const id = made->link()->cloud_id();
     InvitationAsked asked;

@@ -56,8 +56,7 @@ TEST(CloudLive, EnvelopesAsTheLinkSendsThem) {
 TEST(CloudLive, PresenceAndPointersReachTheOtherRoot) {
     cloud_test::CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto ann_space = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    auto ann_space = cloud_test::ann_makes_shared(ann);
     ASSERT_TRUE(ann_space);
     auto const space = ann_space->link()->cloud_id();
     InvitationAsked asked;
@@ -108,10 +107,10 @@ TEST(CloudLive, PresenceAndPointersReachTheOtherRoot) {
 TEST(CloudLive, PresenceChannelMessagesAndTypingReachTheWindowsOfBothRoots) {
     cloud_test::CloudFixture cloud(true);
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto ann_space = make_cloud_space(ann, "shared", {"Shared", "S", "blue"}).value();
+    auto ann_shared = cloud_test::ann_makes_shared(ann, true);
+    ASSERT_TRUE(ann_shared);
+    auto& ann_space = *ann_shared;
     auto& ann_link = *ann_space.link();
-    ASSERT_TRUE(cloud_test::wait_for(ann_link, [&] { return ann_link.reach() == home::HomeReach::Reached; }));
     Files files = {{"app.json", R"({"id":"notes","name":"Notes","icon":"file","color":"blue"})"},
                    {"schema.ts", "import { table, text } from \"zorv/schema\";\nexport const notes = table(\"notes\", { title: text() });\n"},
                    {"app.tsx", "import { Box } from \"zorv\";\nexport default function App() { return <Box />; }\n"}};

@@ -44,8 +44,7 @@ TEST(CloudInvitations, CodesInPastedTextAndLinks) {
 TEST(CloudInvitations, ASpaceMadeOrJoinedHereReadsThePersonsRoleAtOnce) {
     CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto made = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    auto made = cloud_test::ann_makes_shared(ann);
     ASSERT_TRUE(made);
     EXPECT_EQ(role(*made), SpaceRole::Owner);
     EXPECT_TRUE(knows_my_roles(*made));
@@ -78,8 +77,7 @@ TEST(CloudInvitations, ASpaceMadeOrJoinedHereReadsThePersonsRoleAtOnce) {
 TEST(CloudInvitations, InviteFindAcceptAndTheMembersOnTwoRoots) {
     CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto made = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    auto made = cloud_test::ann_makes_shared(ann);
     ASSERT_TRUE(made);
     auto const space = made->link()->cloud_id();
 
@@ -134,8 +132,7 @@ namespace {
 TEST(CloudConversations, KeptReadListedAndDropped) {
     CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto space = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    auto space = cloud_test::ann_makes_shared(ann);
     ASSERT_TRUE(space);
     auto const record = zorv_core::json::Value(zorv_core::json::Object{}.add("id", "c-1").add("title", "Plans"));
     auto const kept = keep_conversation(*space, "c-1", record);
