@@ -86,12 +86,7 @@ TEST(ClaudeSession, KeptSessionResumesOrFallsBackToANewOne) {
 }
 
 TEST(ClaudeSession, RefusesToStartWithTheReasonForThePerson) {
-    struct Case {
-        char const* name;
-        std::vector<std::pair<std::string, std::string>> env;
-        std::optional<StartError> refusal;  // none: the session starts
-    };
-    Case const cases[] = {
+    std::vector<StartCase> const cases = {
         {"too old", {{"FAKE_VERSION", "2.1.330 (Claude Code)"}},
          StartError{StartKind::FailedToStart, "Claude Code 2.1.330 is too old for tallowin. Update it to 2.1.331 or newer, then try again."}},
         {"signed out", {{"FAKE_AUTH", R"({"loggedIn": false})"}}, StartError{StartKind::SignInNeeded, "Claude Code needs you to sign in."}},
@@ -101,17 +96,7 @@ TEST(ClaudeSession, RefusesToStartWithTheReasonForThePerson) {
         {"no version, sign-in unknown", {{"FAKE_VERSION", "unknown"}, {"FAKE_AUTH", R"({"loggedIn": "maybe"})"}}, std::nullopt},
     };
     auto hub = make_hub();
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto started = hub.start(fake_start(AgentKind::ClaudeCode, fresh_folder("claude-refuse-folder"), fresh_log("claude-refuse"), c.env)).wait_for(10s);
-        ASSERT_TRUE(started);
-        if (c.refusal) {
-            ASSERT_FALSE(*started);
-            EXPECT_EQ(started->error(), *c.refusal);
-        } else {
-            EXPECT_TRUE(*started);
-        }
-    }
+    expect_starts(hub, AgentKind::ClaudeCode, "claude-refuse", cases);
     auto missing = start_in(fresh_folder("claude-refuse-folder"), zorv_agent::command::AgentCommand("Claude Code", "/nonexistent/claude"),
                             AgentKind::ClaudeCode);
     auto refused = hub.start(missing).wait_for(10s);

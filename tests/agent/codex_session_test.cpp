@@ -88,12 +88,7 @@ TEST(CodexSession, ResumeFallsBackAndSaysWhenApproveForMeIsRefused) {
 }
 
 TEST(CodexSession, RefusesToStartWithTheReasonForThePerson) {
-    struct Case {
-        char const* name;
-        std::vector<std::pair<std::string, std::string>> env;
-        std::optional<StartError> refusal;
-    };
-    Case const cases[] = {
+    std::vector<StartCase> const cases = {
         {"too old", {{"FAKE_VERSION", "codex-cli 0.171.9"}},
          StartError{StartKind::FailedToStart, "Codex 0.171.9 is too old for tallowin. Update it to 0.172.0 or newer, then try again."}},
         {"signed out", {{"FAKE_ACCOUNT", R"({"account": null, "requiresOpenaiAuth": true})"}},
@@ -101,17 +96,7 @@ TEST(CodexSession, RefusesToStartWithTheReasonForThePerson) {
         {"no account needed", {{"FAKE_ACCOUNT", R"({"account": null, "requiresOpenaiAuth": false})"}}, std::nullopt},
     };
     auto hub = make_hub();
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto started = hub.start(fake_start(AgentKind::Codex, fresh_folder("codex-refuse-folder"), fresh_log("codex-refuse"), c.env)).wait_for(10s);
-        ASSERT_TRUE(started);
-        if (c.refusal) {
-            ASSERT_FALSE(*started);
-            EXPECT_EQ(started->error(), *c.refusal);
-        } else {
-            EXPECT_TRUE(*started);
-        }
-    }
+    expect_starts(hub, AgentKind::Codex, "codex-refuse", cases);
 }
 
 TEST(CodexSession, CancelWritesOneInterruptAndTheTurnEndsCanceled) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,30 @@ inline agent::hub::SessionStart fake_start(zorv_core::agent::AgentKind kind, std
                                 : kind == AgentKind::Codex    ? std::pair("Codex", "fake_codex.py")
                                                               : std::pair("Antigravity", "fake_acp.py");
     return start_in(std::move(folder), fake(name, script, log, env), kind);
+}
+
+// A start the stand-in is scripted (by its environment) to refuse, or to take.
+struct StartCase {
+    char const* name;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::optional<agent::hub::StartError> refusal;  // none: the session starts
+};
+
+// Starts the stand-in for `kind` once for each case, in a fresh folder named after `name`,
+// and checks that each is refused with the reason its case gives, or starts.
+inline void expect_starts(agent::hub::AgentHub& hub, zorv_core::agent::AgentKind kind, std::string const& name,
+                          std::vector<StartCase> const& cases) {
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto started = hub.start(fake_start(kind, fresh_folder(name + "-folder"), fresh_log(name), c.env)).wait_for(10s);
+        ASSERT_TRUE(started);
+        if (c.refusal) {
+            ASSERT_FALSE(*started);
+            EXPECT_EQ(started->error(), *c.refusal);
+        } else {
+            EXPECT_TRUE(*started);
+        }
+    }
 }
 
 // The names the adapters' session tests share.

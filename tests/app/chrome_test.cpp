@@ -16,6 +16,7 @@
 
 #include "core/utf8.h"
 
+#include "app/shell_listing.h"
 #include "fixtures/golden_png.h"
 #include "gui/headless/host.h"
 #include "ui/theme/theme.h"
@@ -31,38 +32,15 @@ namespace {
 
 using live::workspace::SpaceReach;
 using live::workspace::SpaceRole;
+using zorv_test::listed_app;
+using zorv_test::listed_space;
 
 struct Recorder final : Outside {
     std::vector<Ask> asks;
     void ask(Ask asked) override { asks.push_back(std::move(asked)); }
     template<class Kind>
-    std::vector<Kind> chrome() const {
-        std::vector<Kind> out;
-        for (auto const& a : asks)
-            if (auto const* c = std::get_if<ask::Chrome>(&a))
-                if (auto const* k = std::get_if<Kind>(&c->what))
-                    out.push_back(*k);
-        return out;
-    }
+    std::vector<Kind> chrome() const { return zorv_test::chrome_asks_of<Kind>(asks); }
 };
-
-live::workspace::AppEntry app(std::string id, std::string name, std::string icon = "list", std::string color = "blue") {
-    live::workspace::AppEntry entry;
-    entry.manifest.id = std::move(id);
-    entry.manifest.name = std::move(name);
-    entry.manifest.icon = std::move(icon);
-    entry.manifest.color = std::move(color);
-    return entry;
-}
-
-live::workspace::Space space(std::string id, std::string name, std::string color = "green") {
-    live::workspace::Space s;
-    s.id = std::move(id);
-    s.name = std::move(name);
-    s.letter = s.name.substr(0, 1);
-    s.color = std::move(color);
-    return s;
-}
 
 Start start_with(std::vector<live::workspace::Space> spaces) {
     Start start;
@@ -74,10 +52,11 @@ Start start_with(std::vector<live::workspace::Space> spaces) {
 }
 
 std::vector<live::workspace::Space> three_spaces() {
-    auto home = space("home", "Home");
-    home.apps = {app("notes", "Notes"), app("tasks", "Tasks", "check", "violet"), app("odd", "Odd", "no-such-icon", "teal")};
-    auto work = space("work", "Work", "blue");
-    auto family = space("family", "Family", "graphite");
+    auto home = listed_space("home", "Home");
+    home.apps = {listed_app("notes", "Notes"), listed_app("tasks", "Tasks", "check", "violet"),
+                 listed_app("odd", "Odd", "no-such-icon", "teal")};
+    auto work = listed_space("work", "Work", "blue");
+    auto family = listed_space("family", "Family", "graphite");
     return {home, work, family};
 }
 
@@ -131,7 +110,7 @@ TEST(ChromeRules, MovedPutsTheDraggedIdNextToTheFirstTarget) {
 }
 
 TEST(ChromeRules, WhatGoesWithASpace) {
-    auto s = space("s", "S");
+    auto s = listed_space("s", "S");
     std::vector<std::pair<std::size_t, std::string>> cases = {
         {0, "every conversation in it"},
         {1, "everything in it: A, the data and every conversation"},
@@ -143,7 +122,7 @@ TEST(ChromeRules, WhatGoesWithASpace) {
     for (auto const& [count, expected] : cases) {
         s.apps.clear();
         for (std::size_t i = 0; i < count; ++i)
-            s.apps.push_back(app("a" + std::to_string(i), std::string(1, static_cast<char>('A' + i))));
+            s.apps.push_back(listed_app("a" + std::to_string(i), std::string(1, static_cast<char>('A' + i))));
         EXPECT_EQ(overlays::what_goes(s), expected);
     }
 }
@@ -176,7 +155,7 @@ TEST(ChromeRules, SpaceActionRows) {
         {"no longer a member", true, M, SpaceReach::NotAMember, false, false, 2, "remove-space"},
     };
     for (auto const& c : cases) {
-        auto s = space("s", "S");
+        auto s = listed_space("s", "S");
         s.in_cloud = c.cloud;
         s.role = c.role;
         s.reach = c.reach;
@@ -216,12 +195,12 @@ TEST(ChromeRules, AppMenuRows) {
         {"open space gone", false, O, "notes", C::Members, false, "", "Guests use the apps without changing them."},
     };
     for (auto const& c : cases) {
-        auto s = space("home", "Home");
+        auto s = listed_space("home", "Home");
         s.in_cloud = c.cloud;
         s.role = c.role;
-        s.apps = {app("notes", "Notes")};
+        s.apps = {listed_app("notes", "Notes")};
         s.apps[0].changers = c.changers;
-        auto start = start_with({s, space("work", "Work")});
+        auto start = start_with({s, listed_space("work", "Work")});
         Recorder outside;
         Shell shell(std::move(start), outside);
         if (!c.space_found)
@@ -243,8 +222,8 @@ TEST(ChromeRules, AppMenuRows) {
 }
 
 TEST(ChromeRules, RemoveSheetsTexts) {
-    auto s = space("s", "Side");
-    s.apps = {app("a", "A"), app("b", "B"), app("c", "C"), app("d", "D"), app("e", "E")};
+    auto s = listed_space("s", "Side");
+    s.apps = {listed_app("a", "A"), listed_app("b", "B"), listed_app("c", "C"), listed_app("d", "D"), listed_app("e", "E")};
     EXPECT_EQ(overlays::remove_space_texts(s).second,
               "Side moves to the Trash with everything in it: A, B and 3 more apps, the data and every conversation. You can "
               "bring it back from there.");
@@ -311,7 +290,7 @@ TEST(ChromeSidebar, FoldCutsTheColumn) {
 
 TEST(ChromeSidebar, RowsFollowTheSpaceAndTheNavigation) {
     auto spaces = three_spaces();
-    spaces[0].locked = {app("payroll", "Payroll")};
+    spaces[0].locked = {listed_app("payroll", "Payroll")};
     Drawn drawn(start_with(spaces));
     for (auto id : {"space-header", "ask-bar", "open-space-home", "open-chat", "app-notes", "app-tasks", "app-odd",
                     "locked-app-payroll", "open-settings", "new-space", "space-work", "space-family", "new-app"})
@@ -400,7 +379,7 @@ TEST(ChromeOverlay, BareScrimWhenTheSpaceIsGone) {
         EXPECT_FALSE(drawn.shell.overlay) << "the next click dismisses it";
     }
     // A locked app's who-may-use sheet finds the app among the unreachable ones.
-    drawn.shell.data.workspace.spaces[0].locked = {app("payroll", "Payroll")};
+    drawn.shell.data.workspace.spaces[0].locked = {listed_app("payroll", "Payroll")};
     drawn.shell.show(overlay::AppUsers{"payroll", {}});
     drawn.redraw();
     EXPECT_TRUE(drawn.window->bounds("sheet#21"));

@@ -45,11 +45,7 @@ struct DataFlowsEnd : ::testing::Test {
     std::unique_ptr<df::DataFlows> flows;
 
     void SetUp() override {
-        auto opening = zorv_test::live_opening(root.path / "data", io.get_executor());
-        opening.cloud = live::cloud::offline();
-        static auto compiler = zorv_runtime::compile::CompileService::start({});
-        opening.compiler = compiler;
-        state = std::move(live::Live::open(std::move(opening)).value());
+        state = zorv_test::offline_live(root.path / "data", io.get_executor());
         add_notes_app(state->host()->home().value());
         zorv_mac::shell::Start start;
         start.data = state->data().value();
@@ -72,13 +68,7 @@ struct DataFlowsEnd : ::testing::Test {
         ASSERT_TRUE(zorv_host::space::refresh_apps(space, {"notes"}));
     }
 
-    std::size_t notes_rows() {
-        auto space = state->host()->home().value();
-        auto rows = (*space.store())->read_once("notes", zorv_data::sql::Template::from_sql("select title from notes"), {},
-                                                zorv_host::space::me(space).id);
-        EXPECT_TRUE(rows) << rows.error().to_string();
-        return rows ? rows->rows.size() : 0;
-    }
+    std::size_t notes_rows() { return zorv_test::home_notes_rows(*state); }
 
     void settle() {
         io.restart();

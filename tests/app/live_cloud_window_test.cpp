@@ -100,6 +100,26 @@ struct RootWindow {
         settle();
         return signed_in();
     }
+    // Lands the app `id` of `files` in the space `space` and lists it in the window; the
+    // landing's problem, empty when it landed.
+    std::string land_listed(std::string const& space, std::string const& id, std::map<std::string, std::string> const& files) {
+        auto problem = zorv_test::land(at.state->host()->space(space).value(), id, files);
+        zorv_mac::shell::chrome::refresh_spaces(*at.state, *shell);
+        settle();
+        return problem;
+    }
+    // Moves the space `space` of this computer to the cloud through its sheet; why it did
+    // not move, empty when it moved.
+    std::string carry_to_cloud(std::string const& space) {
+        namespace carrying = zorv_mac::flows::carrying;
+        flows->ask_to_carry(space, zorv_mac::shell::CarryKind::ToCloud);
+        flows->carry();
+        settle();
+        if (std::holds_alternative<carrying::Moved>(flows->carry_state))
+            return "";
+        auto const* failed = std::get_if<carrying::Failed>(&flows->carry_state);
+        return failed ? failed->sentence : "not moved";
+    }
 };
 
 }
@@ -110,9 +130,7 @@ TEST_F(LiveCloud, TheWindowSharesASpaceThroughItsFlowsAndSheets) {
     using zorv_mac::shell::FieldId;
     Root ada_root("window-ada", cloud->address);
     RootWindow ada(ada_root);
-    ada.shell->on_field(FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Ada"});
-    ada.settle();
-    ASSERT_TRUE(ada.signed_in()) << ada.shell->data.settings.cloud.sign_in_trouble.value_or("");
+    ASSERT_TRUE(ada.sign_in("Ada")) << ada.shell->data.settings.cloud.sign_in_trouble.value_or("");
 
     ada.flows->make_cloud_space("Team", "T", "green");
     ada.settle();
@@ -142,9 +160,7 @@ TEST_F(LiveCloud, TheWindowSharesASpaceThroughItsFlowsAndSheets) {
     // A second data root pastes the link into the join field, is offered the space and joins.
     Root grace_root("window-grace", cloud->address);
     RootWindow grace(grace_root);
-    grace.shell->on_field(FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Grace"});
-    grace.settle();
-    ASSERT_TRUE(grace.signed_in());
+    ASSERT_TRUE(grace.sign_in("Grace"));
     grace.shell->on_field(FieldId::InvitationLink, zorv_mac::shell::field_event::Submitted{link});
     grace.settle();
     ASSERT_TRUE(std::holds_alternative<flows::join::Offered>(grace.flows->join))
@@ -218,9 +234,7 @@ TEST_F(LiveCloud, AnInvitationToASpaceWhoseCopyHereIsNoMemberAnyMoreOffersTheJoi
     using zorv_mac::shell::field_event::Submitted;
     Root ada_root("again-ada", cloud->address);
     RootWindow ada(ada_root);
-    ada.shell->on_field(FieldId::SignInName, Submitted{"Ada"});
-    ada.settle();
-    ASSERT_TRUE(ada.signed_in());
+    ASSERT_TRUE(ada.sign_in("Ada"));
     ada.flows->make_cloud_space("Team", "T", "green");
     ada.settle();
     auto invite = [&]() -> std::string {
@@ -235,9 +249,7 @@ TEST_F(LiveCloud, AnInvitationToASpaceWhoseCopyHereIsNoMemberAnyMoreOffersTheJoi
 
     Root grace_root("again-grace", cloud->address);
     RootWindow grace(grace_root);
-    grace.shell->on_field(FieldId::SignInName, Submitted{"Grace"});
-    grace.settle();
-    ASSERT_TRUE(grace.signed_in());
+    ASSERT_TRUE(grace.sign_in("Grace"));
     auto offered = [&](std::string const& link) {
         grace.shell->on_field(FieldId::InvitationLink, Submitted{link});
         grace.settle();
@@ -340,23 +352,13 @@ TEST_F(LiveCloud, MovingASpaceEndsTheScreensThatRanOverItsStoreOnThisComputer) {
     ada.shell->running.apps =
         std::make_shared<app_area::LiveApps>(zorv_runtime::Locale::English, 1, app_area::TheMac{}, nullptr, nullptr, nullptr);
     ada.shell->running.open_space = [host = ada_root.state->host()](std::string const& id) { return host->space(id); };
-    ada.shell->on_field(zorv_mac::shell::FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Ada"});
-    ada.settle();
-    ASSERT_TRUE(ada.signed_in());
+    ASSERT_TRUE(ada.sign_in("Ada"));
     auto const todo = todo_app();
-    ASSERT_EQ(zorv_test::land(ada_root.state->host()->space("home").value(), "todo", todo), "");
-    zorv_mac::shell::chrome::refresh_spaces(*ada_root.state, *ada.shell);
-    ada.settle();
+    ASSERT_EQ(ada.land_listed("home", "todo", todo), "");
     ASSERT_TRUE(ada.press("app-todo"));
     ASSERT_NE(ada.shell->running.apps->find("home", "todo"), nullptr) << "the app runs in the window";
 
-    ada.flows->ask_to_carry("home", zorv_mac::shell::CarryKind::ToCloud);
-    ada.flows->carry();
-    ada.settle();
-    ASSERT_TRUE(std::holds_alternative<flows::carrying::Moved>(ada.flows->carry_state))
-        << (std::holds_alternative<flows::carrying::Failed>(ada.flows->carry_state)
-                ? std::get<flows::carrying::Failed>(ada.flows->carry_state).sentence
-                : "not moved");
+    ASSERT_EQ(ada.carry_to_cloud("home"), "");
     ASSERT_TRUE(ada.shell->open_space() && ada.shell->open_space()->in_cloud);
     EXPECT_EQ(ada.shell->running.apps->find("home", "todo"), nullptr)
         << "the screen over the store on this computer is gone with the move";
@@ -396,19 +398,12 @@ TEST_F(LiveCloud, ASharedSpaceNamesItsAppsMakerAndLeavingItEndsTheScreensOfIt) {
 
     Root ada_root("maker-ada", cloud->address);
     RootWindow ada(ada_root);
-    ada.shell->on_field(FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Ada"});
-    ada.settle();
-    ASSERT_TRUE(ada.signed_in());
+    ASSERT_TRUE(ada.sign_in("Ada"));
     auto const todo = todo_app();
-    ASSERT_EQ(zorv_test::land(ada_root.state->host()->space("home").value(), "todo", todo), "");
-    zorv_mac::shell::chrome::refresh_spaces(*ada_root.state, *ada.shell);
-    ada.settle();
+    ASSERT_EQ(ada.land_listed("home", "todo", todo), "");
     EXPECT_EQ(card(ada, "home"), "Made by you");
 
-    ada.flows->ask_to_carry("home", zorv_mac::shell::CarryKind::ToCloud);
-    ada.flows->carry();
-    ada.settle();
-    ASSERT_TRUE(std::holds_alternative<flows::carrying::Moved>(ada.flows->carry_state));
+    ASSERT_EQ(ada.carry_to_cloud("home"), "");
     ada.flows->invite_to("home");
     ada.settle();
     ada.flows->choose_invitation(flows::InviteChoice::Whom, "one");
@@ -420,9 +415,7 @@ TEST_F(LiveCloud, ASharedSpaceNamesItsAppsMakerAndLeavingItEndsTheScreensOfIt) {
     Root grace_root("maker-grace", cloud->address);
     RootWindow grace(grace_root);
     run_apps(grace, grace_root);
-    grace.shell->on_field(FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Grace"});
-    grace.settle();
-    ASSERT_TRUE(grace.signed_in());
+    ASSERT_TRUE(grace.sign_in("Grace"));
     grace.shell->on_field(FieldId::InvitationLink, zorv_mac::shell::field_event::Submitted{made->invitation.link});
     grace.settle();
     ASSERT_TRUE(std::holds_alternative<flows::join::Offered>(grace.flows->join));
@@ -624,9 +617,7 @@ TEST_F(LiveCloud, AMembersPresenceReachesTheRunningAppThroughTheWindow) {
     using zorv_mac::shell::FieldId;
     Root ada_root("presence-ada", cloud->address);
     AppsWindow ada(ada_root);
-    ada.window.shell->on_field(FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Ada"});
-    ada.window.settle();
-    ASSERT_TRUE(ada.window.signed_in()) << ada.window.shell->data.settings.cloud.sign_in_trouble.value_or("");
+    ASSERT_TRUE(ada.window.sign_in("Ada")) << ada.window.shell->data.settings.cloud.sign_in_trouble.value_or("");
 
     // Ada's space with the app goes to the cloud, and an invitation is made for it.
     auto const made = ada_root.state->create_space("Team", "", "green");
@@ -647,9 +638,7 @@ TEST_F(LiveCloud, AMembersPresenceReachesTheRunningAppThroughTheWindow) {
     // Grace signs in by name in her window and joins by the invitation's link.
     Root grace_root("presence-grace", cloud->address);
     AppsWindow grace(grace_root);
-    grace.window.shell->on_field(FieldId::SignInName, zorv_mac::shell::field_event::Submitted{"Grace"});
-    grace.window.settle();
-    ASSERT_TRUE(grace.window.signed_in());
+    ASSERT_TRUE(grace.window.sign_in("Grace"));
     grace.window.shell->on_field(FieldId::InvitationLink, zorv_mac::shell::field_event::Submitted{invitation->link});
     grace.window.settle();
     ASSERT_TRUE(std::holds_alternative<flows::join::Offered>(grace.window.flows->join));

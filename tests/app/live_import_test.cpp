@@ -33,11 +33,7 @@ struct Importing : ::testing::Test {
     std::unique_ptr<live::Live> state;
 
     void SetUp() override {
-        auto opening = zorv_test::live_opening(root.path / "data", pool.get_executor());
-        opening.cloud = live::cloud::offline();
-        static auto compiler = zorv_runtime::compile::CompileService::start({});
-        opening.compiler = compiler;
-        state = std::move(live::Live::open(std::move(opening)).value());
+        state = zorv_test::offline_live(root.path / "data", pool.get_executor());
         add_notes_app(state->host()->home().value());
     }
 
@@ -50,13 +46,7 @@ struct Importing : ::testing::Test {
         zorv_host::space::forget_catalog(space.inner());
     }
 
-    std::size_t notes_rows() {
-        auto space = state->host()->home().value();
-        auto rows = (*space.store())->read_once("notes", zorv_data::sql::Template::from_sql("select title from notes"), {},
-                                                zorv_host::space::me(space).id);
-        EXPECT_TRUE(rows) << rows.error().to_string();
-        return rows ? rows->rows.size() : 0;
-    }
+    std::size_t notes_rows() { return zorv_test::home_notes_rows(*state); }
 
     template<class T>
     T finish(live::Task<T> task) {

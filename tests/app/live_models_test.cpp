@@ -5,6 +5,7 @@
 #include "app/live/text.h"
 #include "app/live/welcome.h"
 #include "app/live/workspace.h"
+#include "app/shell_listing.h"
 
 #include "app/flows/words.h"
 
@@ -366,14 +367,7 @@ TEST(McpModels, ReachesInWordsAndEndpoints) {
 
 live::workspace::Workspace palette_workspace() {
     live::workspace::Workspace workspace;
-    auto space = [](std::string id, std::string name) {
-        live::workspace::Space s;
-        s.id = std::move(id);
-        s.name = std::move(name);
-        s.letter = s.name.substr(0, 1);
-        s.color = "blue";
-        return s;
-    };
+    auto space = [](std::string id, std::string name) { return zorv_test::listed_space(std::move(id), std::move(name), "blue"); };
     auto open = space("home", "Personal");
     live::workspace::AppEntry todo;
     todo.manifest = {"todo", "Setlist", "nope", "teal", "", false, {}, {}, {}, {}};

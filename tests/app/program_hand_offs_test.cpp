@@ -10,7 +10,7 @@
 #include "app/secrets/memory.h"
 #include "app/window_actions.h"
 #include "devcloud.h"
-#include "settings/node_client.h"
+#include "fixtures/node_client.h"
 #include "store_fixture.h"
 
 #include "core/json.h"

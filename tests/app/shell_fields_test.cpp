@@ -3,6 +3,7 @@
 #include "app/shell/field_entities.h"
 
 #include "app/keys.h"
+#include "app/shell_listing.h"
 #include "app/live/pool_asio.h"
 #include "app/shell/overlays.h"
 #include "app/shell/view.h"
@@ -17,6 +18,8 @@ namespace zorv_mac::shell {
 namespace {
 
 namespace si = live::account::signed_in;
+using zorv_test::listed_app;
+using zorv_test::listed_space;
 
 // Answers the asks the window answers itself (redraws and the keyboard focus), as the
 // program does, and keeps the others.
@@ -36,47 +39,16 @@ struct Answering final : Outside {
         asks.push_back(std::move(asked));
     }
     template<class Kind>
-    std::vector<Kind> chrome() const {
-        std::vector<Kind> out;
-        for (auto const& a : asks)
-            if (auto const* c = std::get_if<ask::Chrome>(&a))
-                if (auto const* k = std::get_if<Kind>(&c->what))
-                    out.push_back(*k);
-        return out;
-    }
+    std::vector<Kind> chrome() const { return zorv_test::chrome_asks_of<Kind>(asks); }
     template<class Kind>
-    std::vector<Kind> all() const {
-        std::vector<Kind> out;
-        for (auto const& a : asks)
-            if (auto const* k = std::get_if<Kind>(&a))
-                out.push_back(*k);
-        return out;
-    }
+    std::vector<Kind> all() const { return zorv_test::asks_of<Kind>(asks); }
 };
-
-live::workspace::AppEntry app_entry(std::string id, std::string name) {
-    live::workspace::AppEntry entry;
-    entry.manifest.id = std::move(id);
-    entry.manifest.name = std::move(name);
-    entry.manifest.icon = "list";
-    entry.manifest.color = "blue";
-    return entry;
-}
-
-live::workspace::Space space(std::string id, std::string name) {
-    live::workspace::Space s;
-    s.id = std::move(id);
-    s.name = std::move(name);
-    s.letter = s.name.substr(0, 1);
-    s.color = "green";
-    return s;
-}
 
 Start start(bool signed_in, std::string address = "http://127.0.0.1:4000") {
     Start st;
-    auto home = space("home", "Home");
-    home.apps = {app_entry("notes", "Notes"), app_entry("tasks", "Tasks")};
-    st.data.workspace.spaces = {home, space("work", "Work")};
+    auto home = listed_space("home", "Home");
+    home.apps = {listed_app("notes", "Notes"), listed_app("tasks", "Tasks")};
+    st.data.workspace.spaces = {home, listed_space("work", "Work")};
     st.data.settings.cloud.address = std::move(address);
     st.data.settings.mcp.port = 7345;
     if (signed_in)

@@ -1,6 +1,7 @@
 #include "app/shell/shell.h"
 
 #include "app/keys.h"
+#include "app/shell_listing.h"
 #include "app/screens/words.h"
 #include "app/screens/settings/keeping.h"
 #include "app/shell/field_entities.h"
@@ -53,11 +54,7 @@ struct Recorder final : Outside {
 };
 
 live::workspace::Space space(std::string id, std::string name, bool in_cloud = false, SpaceRole role = SpaceRole::Owner) {
-    live::workspace::Space s;
-    s.id = std::move(id);
-    s.name = std::move(name);
-    s.letter = s.name.substr(0, 1);
-    s.color = "green";
+    auto s = zorv_test::listed_space(std::move(id), std::move(name));
     s.in_cloud = in_cloud;
     s.role = role;
     return s;

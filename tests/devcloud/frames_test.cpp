@@ -7,6 +7,7 @@
 #include "devcloud/service.h"
 #include "fixtures/folder.h"
 #include "fixtures/json_reading.h"
+#include "fixtures/log_capture.h"
 #include "fixtures/temp_path.h"
 #include "socket.h"
 
@@ -171,13 +172,7 @@ TEST_F(Frames, CallsGoToTheHookAndTheChatSettingLasts) {
 // A setting or a kept value whose file cannot be written is not told as landed: the asker
 // and a later device see the space as it is kept, and the failure is in the log.
 TEST_F(Frames, AChangeTheSpaceCannotKeepOnDiskIsNotToldAsLanded) {
-    std::mutex mutex;
-    std::vector<std::string> errors;
-    zorv_core::log::set_sink([&](zorv_core::log::Level level, std::string_view message) {
-        std::scoped_lock lock(mutex);
-        if (level == zorv_core::log::Level::Error)
-            errors.emplace_back(message);
-    });
+    zorv_test::LogCapture log;
     // A folder in the place of each file: the rename over it fails, as on a full or
     // read-only disk (the tests run as root, so modes would not stop the write).
     for (auto const* name : {"chat.json", "stored.json"})
@@ -205,25 +200,14 @@ TEST_F(Frames, AChangeTheSpaceCannotKeepOnDiskIsNotToldAsLanded) {
     auto const snapshot = at(later.until("space", "snapshot"), "snapshot");
     EXPECT_EQ(json::compact(at(snapshot, "chat_reads_data")), "null") << "a kept true is written as absent";
 
-    zorv_core::log::set_sink({});
-    std::scoped_lock lock(mutex);
-    auto const logged = [&](std::string_view file) {
-        return std::any_of(errors.begin(), errors.end(), [&](std::string const& e) { return e.find(file) != std::string::npos; });
-    };
-    EXPECT_TRUE(logged("chat.json")) << ::testing::PrintToString(errors);
-    EXPECT_TRUE(logged("stored.json")) << ::testing::PrintToString(errors);
+    EXPECT_FALSE(log.errors("chat.json").empty()) << ::testing::PrintToString(log.lines(""));
+    EXPECT_FALSE(log.errors("stored.json").empty()) << ::testing::PrintToString(log.lines(""));
 }
 
 // A kept-values file that cannot be read is never written over: it holds every member's
 // values, and the value sent is not told as kept.
 TEST_F(Frames, ADamagedKeptValuesFileIsLeftAsItIs) {
-    std::mutex mutex;
-    std::vector<std::string> errors;
-    zorv_core::log::set_sink([&](zorv_core::log::Level level, std::string_view message) {
-        std::scoped_lock lock(mutex);
-        if (level == zorv_core::log::Level::Error)
-            errors.emplace_back(message);
-    });
+    zorv_test::LogCapture log;
     auto const file = folder / "spaces" / space / "stored.json";
     std::string const damaged = R"({"someone-else":[{"app":"notes","key":"a","value":1}])";
     {
@@ -237,11 +221,7 @@ TEST_F(Frames, ADamagedKeptValuesFileIsLeftAsItIs) {
     std::stringstream kept;
     kept << in.rdbuf();
     EXPECT_EQ(kept.str(), damaged) << "the damaged file was written over";
-    zorv_core::log::set_sink({});
-    std::scoped_lock lock(mutex);
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
-                            [](std::string const& e) { return e.find("stored.json") != std::string::npos; }))
-        << ::testing::PrintToString(errors);
+    EXPECT_FALSE(log.errors("stored.json").empty()) << ::testing::PrintToString(log.lines(""));
 }
 
 TEST_F(Frames, ControlRepeatsSwapsAndHoldsFrames) {

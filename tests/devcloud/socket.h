@@ -50,23 +50,17 @@ public:
     }
     std::string next_text() {
         // A frame that never comes fails the read after 10 s instead of hanging the test.
-        m_buffer.consume(m_buffer.size());
-        bool done = false;
-        boost::beast::error_code error;
-        m_ws.async_read(m_buffer, [&](boost::beast::error_code e, std::size_t) {
-            error = e;
-            done = true;
-        });
-        m_io.restart();
+        Reading reading;
+        start_reading(reading);
         m_io.run_for(std::chrono::seconds(10));
-        if (!done) {
+        if (!reading.done) {
             boost::beast::get_lowest_layer(m_ws).cancel();
             m_io.restart();
             m_io.run();
             throw std::runtime_error("no frame came within 10 s");
         }
-        if (error)
-            throw boost::system::system_error(error);
+        if (reading.error)
+            throw boost::system::system_error(reading.error);
         return boost::beast::buffers_to_string(m_buffer.data());
     }
     // Whether the connection is still open after `time`, reading (and so answering pings)
@@ -75,25 +69,19 @@ public:
         auto const deadline = std::chrono::steady_clock::now() + time;
         bool asked = false;
         while (true) {
-            m_buffer.consume(m_buffer.size());
-            bool done = false;
-            boost::beast::error_code error;
-            m_ws.async_read(m_buffer, [&](boost::beast::error_code e, std::size_t) {
-                error = e;
-                done = true;
-            });
-            m_io.restart();
+            Reading reading;
+            start_reading(reading);
             if (!asked)
                 m_io.run_until(deadline);
-            if (!done && !asked) {
+            if (!reading.done && !asked) {
                 asked = true;
                 auto const seq = ++m_seq["search"];
                 m_asked = R"({"seq":)" + std::to_string(seq) + R"(,"stream":"search","body":{"id":1,"words":"x"}})";
                 m_ws.async_write(boost::asio::buffer(m_asked), [](boost::beast::error_code, std::size_t) {});
             }
-            if (!done)
+            if (!reading.done)
                 m_io.run_for(std::chrono::seconds(10));
-            if (!done || error)
+            if (!reading.done || reading.error)
                 return false;
             if (asked && boost::beast::buffers_to_string(m_buffer.data()).find(R"("stream":"search")") != std::string::npos)
                 return true;
@@ -117,6 +105,21 @@ public:
     }
 
 private:
+    // One frame read into the buffer: whether it ended, and how.
+    struct Reading {
+        bool done = false;
+        boost::beast::error_code error;
+    };
+    // Starts reading the next frame into the emptied buffer; the caller runs the loop.
+    void start_reading(Reading& reading) {
+        m_buffer.consume(m_buffer.size());
+        m_ws.async_read(m_buffer, [&reading](boost::beast::error_code e, std::size_t) {
+            reading.error = e;
+            reading.done = true;
+        });
+        m_io.restart();
+    }
+
     boost::asio::io_context m_io;
     boost::beast::websocket::stream<boost::asio::ip::tcp::socket> m_ws{m_io};
     boost::beast::flat_buffer m_buffer;

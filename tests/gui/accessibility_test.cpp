@@ -1,5 +1,6 @@
 // Roles and states recorded on boxes: read back by id and in tree order, and never
 // changing what the box does.
+#include "fixtures/gui/typed_text.h"
 #include "gui/headless/host.h"
 
 #include <gtest/gtest.h>
@@ -32,23 +33,12 @@ TEST(Accessibility, RolesAreReadBackInTreeOrderAndChangeNoBehaviour) {
 
 namespace {
 // Holds a text with the caret after its second character ("é" is one character, one unit).
-class HeldText final : public InputHandler {
+class HeldText final : public zorv_test::TypedText {
 public:
-    std::string text = "h\xC3\xA9\xF0\x9F\x98\x80!";  // "hé😀!": 4 characters, 5 UTF-16 units
-    std::optional<std::pair<std::string, Utf16Range>> text_for_range(Utf16Range r) override { return std::pair{text, r}; }
+    HeldText() { text = "h\xC3\xA9\xF0\x9F\x98\x80!"; }  // "hé😀!": 4 characters, 5 UTF-16 units
     std::optional<SelectedRange> selected_range(bool) override { return SelectedRange{{4, 4}, false}; }
-    std::optional<Utf16Range> marked_range() override { return std::nullopt; }
-    void unmark_text() override {}
     void replace_text_in_range(std::optional<Utf16Range>, std::string const&) override {}
-    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string const&, std::optional<Utf16Range>) override {}
-    void select_range(Utf16Range) override {}
-    std::optional<Bounds> bounds_for_range(Utf16Range) override { return std::nullopt; }
-    std::vector<Bounds> selection_bounds(Utf16Range) override { return {}; }
-    std::optional<std::size_t> character_index_for_point(Point) override { return std::nullopt; }
     std::size_t text_length() override { return 5; }
-    bool accepts_text_input() override { return true; }
-    void paste() override {}
-    void reset() override {}
 };
 }
 

@@ -1,3 +1,4 @@
+#include "fixtures/gui/typed_text.h"
 #include "gui/headless/host.h"
 
 #include <gtest/gtest.h>
@@ -5,26 +6,8 @@
 using namespace gui;
 
 namespace {
-// A field that keeps its text and records the requests the window sends.
-class FakeField final : public InputHandler {
-public:
-    std::string text;
-    bool enabled = true;
-    std::optional<std::pair<std::string, Utf16Range>> text_for_range(Utf16Range) override { return std::nullopt; }
-    std::optional<SelectedRange> selected_range(bool) override { return std::nullopt; }
-    std::optional<Utf16Range> marked_range() override { return std::nullopt; }
-    void unmark_text() override {}
-    void replace_text_in_range(std::optional<Utf16Range>, std::string const& t) override { text += t; }
-    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string const&, std::optional<Utf16Range>) override {}
-    void select_range(Utf16Range) override {}
-    std::optional<Bounds> bounds_for_range(Utf16Range) override { return std::nullopt; }
-    std::vector<Bounds> selection_bounds(Utf16Range) override { return {}; }
-    std::optional<std::size_t> character_index_for_point(Point) override { return std::nullopt; }
-    std::size_t text_length() override { return text.size(); }
-    bool accepts_text_input() override { return enabled; }
-    void paste() override {}
-    void reset() override {}
-};
+// A field that keeps its text.
+using FakeField = zorv_test::TypedText;
 
 struct Bold {
     static constexpr char const* name = "test::Bold";

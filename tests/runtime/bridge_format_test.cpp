@@ -1,7 +1,7 @@
 // The bridge functions for the clock, formatting and the log. Formatted texts are
 // compared with the core formatting module's own results, in both locales.
 #include "bridge_functions.h"
-#include "log_capture.h"
+#include "fixtures/log_capture.h"
 
 #include "core/format/moment.h"
 #include "core/format/moment_text.h"
@@ -145,7 +145,7 @@ TEST(BridgeFormat, WeekdaysFromThePersonsFirstDay) {
 
 // Levels are read exactly; everything else, "Warn" included, is information.
 TEST(BridgeFormat, LogLines) {
-    zorv_runtime_tests::LogCapture log;
+    zorv_test::LogCapture log;
     BridgeFunctions bridge;
     for (char const* arguments : {R"(["error", "a"])", R"(["warn", "b"])", R"(["debug", "c"])", R"(["Warn", "d"])",
                                   R"([3, "e"])", R"(["info", {"x": 1}])", "[]"})

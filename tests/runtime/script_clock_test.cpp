@@ -1,7 +1,7 @@
 // Date, performance, console and format as app code sees them: the host's clock and
 // the host's log, not the engine's own.
 #include "bridge_functions.h"
-#include "log_capture.h"
+#include "fixtures/log_capture.h"
 #include "test_app.h"
 
 
@@ -36,7 +36,7 @@ export default () => <Text>{lines.join("|")}</Text>;
 }
 
 TEST(ScriptClock, ConsoleWritesToTheHostsLog) {
-    zorv_runtime_tests::LogCapture log;
+    zorv_test::LogCapture log;
     TestApp app(R"(import { Text } from "zorv";
 console.log("text", 1, { a: [1] }, undefined, null);
 console.info("info");

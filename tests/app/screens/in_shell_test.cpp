@@ -52,7 +52,31 @@ struct InShell {
         window->run_until_idle();
         return found;
     }
+    // Gives the shell a chat controller whose work runs on `io`; `at_end`: the window says
+    // the transcript is seen at its end.
+    void start_chat(boost::asio::io_context& io, bool at_end) {
+        shell::chat::Around around;
+        around.ui = live::pool_of(io.get_executor());
+        if (at_end)
+            around.transcript_at_end = [] { return true; };
+        around.now_ms = [] { return std::uint64_t{0}; };
+        shell.chat = std::make_unique<shell::chat::Controller>(shell, std::move(around));
+    }
+    // Opens the chat on `conversation`, the home space's only one.
+    void show_chat(model::chat::Conversation const& conversation) {
+        shell.chat->models["home"].conversations = {conversation};
+        shell.navigate([](nav::Nav& nav) { nav.screen = nav::App{"chat"}; });
+    }
 };
+
+// Conversation c1, where the person said "Make a list".
+model::chat::Conversation make_a_list(std::string title) {
+    model::chat::Conversation c;
+    c.id = "c1";
+    c.title = std::move(title);
+    c.transcript.rows.emplace_back(std::in_place_type<model::chat::transcript::Said>, model::chat::transcript::Said{"Make a list", {}});
+    return c;
+}
 
 shell::Start first_start(live::LayoutPreset layout = live::LayoutPreset::Dock) {
     shell::Start start;
@@ -123,17 +147,8 @@ TEST(ScreensInTheShell, ChatShowsTheLoopsConversations) {
     start.data.chats["home"].conversations = {{"old", "Only a summary", std::nullopt, "green", "heart"}};
     InShell in(std::move(start));
     boost::asio::io_context io;
-    shell::chat::Around around;
-    around.ui = live::pool_of(io.get_executor());
-    around.transcript_at_end = [] { return true; };
-    around.now_ms = [] { return std::uint64_t{0}; };
-    in.shell.chat = std::make_unique<shell::chat::Controller>(in.shell, std::move(around));
-    model::chat::Conversation c;
-    c.id = "c1";
-    c.title = "Groceries";
-    c.transcript.rows.emplace_back(std::in_place_type<model::chat::transcript::Said>, model::chat::transcript::Said{"Make a list", {}});
-    in.shell.chat->models["home"].conversations = {c};
-    in.shell.navigate([](nav::Nav& nav) { nav.screen = nav::App{"chat"}; });
+    in.start_chat(io, true);
+    in.show_chat(make_a_list("Groceries"));
     in.redraw();
     EXPECT_TRUE(in.window->bounds("conversation-c1"));
     EXPECT_FALSE(in.window->bounds("conversation-old")) << "the loops' conversations, not the summaries";
@@ -161,16 +176,8 @@ TEST(ScreensInTheShell, ThePersonsMessagesAreLabelledWithTheirName) {
         return drawn;
     });
     boost::asio::io_context io;
-    shell::chat::Around around;
-    around.ui = live::pool_of(io.get_executor());
-    around.transcript_at_end = [] { return true; };
-    around.now_ms = [] { return std::uint64_t{0}; };
-    in.shell.chat = std::make_unique<shell::chat::Controller>(in.shell, std::move(around));
-    model::chat::Conversation c;
-    c.id = "c1";
-    c.transcript.rows.emplace_back(std::in_place_type<model::chat::transcript::Said>, model::chat::transcript::Said{"Make a list", {}});
-    in.shell.chat->models["home"].conversations = {c};
-    in.shell.navigate([](nav::Nav& nav) { nav.screen = nav::App{"chat"}; });
+    in.start_chat(io, true);
+    in.show_chat(make_a_list(""));
     struct Case {
         std::string name, label;
     };
@@ -206,10 +213,7 @@ TEST(ScreensInTheShell, RepliesAreDrawnWhileTheTranscriptFollowsItsEnd) {
     start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
     InShell in(std::move(start));
     boost::asio::io_context io;
-    shell::chat::Around around;
-    around.ui = live::pool_of(io.get_executor());
-    around.now_ms = [] { return std::uint64_t{0}; };
-    in.shell.chat = std::make_unique<shell::chat::Controller>(in.shell, std::move(around));
+    in.start_chat(io, false);
     model::chat::Conversation c;
     c.id = "c1";
     c.title = "Habits";
@@ -221,8 +225,7 @@ TEST(ScreensInTheShell, RepliesAreDrawnWhileTheTranscriptFollowsItsEnd) {
         c.transcript.rows.emplace_back(ct::TurnBox(std::move(turn)));
     };
     add_turn("Make a habit tracker", "I'll make a habit tracker: one row a day.\n\nMade Habits: tick what you did today.");
-    in.shell.chat->models["home"].conversations = {c};
-    in.shell.navigate([](nav::Nav& nav) { nav.screen = nav::App{"chat"}; });
+    in.show_chat(c);
     in.shell.chat_to_end_asked = true;
     in.redraw();
     ASSERT_TRUE(in.window->bounds("turn-c1-1"));

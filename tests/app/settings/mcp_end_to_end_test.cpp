@@ -11,7 +11,7 @@
 #include "app/landed.h"
 #include "app/shell/view.h"
 #include "app/store_fixture.h"
-#include "node_client.h"
+#include "fixtures/node_client.h"
 
 #include "gui/headless/host.h"
 #include "runtime/compile/service.h"

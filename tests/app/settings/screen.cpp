@@ -1,17 +1,14 @@
 #include "screen.h"
 
 #include "app/screens/fixture.h"
+#include "app/shell_listing.h"
 
 #include "agent/launch.h"
 
 namespace zorv_mac::settings::testing {
 
 live::workspace::Space space(std::string id, std::string name, bool in_cloud) {
-    live::workspace::Space s;
-    s.id = std::move(id);
-    s.name = std::move(name);
-    s.letter = s.name.substr(0, 1);
-    s.color = "green";
+    auto s = zorv_test::listed_space(std::move(id), std::move(name));
     s.in_cloud = in_cloud;
     return s;
 }

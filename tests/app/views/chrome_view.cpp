@@ -1,6 +1,7 @@
 #include "app/views/chrome_view.h"
 
 #include "app/shell/view.h"
+#include "app/shell_listing.h"
 
 #include "gui/app.h"
 #include "gui/window.h"
@@ -12,15 +13,6 @@
 namespace zorv_mac::test_views {
 
 namespace {
-
-live::workspace::Space space(std::string id, std::string name, std::string color) {
-    live::workspace::Space s;
-    s.id = std::move(id);
-    s.name = std::move(name);
-    s.letter = s.name.substr(0, 1);
-    s.color = std::move(color);
-    return s;
-}
 
 struct Chrome final : shell::Outside {
     gui::App* app = nullptr;
@@ -69,7 +61,9 @@ struct Chrome final : shell::Outside {
 zorv_core::Result<start::RootView> chrome_view() {
     auto chrome = std::make_shared<Chrome>();
     shell::Start start;
-    start.data.workspace.spaces = {space("home", "Home", "green"), space("work", "Work", "blue"), space("family", "Family", "violet")};
+    using zorv_test::listed_space;
+    start.data.workspace.spaces = {listed_space("home", "Home", "green"), listed_space("work", "Work", "blue"),
+                                   listed_space("family", "Family", "violet")};
     start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
     start.space = "home";
     start.person = "Ada";

@@ -1,4 +1,5 @@
 #include "app/views/running_app_view.h"
+#include "app/views/printed_lines.h"
 
 #include "ui/app_view/app_view.h"
 #include "ui/app_view/drag/board.h"
@@ -40,18 +41,8 @@ struct Running {
     std::optional<zorv_runtime::StartedApp> started;
     std::optional<gui::Entity<AppView>> view;
     gui::Task poll;
-    std::map<std::string, std::string> printed;  // the last line printed of each kind
+    PrintedLines printed;
 };
-
-// Prints a line once, and again only when its kind's line changed.
-void say(Running& running, std::string const& kind, std::string const& line) {
-    auto& last = running.printed[kind];
-    if (last == line)
-        return;
-    last = line;
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 // Applies the batches that arrived, then looks again in a frame's time.
 void poll(std::shared_ptr<Running> const& running, gui::Window& window, gui::App& app) {
@@ -87,7 +78,7 @@ void print_bounds(Running& running, gui::Window& window, std::string const& what
         char line[128];
         std::snprintf(line, sizeof line, "bounds %s %d %d %d %d", what.c_str(), static_cast<int>(b.left()),
                       static_cast<int>(b.top()), static_cast<int>(b.size.width), static_cast<int>(b.size.height));
-        say(running, what, line);
+        running.printed.say(what, line);
         return;
     }
     window.refresh();
@@ -103,10 +94,10 @@ void print_drop_state(Running& running) {
     std::string texts;
     for (auto const& [id, text] : by_id)
         texts += "text " + text + "\n";
-    say(running, "texts", texts.empty() ? texts : texts.substr(0, texts.size() - 1));
+    running.printed.say("texts", texts.empty() ? texts : texts.substr(0, texts.size() - 1));
     auto const& carry = view.board()->carry;
     static char const* const states[] = {"carrying", "dropped", "flying back"};
-    say(running, "carry", std::string("carry ") + (carry ? states[static_cast<int>(carry->state)] : "none"));
+    running.printed.say("carry", std::string("carry ") + (carry ? states[static_cast<int>(carry->state)] : "none"));
 }
 
 // The long table test's line, each frame: how far the app's page is scrolled, and the
@@ -137,7 +128,7 @@ void print_table_state(Running& running, gui::Window& window) {
     char line[128];
     std::snprintf(line, sizeof line, "scrolled %d shown %ld %ld built %ld", static_cast<int>(-view.scroll_handle(*page).offset().y),
                   *first, *last, built);
-    say(running, "table", line);
+    running.printed.say("table", line);
 }
 
 enum class Lines { Button, Drop, Table };

@@ -1,4 +1,5 @@
 #include "app/views/shell_app_view.h"
+#include "app/views/printed_lines.h"
 
 #include "app/live/live.h"
 #include "app/live/pool_asio.h"
@@ -36,22 +37,13 @@ struct Running {
     std::unique_ptr<live::Live> live;
     Nothing outside;
     std::unique_ptr<shell::Shell> shell;
-    std::map<std::string, std::string> printed;
+    PrintedLines printed;
     ~Running() {
         shell.reset();
         live.reset();
         pool.join();
     }
 };
-
-void say(Running& running, std::string const& kind, std::string const& line) {
-    auto& last = running.printed[kind];
-    if (last == line)
-        return;
-    last = line;
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 // The app's button's place and the app's texts, each time they change.
 void print_state(Running& running, gui::Window& window) {
@@ -68,7 +60,7 @@ void print_state(Running& running, gui::Window& window) {
             char line[128];
             std::snprintf(line, sizeof line, "bounds button %d %d %d %d", static_cast<int>(b->left()), static_cast<int>(b->top()),
                           static_cast<int>(b->size.width), static_cast<int>(b->size.height));
-            say(running, "button", line);
+            running.printed.say("button", line);
         } else {
             window.refresh();
         }
@@ -76,7 +68,7 @@ void print_state(Running& running, gui::Window& window) {
     std::string joined;
     for (auto const& t : texts)
         joined += " " + t;
-    say(running, "texts", "texts" + joined);
+    running.printed.say("texts", "texts" + joined);
 }
 
 }

@@ -45,10 +45,10 @@ TEST(CloudMcp, AClientTheCloudAllowedHasItsChangesTakenBackAndNoOneElses) {
     namespace host = zorv_core::host;
     cloud_test::CloudFixture cloud(true);
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto space = make_cloud_space(ann, "shared", {"Shared", "S", "blue"}).value();
+    auto ann_shared = cloud_test::ann_makes_shared(ann, true);
+    ASSERT_TRUE(ann_shared);
+    auto& space = *ann_shared;
     auto& link = *space.link();
-    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == home::HomeReach::Reached; }));
     Files files = {{"app.json", R"({"id":"notes","name":"Notes","icon":"file","color":"blue"})"},
                    {"schema.ts", "import { table, text } from \"zorv/schema\";\nexport const notes = table(\"notes\", { title: text() });\n"},
                    {"app.tsx", "import { Box } from \"zorv\";\nexport default function App() { return <Box />; }\n"}};

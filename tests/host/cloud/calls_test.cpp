@@ -58,9 +58,8 @@ class CloudCalls : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& ann = cloud.root("ann");
-        ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-        auto made = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
-        ASSERT_TRUE(made) << debug(made.error());
+        auto made = cloud_test::ann_makes_shared(ann);
+        ASSERT_TRUE(made);
         space = *made;
         auto& link = *space->link();
         ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == HomeReach::Reached; }));

@@ -3,6 +3,7 @@
 #include "../../check/engine.h"
 #include "fixtures/temp_path.h"
 #include "runtime/compile/service.h"
+#include "host/cloud/sign_in.h"
 #include "host/cloud/spaces.h"
 #include "host/identity.h"
 #include "host/system.h"
@@ -150,6 +151,53 @@ zorv_host::Host& CloudFixture::root(std::string const& name, std::optional<std::
     m_hosts.push_back(host);
     EXPECT_TRUE(zorv_host::cloud::reach_cloud_at(*host, address()));
     return *host;
+}
+
+std::optional<Joined> join_by_invitation(CloudFixture& cloud, zorv_host::Host& owner, std::string const& space,
+                                         zorv_host::cloud::InvitationAsked const& asked, std::string const& root,
+                                         std::string const& person, std::string const& device) {
+    using namespace zorv_host::cloud;
+    auto const invitation = invite_to_cloud_space(owner, space, asked);
+    if (!invitation) {
+        ADD_FAILURE() << "the invitation: " << debug(invitation.error());
+        return std::nullopt;
+    }
+    auto& joiner = cloud.root(root);
+    if (auto signed_in = sign_in_to_cloud_by_name(joiner, person, device); !signed_in) {
+        ADD_FAILURE() << "the sign-in: " << debug(signed_in.error());
+        return std::nullopt;
+    }
+    auto offered = find_cloud_invitation(joiner, invitation->code);
+    if (!offered) {
+        ADD_FAILURE() << "finding the invitation: " << debug(offered.error());
+        return std::nullopt;
+    }
+    if (auto accepted = accept_cloud_offer(joiner, *offered); !accepted) {
+        ADD_FAILURE() << "accepting it: " << debug(accepted.error());
+        return std::nullopt;
+    }
+    return Joined{&joiner, std::move(*offered)};
+}
+
+std::optional<zorv_host::space::Space> ann_makes_shared(zorv_host::Host& ann, bool reached) {
+    using namespace zorv_host::cloud;
+    if (auto signed_in = sign_in_to_cloud_by_name(ann, "Ann", "a"); !signed_in) {
+        ADD_FAILURE() << "Ann's sign-in: " << debug(signed_in.error());
+        return std::nullopt;
+    }
+    auto made = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    if (!made) {
+        ADD_FAILURE() << "making the space: " << debug(made.error());
+        return std::nullopt;
+    }
+    if (reached) {
+        auto& link = *made->link();
+        if (!wait_for(link, [&] { return link.reach() == zorv_host::home::HomeReach::Reached; })) {
+            ADD_FAILURE() << "the space's link was never reached";
+            return std::nullopt;
+        }
+    }
+    return std::move(*made);
 }
 
 }

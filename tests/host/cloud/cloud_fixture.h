@@ -9,6 +9,7 @@
 #include "devcloud/service.h"
 #include "host/cloud/access.h"
 #include "host/cloud/link.h"
+#include "host/cloud/members.h"
 #include "host/host.h"
 
 #include <chrono>
@@ -70,5 +71,23 @@ private:
     std::string m_program_address;
     std::vector<std::shared_ptr<zorv_host::Host>> m_hosts;
 };
+
+// A root that took an invitation, and the offer it accepted.
+struct Joined {
+    zorv_host::Host* root = nullptr;
+    zorv_host::cloud::Offered offer;
+};
+
+// `owner` invites to the cloud space `space` as `asked` says; a new root `root`, signed in
+// as `person` from `device`, finds the invitation by its code and accepts it. None when a
+// step fails, with that step's problem added to the test's failures.
+std::optional<Joined> join_by_invitation(CloudFixture& cloud, zorv_host::Host& owner, std::string const& space,
+                                         zorv_host::cloud::InvitationAsked const& asked, std::string const& root,
+                                         std::string const& person, std::string const& device);
+
+// Ann signs in by name on `ann` and makes the cloud space "shared" (Shared, S, blue)
+// there; with `reached`, once its link is reached. None when a step fails, with that
+// step's problem added to the test's failures.
+std::optional<zorv_host::space::Space> ann_makes_shared(zorv_host::Host& ann, bool reached = false);
 
 }

@@ -109,20 +109,14 @@ TEST(CloudData, AnImportLandsOnceItsIdsAreCheckedAndTheExportIsTheServices) {
 TEST(CloudData, APlainMembersExportIsNotTheirRole) {
     cloud_test::CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto made = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    auto made = cloud_test::ann_makes_shared(ann);
     ASSERT_TRUE(made);
     auto const id = made->link()->cloud_id();
     InvitationAsked asked;
     asked.whom = Whom::Anyone;
-    auto const invitation = invite_to_cloud_space(ann, id, asked);
-    ASSERT_TRUE(invitation) << debug(invitation.error());
-
-    auto& ben = cloud.root("ben");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "b"));
-    auto const offered = find_cloud_invitation(ben, invitation->code);
-    ASSERT_TRUE(offered) << debug(offered.error());
-    ASSERT_TRUE(accept_cloud_offer(ben, *offered));
+    auto const joined = cloud_test::join_by_invitation(cloud, ann, id, asked, "ben", "Ben", "b");
+    ASSERT_TRUE(joined);
+    auto& ben = *joined->root;
     auto const opened = open_cloud_space(ben, "ours", id);
     ASSERT_TRUE(opened) << opened.error().to_string();
     auto& link = *opened->link();

@@ -36,6 +36,28 @@ host::Write note(std::string const& title) {
     return {"notes", {host::Edit(host::Insert{"notes", json::Object().add("title", title)})}, "Add " + title};
 }
 
+// Ben takes the invitation `asked` to Ann's cloud space `cloud_id` and opens it on a root of
+// his own ("ours"), once its link is reached and the notes app is there; none, with the
+// step that failed added to the test's failures.
+std::optional<space::Space> ben_opens(cloud_test::CloudFixture& cloud, Host& ann, std::string const& cloud_id,
+                                      InvitationAsked const& asked, Host*& ben) {
+    auto const joined = cloud_test::join_by_invitation(cloud, ann, cloud_id, asked, "ben", "Ben", "Ben's computer");
+    if (!joined)
+        return std::nullopt;
+    ben = joined->root;
+    auto opened = open_cloud_space(*ben, "ours", cloud_id);
+    if (!opened) {
+        ADD_FAILURE() << "Ben's root opens the space: " << opened.error().to_string();
+        return std::nullopt;
+    }
+    auto& link = *opened->link();
+    if (!wait_for(link, [&] { return link.reach() == HomeReach::Reached && link.app("notes"); })) {
+        ADD_FAILURE() << "the space reached Ben's root with its notes app";
+        return std::nullopt;
+    }
+    return std::move(*opened);
+}
+
 // The rows a live query heard last, and every answer it heard.
 struct HeardRows {
     std::mutex lock;
@@ -100,16 +122,12 @@ TEST(CloudEndToEnd, TwoRootsShareASpaceFromItsMoveToItsSupportCopy) {
     // Ben is invited, accepts, and opens the space on his own root.
     InvitationAsked asked;
     asked.whom = Whom::Anyone;
-    auto const invitation = invite_to_cloud_space(ann, *moved, asked);
-    ASSERT_TRUE(invitation) << debug(invitation.error());
-    auto& ben = cloud.root("ben");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "Ben's computer"));
-    auto const offered = find_cloud_invitation(ben, invitation->code);
-    ASSERT_TRUE(offered) << debug(offered.error());
-    ASSERT_TRUE(accept_cloud_offer(ben, *offered));
-    auto ben_space = open_cloud_space(ben, "ours", *moved).value();
+    Host* ben_root = nullptr;
+    auto ben_opened = ben_opens(cloud, ann, *moved, asked, ben_root);
+    ASSERT_TRUE(ben_opened);
+    auto& ben = *ben_root;
+    auto& ben_space = *ben_opened;
     auto& ben_link = *ben_space.link();
-    ASSERT_TRUE(wait_for(ben_link, [&] { return ben_link.reach() == HomeReach::Reached && ben_link.app("notes"); }));
 
     // Ben's app subscribes; what Ann's app writes reaches it as rows.
     auto const ben_notes = data_host::AppData::of(ben_space, "notes");
@@ -214,16 +232,10 @@ TEST(CloudEndToEnd, AMovedSpacesAppReadsItsRowsAndTheJoinedMembersWrites) {
         << heard.answers.size() << " answers";
 
     InvitationAsked asked;
-    auto const invitation = invite_to_cloud_space(ann, *moved, asked);
-    ASSERT_TRUE(invitation) << debug(invitation.error());
-    auto& ben = cloud.root("ben");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "Ben's computer"));
-    auto const offered = find_cloud_invitation(ben, invitation->code);
-    ASSERT_TRUE(offered) << debug(offered.error());
-    ASSERT_TRUE(accept_cloud_offer(ben, *offered));
-    auto ben_space = open_cloud_space(ben, "ours", *moved).value();
-    auto& ben_link = *ben_space.link();
-    ASSERT_TRUE(wait_for(ben_link, [&] { return ben_link.reach() == HomeReach::Reached && ben_link.app("notes"); }));
+    Host* ben_root = nullptr;
+    auto ben_opened = ben_opens(cloud, ann, *moved, asked, ben_root);
+    ASSERT_TRUE(ben_opened);
+    auto& ben_space = *ben_opened;
     CommitReplies ben_replies;
     data_host::AppData::of(ben_space, "notes")->write(note("bread"), ben_replies.reply());
     ASSERT_TRUE(wait_for(ann_link, [&] { return heard.titles() == std::vector<std::string>{"milk", "bread"}; }))

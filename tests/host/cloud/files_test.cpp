@@ -23,10 +23,10 @@ using zorv_core::files::Hash;
 TEST(CloudFiles, KeptFilesGoUpAndComeBackWhenAskedForOnceTheyAreHere) {
     cloud_test::CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto space = make_cloud_space(ann, "shared", {"Shared", "S", "blue"}).value();
+    auto ann_shared = cloud_test::ann_makes_shared(ann, true);
+    ASSERT_TRUE(ann_shared);
+    auto& space = *ann_shared;
     auto& link = *space.link();
-    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == home::HomeReach::Reached; }));
 
     zorv_data::files::LocalFiles here(space.folder() / "files");
     std::string const bytes = "a picture, more or less";

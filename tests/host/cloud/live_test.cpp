@@ -56,16 +56,14 @@ TEST(CloudLive, EnvelopesAsTheLinkSendsThem) {
 TEST(CloudLive, PresenceAndPointersReachTheOtherRoot) {
     cloud_test::CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto ann_space = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    auto ann_space = cloud_test::ann_makes_shared(ann);
     ASSERT_TRUE(ann_space);
     auto const space = ann_space->link()->cloud_id();
     InvitationAsked asked;
     asked.whom = Whom::Anyone;
-    auto const invitation = invite_to_cloud_space(ann, space, asked).value();
-    auto& ben = cloud.root("ben");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "b"));
-    ASSERT_TRUE(accept_cloud_offer(ben, find_cloud_invitation(ben, invitation.code).value()));
+    auto const joined = cloud_test::join_by_invitation(cloud, ann, space, asked, "ben", "Ben", "b");
+    ASSERT_TRUE(joined);
+    auto& ben = *joined->root;
     auto ben_space = open_cloud_space(ben, "shared", space);
     ASSERT_TRUE(ben_space);
     auto& ann_link = *ann_space->link();
@@ -109,10 +107,10 @@ TEST(CloudLive, PresenceAndPointersReachTheOtherRoot) {
 TEST(CloudLive, PresenceChannelMessagesAndTypingReachTheWindowsOfBothRoots) {
     cloud_test::CloudFixture cloud(true);
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto ann_space = make_cloud_space(ann, "shared", {"Shared", "S", "blue"}).value();
+    auto ann_shared = cloud_test::ann_makes_shared(ann, true);
+    ASSERT_TRUE(ann_shared);
+    auto& ann_space = *ann_shared;
     auto& ann_link = *ann_space.link();
-    ASSERT_TRUE(cloud_test::wait_for(ann_link, [&] { return ann_link.reach() == home::HomeReach::Reached; }));
     Files files = {{"app.json", R"({"id":"notes","name":"Notes","icon":"file","color":"blue"})"},
                    {"schema.ts", "import { table, text } from \"zorv/schema\";\nexport const notes = table(\"notes\", { title: text() });\n"},
                    {"app.tsx", "import { Box } from \"zorv\";\nexport default function App() { return <Box />; }\n"}};
@@ -126,10 +124,9 @@ TEST(CloudLive, PresenceChannelMessagesAndTypingReachTheWindowsOfBothRoots) {
 
     InvitationAsked asked;
     asked.whom = Whom::Anyone;
-    auto const invitation = invite_to_cloud_space(ann, ann_link.cloud_id(), asked).value();
-    auto& ben = cloud.root("ben");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "b"));
-    ASSERT_TRUE(accept_cloud_offer(ben, find_cloud_invitation(ben, invitation.code).value()));
+    auto const joined = cloud_test::join_by_invitation(cloud, ann, ann_link.cloud_id(), asked, "ben", "Ben", "b");
+    ASSERT_TRUE(joined);
+    auto& ben = *joined->root;
     auto ben_space = open_cloud_space(ben, "shared", ann_link.cloud_id()).value();
     auto& ben_link = *ben_space.link();
     ASSERT_TRUE(cloud_test::wait_for(ben_link, [&] { return ben_link.reach() == home::HomeReach::Reached; }));

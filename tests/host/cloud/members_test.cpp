@@ -44,8 +44,7 @@ TEST(CloudInvitations, CodesInPastedTextAndLinks) {
 TEST(CloudInvitations, ASpaceMadeOrJoinedHereReadsThePersonsRoleAtOnce) {
     CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto made = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    auto made = cloud_test::ann_makes_shared(ann);
     ASSERT_TRUE(made);
     EXPECT_EQ(role(*made), SpaceRole::Owner);
     EXPECT_TRUE(knows_my_roles(*made));
@@ -53,17 +52,14 @@ TEST(CloudInvitations, ASpaceMadeOrJoinedHereReadsThePersonsRoleAtOnce) {
     InvitationAsked asked;
     asked.whom = Whom::Anyone;
     asked.role = SpaceRole::Guest;
-    auto const invitation = invite_to_cloud_space(ann, made->link()->cloud_id(), asked);
-    ASSERT_TRUE(invitation) << debug(invitation.error());
-    auto& ben = cloud.root("ben");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ben, "Ben", "b"));
-    auto const offered = find_cloud_invitation(ben, invitation->code);
-    ASSERT_TRUE(offered) << debug(offered.error());
-    ASSERT_TRUE(accept_cloud_offer(ben, *offered));
+    auto const taken = cloud_test::join_by_invitation(cloud, ann, made->link()->cloud_id(), asked, "ben", "Ben", "b");
+    ASSERT_TRUE(taken);
+    auto& ben = *taken->root;
+    auto const& offered = taken->offer;
     // While the space's frames are held, the link hears no members: the role is the one
     // kept on joining.
-    cloud.service().control().hold_frames(offered->space.id, true);
-    auto const joined = open_cloud_space(ben, "ours", offered->space.id, offered->role);
+    cloud.service().control().hold_frames(offered.space.id, true);
+    auto const joined = open_cloud_space(ben, "ours", offered.space.id, offered.role);
     ASSERT_TRUE(joined) << joined.error().to_string();
     EXPECT_EQ(role(*joined), SpaceRole::Guest);
     EXPECT_TRUE(knows_my_roles(*joined));
@@ -72,7 +68,7 @@ TEST(CloudInvitations, ASpaceMadeOrJoinedHereReadsThePersonsRoleAtOnce) {
     EXPECT_EQ(kept[0].member.name, "Ben");
 
     // Then the cloud's members say the same.
-    cloud.service().control().hold_frames(offered->space.id, false);
+    cloud.service().control().hold_frames(offered.space.id, false);
     auto& link = *joined->link();
     ASSERT_TRUE(wait_for(link, [&] { return link.snapshot().members.size() == 2; }));
     EXPECT_EQ(role(*joined), SpaceRole::Guest);
@@ -81,8 +77,7 @@ TEST(CloudInvitations, ASpaceMadeOrJoinedHereReadsThePersonsRoleAtOnce) {
 TEST(CloudInvitations, InviteFindAcceptAndTheMembersOnTwoRoots) {
     CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto made = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    auto made = cloud_test::ann_makes_shared(ann);
     ASSERT_TRUE(made);
     auto const space = made->link()->cloud_id();
 
@@ -137,8 +132,7 @@ namespace {
 TEST(CloudConversations, KeptReadListedAndDropped) {
     CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto space = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    auto space = cloud_test::ann_makes_shared(ann);
     ASSERT_TRUE(space);
     auto const record = zorv_core::json::Value(zorv_core::json::Object{}.add("id", "c-1").add("title", "Plans"));
     auto const kept = keep_conversation(*space, "c-1", record);

@@ -16,8 +16,7 @@ namespace {
 TEST(CloudSupport, ACopySentToSupportOpensReadOnlyForItsSenderOnly) {
     cloud_test::CloudFixture cloud;
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto shared = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
+    auto shared = cloud_test::ann_makes_shared(ann);
     ASSERT_TRUE(shared);
     auto const sent = send_to_support(ann, *shared);
     ASSERT_TRUE(sent) << debug(sent.error());
@@ -73,10 +72,10 @@ std::string sqlite3(fs::path const& database, std::string const& statement) {
 TEST(CloudSupport, ARestoreWhoseSecondPieceFailsKeepsTheFirstAndASoundFile) {
     cloud_test::CloudFixture cloud(true);
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto shared = make_cloud_space(ann, "shared", {"Shared", "S", "blue"}).value();
+    auto ann_shared = cloud_test::ann_makes_shared(ann, true);
+    ASSERT_TRUE(ann_shared);
+    auto& shared = *ann_shared;
     auto& link = *shared.link();
-    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == home::HomeReach::Reached; }));
     auto const landed = turns::answer_turn(shared, protocol::turn_ask::Apply{"turn-1", std::nullopt, space::person(shared), "Make notes",
                                                                              {{"notes", std::nullopt, {cloud_test::notes_app()}, std::nullopt}}});
     ASSERT_TRUE(landed && *landed && std::holds_alternative<protocol::turn_answer::Landed>(**landed));

@@ -34,9 +34,8 @@ TEST(CloudTurns, ATurnOfALinkThatIsNotReachedIsAnsweredByNothingAtOnce) {
 TEST(CloudTurns, ApplyUndoAndRedoAreAnsweredByTheCloudThroughTheLink) {
     cloud_test::CloudFixture cloud(true);
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto made = make_cloud_space(ann, "shared", {"Shared", "S", "blue"});
-    ASSERT_TRUE(made) << debug(made.error());
+    auto made = cloud_test::ann_makes_shared(ann);
+    ASSERT_TRUE(made);
     auto& space = *made;
     auto& link = *space.link();
     ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == HomeReach::Reached; }));
@@ -111,10 +110,10 @@ TEST(CloudTurns, ApplyUndoAndRedoAreAnsweredByTheCloudThroughTheLink) {
 TEST(CloudTurns, ThePersonsUndoAndRedoTakeTheStepsTheCloudSendsWithTheApp) {
     cloud_test::CloudFixture cloud(true);
     auto& ann = cloud.root("ann");
-    ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "a"));
-    auto space = make_cloud_space(ann, "shared", {"Shared", "S", "blue"}).value();
+    auto ann_shared = cloud_test::ann_makes_shared(ann, true);
+    ASSERT_TRUE(ann_shared);
+    auto& space = *ann_shared;
     auto& link = *space.link();
-    ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == HomeReach::Reached; }));
     auto const apply = [&](std::string id, std::string title, std::string intent) {
         auto app = notes_app(std::move(title));
         if (auto kept = link.app("notes"))

@@ -1,6 +1,7 @@
 // The protocol's official client, run by node, against a running MCP server: directly over
 // HTTP and through tallowin-mcp on standard input and output.
 #include "core/program_version.h"
+#include "fixtures/node_client.h"
 #include "host/mcp/fakes.h"
 #include "host/mcp/hosted.h"
 #include "host/mcp/server.h"
@@ -40,27 +41,7 @@ std::optional<fs::path> node_program() {
 
 // A folder where node finds the pinned client and what it loads, beside the script.
 std::optional<fs::path> client_folder() {
-    fs::path const npm = ZORV_NPM_DIR;
-    std::pair<char const*, char const*> const packages[] = {
-        {"@modelcontextprotocol/sdk", "@modelcontextprotocol__sdk@1.32.2"},
-        {"ajv", "ajv@8.20.0"}, {"ajv-formats", "ajv-formats@3.0.1"}, {"content-type", "content-type@1.0.5"},
-        {"cross-spawn", "cross-spawn@7.1.2"}, {"eventsource-parser", "eventsource-parser@3.1.1"},
-        {"fast-deep-equal", "fast-deep-equal@3.1.3"}, {"fast-uri", "fast-uri@3.1.9"}, {"isexe", "isexe@2.0.0"},
-        {"json-schema-traverse", "json-schema-traverse@1.0.0"}, {"path-key", "path-key@3.1.1"},
-        {"pkce-challenge", "pkce-challenge@5.0.2"}, {"shebang-command", "shebang-command@2.0.0"},
-        {"shebang-regex", "shebang-regex@3.0.0"}, {"which", "which@2.0.2"},
-        {"zod-to-json-schema", "zod-to-json-schema@3.25.2"}, {"zod", "zod@3.25.76"},
-    };
-    auto const folder = fresh_folder("sdk-client");
-    for (auto const& [name, unpacked] : packages) {
-        if (!fs::exists(npm / unpacked))
-            return std::nullopt;
-        auto const link = folder / "node_modules" / name;
-        fs::create_directories(link.parent_path());
-        fs::create_directory_symlink(npm / unpacked, link);
-    }
-    fs::copy_file(fs::path(ZORV_MCP_TEST_DIR) / "sdk_client.mjs", folder / "sdk_client.mjs");
-    return folder;
+    return zorv_test::node_client::folder_with(fresh_folder("sdk-client"), ZORV_NPM_DIR, ZORV_MCP_TEST_DIR, {"sdk_client.mjs"});
 }
 
 // Runs a program with these arguments and gives what it wrote on standard output.

@@ -176,6 +176,16 @@ void carry_scene(Scene& s) {
     s.draw();
 }
 
+// Takes card 2 by the mouse and holds it over column 3; gives the place it is held at.
+gui::Point carry_over_the_column(Scene& s) {
+    auto card = *s.window->bounds("node#2");
+    auto column = *s.window->bounds("node#3");
+    gui::Point const over{column.origin.x + 20, column.origin.y + 150};
+    s.window->press({card.origin.x + 10, card.origin.y + 10});
+    s.window->move_to(over, gui::MouseButton::Left);
+    return over;
+}
+
 }
 
 TEST(AppViewCarry, ACarryDropsIntoTheContainerAndTheAnswerSettlesIt) {
@@ -215,11 +225,7 @@ TEST(AppViewCarry, ACarryDropsIntoTheContainerAndTheAnswerSettlesIt) {
 TEST(AppViewCarry, AContainerForgottenBeforeItAnswersEndsTheCarry) {
     Scene s;
     carry_scene(s);
-    auto card = *s.window->bounds("node#2");
-    auto column = *s.window->bounds("node#3");
-    s.window->press({card.origin.x + 10, card.origin.y + 10});
-    s.window->move_to({column.origin.x + 20, column.origin.y + 150}, gui::MouseButton::Left);
-    s.window->release({column.origin.x + 20, column.origin.y + 150});
+    s.window->release(carry_over_the_column(s));
     s.take_events();
     s.apply({op::Remove{1, 3}});
     EXPECT_FALSE(s.read().board()->containers.count({s.read().view_id(), 3}));
@@ -230,11 +236,7 @@ TEST(AppViewCarry, AContainerForgottenBeforeItAnswersEndsTheCarry) {
 TEST(AppViewCarry, ADropWithoutAnAnswerEndsAfterTheWait) {
     Scene s;
     carry_scene(s);
-    auto card = *s.window->bounds("node#2");
-    auto column = *s.window->bounds("node#3");
-    s.window->press({card.origin.x + 10, card.origin.y + 10});
-    s.window->move_to({column.origin.x + 20, column.origin.y + 150}, gui::MouseButton::Left);
-    s.window->release({column.origin.x + 20, column.origin.y + 150});
+    s.window->release(carry_over_the_column(s));
     s.window->advance(gui::Duration::seconds(4));
     EXPECT_TRUE(s.read().board()->carry);
     s.window->advance(gui::Duration::seconds(1.1));
@@ -247,10 +249,7 @@ TEST(AppViewCarry, ADropWithoutAnAnswerEndsAfterTheWait) {
 TEST(AppViewCarry, EscapePutsTheCarryBackWhereverTheFocusIs) {
     Scene s({480, 360}, true);
     carry_scene(s);
-    auto card = *s.window->bounds("node#2");
-    auto column = *s.window->bounds("node#3");
-    s.window->press({card.origin.x + 10, card.origin.y + 10});
-    s.window->move_to({column.origin.x + 20, column.origin.y + 150}, gui::MouseButton::Left);
+    carry_over_the_column(s);
     ASSERT_TRUE(s.read().board()->carry);
     s.w().focus(*s.outside);
     s.draw();
@@ -265,10 +264,7 @@ TEST(AppViewCarry, EscapePutsTheCarryBackWhereverTheFocusIs) {
 TEST(AppViewCarry, EscapePutsTheCarryBackAndShiftEscapeDoesNot) {
     Scene s;
     carry_scene(s);
-    auto card = *s.window->bounds("node#2");
-    auto column = *s.window->bounds("node#3");
-    s.window->press({card.origin.x + 10, card.origin.y + 10});
-    s.window->move_to({column.origin.x + 20, column.origin.y + 150}, gui::MouseButton::Left);
+    auto const over = carry_over_the_column(s);
     s.window->key("shift-escape");
     ASSERT_TRUE(s.read().board()->carry);
     EXPECT_EQ(s.read().board()->carry->state, State::Carrying);
@@ -277,7 +273,7 @@ TEST(AppViewCarry, EscapePutsTheCarryBackAndShiftEscapeDoesNot) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].event, tree::EventName::DragEnd);
     EXPECT_EQ(*events[0].value.object()->find("dropped"), json::Value(false));
-    s.window->release({column.origin.x + 20, column.origin.y + 150});
+    s.window->release(over);
     EXPECT_TRUE(s.take_events().empty());  // no drop, no press
     EXPECT_FALSE(s.read().board()->carry);
 }

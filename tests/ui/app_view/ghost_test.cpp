@@ -120,32 +120,25 @@ TEST(AppViewGhost, AnAcceptedDropLandsWhereTheAppPutsTheItemAndARefusedOneFliesB
         EXPECT_NEAR(card.origin.y, ghost.y, 1);
         EXPECT_FALSE(c.s.read().board()->landed.count("a"));
     }
-    {
-        // Accepted but left where it was: it flies back like a refused one.
+    // Refused, or accepted but left where it was: it flies back either way.
+    for (bool const accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "accepted, left where it was" : "refused");
         Cards c;
         gui::Point const below{c.column.origin.x + 20, c.column.origin.y + 200};
         c.carry_to(below);
         c.s.window->release(below);
-        c.s.apply({op::AnswerDrop{3, true}});
+        c.s.apply({op::AnswerDrop{3, accepted}});
         c.s.draw();
         ASSERT_TRUE(c.carry());
         EXPECT_EQ(c.carry()->state, drag::State::FlyingBack);
+        if (!accepted) {
+            EXPECT_TRUE(c.carry()->homeward);
+        }
         c.s.window->advance(gui::Duration::seconds(1));
         EXPECT_FALSE(c.carry());
-        EXPECT_FALSE(c.s.read().board()->landed.count("a"));
-    }
-    {
-        Cards c;
-        gui::Point const below{c.column.origin.x + 20, c.column.origin.y + 200};
-        c.carry_to(below);
-        c.s.window->release(below);
-        c.s.apply({op::AnswerDrop{3, false}});
-        c.s.draw();
-        ASSERT_TRUE(c.carry());
-        EXPECT_EQ(c.carry()->state, drag::State::FlyingBack);
-        EXPECT_TRUE(c.carry()->homeward);
-        c.s.window->advance(gui::Duration::seconds(1));
-        EXPECT_FALSE(c.carry());
+        if (accepted) {
+            EXPECT_FALSE(c.s.read().board()->landed.count("a"));
+        }
     }
 }
 

@@ -15,6 +15,15 @@ namespace {
 
 std::vector<picker::PageChoice> some_pages() { return {{"Home", "home", {}, std::nullopt}, {"Notes", "notes", {}, std::nullopt}}; }
 
+// In an editor holding "text", types " /" at its end: the block menu opens there.
+void open_the_block_menu_after_text(Harness& h) {
+    h.set_text("text");
+    h.focus();
+    h.select(4, 4);
+    h.type(" ");
+    h.type("/");
+}
+
 zorv_ui::field::SuggestionList people() {
     return {"@", {{std::nullopt, "Ada", "u1", std::nullopt, std::nullopt}, {std::nullopt, "Bob", "u2", std::nullopt, std::nullopt}}};
 }
@@ -75,11 +84,7 @@ TEST(EditorInsertMenu, TheQueryNarrowsAndClosesTheMenu) {
 
 TEST(EditorInsertMenu, DownWrapsAndEnterTurnsTheBlockAsOneUndoStep) {
     Harness h;
-    h.set_text("text");
-    h.focus();
-    h.select(4, 4);
-    h.type(" ");
-    h.type("/");
+    open_the_block_menu_after_text(h);
     ASSERT_TRUE(h.e().picker);
     std::size_t const n = h.e().picker_choices().size();
     h.key("up");
@@ -100,11 +105,7 @@ TEST(EditorInsertMenu, TheMenuDrawsAboveWhatFollowsTheEditorAndTakesItsPresses) 
         return gui::Element(gui::div().id("below").w(560).h(400).bg(gui::rgb(0x00ff00)).on_mouse_down(
             gui::MouseButton::Left, [pressed](gui::MouseDownEvent const&, gui::EventControl&, gui::Window&, gui::App&) { ++*pressed; }));
     });
-    h.set_text("text");
-    h.focus();
-    h.select(4, 4);
-    h.type(" ");
-    h.type("/");
+    open_the_block_menu_after_text(h);
     ASSERT_TRUE(h.e().picker);
     auto const row = h.window->bounds("picker-row#1");
     auto const below = h.window->bounds("below");

@@ -4,6 +4,7 @@
 #include "ui/text/word.h"
 
 #include "core/utf8.h"
+#include "fixtures/unicode_break_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -36,31 +37,12 @@ void check_moves(std::span<Move const> moves, std::optional<std::string> languag
     }
 }
 
-// One line of Unicode's break test files: "÷ 0061 × 0308 ÷ 0020 ÷ # comment".
-struct BreakCase {
-    std::string text;
-    std::vector<std::size_t> boundaries;
-};
-
-std::vector<BreakCase> read_cases(std::string const& name) {
-    std::ifstream in("/usr/share/unicode/auxiliary/" + name);
-    std::vector<BreakCase> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream tokens(line.substr(0, line.find('#')));
-        BreakCase c;
-        std::string token;
-        while (tokens >> token) {
-            if (token == "÷")
-                c.boundaries.push_back(c.text.size());
-            else if (token != "×")
-                zorv_core::utf8::append(c.text, static_cast<char32_t>(std::stoul(token, nullptr, 16)));
-        }
-        // Line ends make lines of their own in the editor: cases holding one are left out.
-        if (!c.boundaries.empty() && c.text.find_first_of("\r\n") == std::string::npos)
-            out.push_back(std::move(c));
-    }
-    return out;
+// Unicode's cases but those holding a line end: line ends make lines of their own in the
+// editor.
+std::vector<zorv_test::BreakCase> read_cases(std::string const& name) {
+    auto cases = zorv_test::read_break_cases(name);
+    std::erase_if(cases, [](auto const& c) { return c.text.find_first_of("\r\n") != std::string::npos; });
+    return cases;
 }
 
 }

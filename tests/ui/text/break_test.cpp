@@ -2,6 +2,7 @@
 #include "ui/text/word.h"
 
 #include "core/utf8.h"
+#include "fixtures/unicode_break_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -14,37 +15,11 @@
 
 namespace {
 
-// One line of Unicode's break test files: "÷ 0061 × 0308 ÷ 0020 ÷ # comment".
-struct BreakCase {
-    std::string text;
-    std::vector<std::size_t> boundaries;
-    std::string line;
-};
-
-std::vector<BreakCase> read_cases(std::string const& name) {
-    std::ifstream in("/usr/share/unicode/auxiliary/" + name);
-    std::vector<BreakCase> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        auto body = line.substr(0, line.find('#'));
-        std::istringstream tokens(body);
-        BreakCase c{{}, {}, line};
-        std::string token;
-        while (tokens >> token) {
-            if (token == "÷")
-                c.boundaries.push_back(c.text.size());
-            else if (token != "×")
-                zorv_core::utf8::append(c.text, static_cast<char32_t>(std::stoul(token, nullptr, 16)));
-        }
-        if (!c.boundaries.empty())
-            out.push_back(std::move(c));
-    }
-    return out;
-}
+using zorv_test::read_break_cases;
 
 template<class F>
 void expect_all_lines(std::string const& file, std::size_t at_least, F boundaries) {
-    auto const cases = read_cases(file);
+    auto const cases = read_break_cases(file);
     ASSERT_GE(cases.size(), at_least) << "the unicode-data package gives " << file;
     std::size_t failures = 0;
     for (auto const& c : cases) {
@@ -100,7 +75,7 @@ void expect_steps_as_whole_text(std::string const& text, std::string const& what
 // boundaries are, also where the rules look far back (runs of flags, of marks, of joined
 // emoji) and over bytes that are no UTF-8.
 TEST(GraphemeSteps, AStretchAroundTheCaretGivesTheWholeTextsSteps) {
-    for (auto const& c : read_cases("GraphemeBreakTest.txt"))
+    for (auto const& c : read_break_cases("GraphemeBreakTest.txt"))
         expect_steps_as_whole_text(c.text, c.line);
     std::vector<std::string> const pieces = {"a", " ", "\r\n", "\n", "\xF0\x9F\x87\xAF", "\xF0\x9F\x87\xB5",  // regional indicators
                                              "\xCC\x81", "\xE2\x80\x8D", "\xF0\x9F\x91\xA9", "\xF0\x9F\x8F\xBD",    // mark, ZWJ, emoji, skin tone
