@@ -137,7 +137,10 @@ int kill_children(char const* path) {
         for (int fd = 4; fd < 65536; ++fd)  // a kernel without close_range
             ::close(fd);
 
-    pid_t agent = ::fork();
+    // vfork, not fork: the child only makes system calls until its exec, so the guard's copy
+    // of tallowin's memory is lent to it rather than copied again (a copy of the page tables
+    // of a large process, paid on every start).
+    pid_t agent = ::vfork();
     if (agent < 0) {
         tell(3, errno);
         ::_exit(127);

@@ -19,6 +19,7 @@
 #include "host/typing/support.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zorv_host::turns {
 
@@ -95,12 +96,22 @@ Result<std::vector<Diagnostic>> checked(WorkCopy const& copy, std::string const&
 }
 
 Result<void> write_support(WorkCopy const& copy, std::vector<std::string> const& code_apps, Finished const& result) {
-    for (auto const& id : code_apps)
-        if (disk::is_folder(copy.dir / id))
-            ZORV_TRY(space::write_support_files(copy.space, copy.dir / id));
     auto& frontend = *copy.space.services().frontend;
     auto catalog = copy.space.in_cloud() ? std::vector<zorv_data::catalog::CatalogTable>{} : ZORV_TRY(space::catalog(copy.space));
-    ZORV_TRY(typing::write_users_support_files(frontend, copy.dir, code_apps, catalog));
+    {
+        // The support files and briefs of an app the agent made are new, and no base names
+        // them (they are no sources): they are synced together. The space's own folder,
+        // which the window reads meanwhile, keeps its atomic writes.
+        std::optional<files::SyncBatch> batch;
+        if (copy.space.apps_dir() != copy.dir)
+            batch.emplace(copy.dir);
+        for (auto const& id : code_apps)
+            if (disk::is_folder(copy.dir / id))
+                ZORV_TRY(space::write_support_files(copy.space, copy.dir / id));
+        ZORV_TRY(typing::write_users_support_files(frontend, copy.dir, code_apps, catalog));
+        if (batch)
+            ZORV_TRY(batch->finish());
+    }
     if (!std::holds_alternative<finished::Landed>(result))
         return {};
     if (copy.space.apps_dir() != copy.dir)

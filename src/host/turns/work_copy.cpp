@@ -13,6 +13,7 @@
 #include "host/turns/step_time.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace zorv_host::turns {
@@ -36,6 +37,9 @@ Result<std::variant<Bases, BaseFile>> read_base_file(WorkCopy const& copy) {
         return *parsed;
     return BaseFile::Damaged;
 }
+
+enum class Emptied { No, Yes };
+Result<void> fill(WorkCopy const& copy, Emptied emptied);
 
 fs::path work_dir(space::Space const& space, std::string_view name) { return space.folder() / "work" / std::string(name); }
 
@@ -91,7 +95,13 @@ Result<Bases> bases(WorkCopy const& copy) {
 }
 
 Result<void> save_bases(WorkCopy const& copy, Bases const& bases) {
-    return zorv_core::atomic_file::write(copy.dir / bases_file, bases_text(bases));
+    // Every catch-up saves the bases, mostly unchanged: a file that holds them already is
+    // left as it is rather than replaced and synced again.
+    auto text = bases_text(bases);
+    auto present = disk::read_file_if_exists(copy.dir / bases_file, bases_limit);
+    if (present && *present && **present == text)
+        return {};
+    return zorv_core::atomic_file::write(copy.dir / bases_file, text);
 }
 
 Result<space::Files> current(WorkCopy const& copy, std::string const& id) {
@@ -129,10 +139,20 @@ Result<void> reset(WorkCopy const& copy) {
     for (auto const& path : doomed)
         ZORV_TRY(disk::remove_all(copy.dir, path));  // a link is removed, never followed
     ZORV_TRY(save_bases(copy, {}));
-    return catch_up(copy);
+    return fill(copy, Emptied::Yes);
 }
 
-Result<void> catch_up(WorkCopy const& copy) {
+Result<void> catch_up(WorkCopy const& copy) { return fill(copy, Emptied::No); }
+
+namespace {
+
+// Brings the folders up to the space. In a copy just emptied, whose base file names nothing,
+// the files it makes are synced together (files::SyncBatch) before the bases that vouch for
+// them are saved; elsewhere each file is synced as it is written.
+Result<void> fill(WorkCopy const& copy, Emptied emptied) {
+    std::optional<files::SyncBatch> batch;
+    if (emptied == Emptied::Yes)
+        batch.emplace(copy.dir);
     auto bases_now = ZORV_TRY(bases(copy));
     auto recorded = ZORV_TRY(space::recorded_apps(copy.space));
     std::set<std::string> ids(recorded.begin(), recorded.end());
@@ -156,8 +176,15 @@ Result<void> catch_up(WorkCopy const& copy) {
         else
             bases_now.erase(id);
     }
+    if (batch)
+        ZORV_TRY(batch->finish());
     ZORV_TRY(save_bases(copy, bases_now));
-    return space::write_space_brief_in(copy.space, copy.dir);
+    if (batch)
+        batch.emplace(copy.dir);  // the briefs, which vouch for nothing
+    ZORV_TRY(space::write_space_brief_in(copy.space, copy.dir));
+    return batch ? batch->finish() : Result<void>{};
+}
+
 }
 
 }

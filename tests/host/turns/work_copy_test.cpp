@@ -100,6 +100,28 @@ TEST_F(WorkCopy, ResetKeepsHiddenEntriesAndBriefsAndRemovesTheRest) {
     EXPECT_EQ(bases_text(copy), expected_bases(notes, tasks));
 }
 
+// Refilling an emptied copy writes its new files in place; a brief the reset kept is still
+// replaced whole, so a link the agent left there never carries the brief outside the copy.
+TEST_F(WorkCopy, ResetReplacesKeptBriefsThatAreLinksWithoutWritingThroughThem) {
+    auto copy = open();
+    auto const hard = scratch.root() / "hard.txt";
+    auto const soft = scratch.root() / "soft.txt";
+    write_file(hard, "mine");
+    write_file(soft, "mine too");
+    fs::remove(copy.dir / "AGENTS.md");
+    fs::create_hard_link(hard, copy.dir / "AGENTS.md");
+    fs::remove(copy.dir / ".claude/CLAUDE.md");
+    fs::create_symlink(soft, copy.dir / ".claude/CLAUDE.md");
+    ASSERT_TRUE(turns::reset(copy));
+    EXPECT_EQ(read_file(hard), "mine");
+    EXPECT_EQ(read_file(soft), "mine too");
+    EXPECT_TRUE(read_file(copy.dir / "AGENTS.md").starts_with("# A tallowin space"));
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(copy.dir / ".claude/CLAUDE.md")));
+    EXPECT_EQ(read_file(copy.dir / ".claude/CLAUDE.md"), read_file(copy.dir / "AGENTS.md"));
+    EXPECT_EQ(turns::current(copy, "notes").value(), small_app("notes", "Notes"));
+    EXPECT_EQ(bases_text(copy), expected_bases(notes, tasks));
+}
+
 TEST_F(WorkCopy, CatchUpMovesUntouchedFoldersAndLeavesTheAgentsEdits) {
     auto copy = open();
     write_file(copy.dir / "tasks/app.tsx", "// the agent's\n");
