@@ -5,7 +5,8 @@
 // read.
 // - StoreCachedRead / RawPreparedRead: a page of 10 rows of a table of 1,000;
 // - StorePage / RawPage: a page of 100 rows, as a live query's list shows, of a table of
-//   10,000, 100,000 and 1,000,000 rows.
+//   10,000, 100,000 and 1,000,000 rows;
+// - PageInTurn: the same two pages read in turn in one loop, each side timed on its own.
 #include "data/store/sqlite_store.h"
 
 #include "bench_table.h"
@@ -13,9 +14,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,38 +120,95 @@ void store_read(benchmark::State& state, std::int64_t rows, int page) {
     return read;
 }
 
-void raw_read(benchmark::State& state, std::int64_t rows, int page) {
-    auto const& kept = made(rows, page);
-    auto plan = kept.store->plan("bench", fingerprint_of(page));
-    if (!plan) {
-        state.SkipWithError(plan.error().to_string().c_str());
-        return;
-    }
-    auto const text = plan->statement({json::Value(1)}, member).value().sql;
+// The page statement of a store, prepared on a raw connection of its own over the store's
+// file, opened as the store opens its connection: no mutex around each call, which the
+// store does not pay for either.
+struct RawStatement {
     sqlite3* db = nullptr;
-    // Opened as the store opens its connection: no mutex around each call, which the store
-    // does not pay for either.
-    sqlite3_open_v2(kept.path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-        state.SkipWithError(sqlite3_errmsg(db));
+    std::string error;
+
+    RawStatement(Made const& kept, int page) {
+        auto plan = kept.store->plan("bench", fingerprint_of(page));
+        if (!plan) {
+            error = plan.error().to_string();
+            return;
+        }
+        auto const text = plan->statement({json::Value(1)}, member).value().sql;
+        sqlite3_open_v2(kept.path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            error = sqlite3_errmsg(db);
+    }
+    RawStatement(RawStatement const&) = delete;
+    RawStatement& operator=(RawStatement const&) = delete;
+    ~RawStatement() {
+        sqlite3_finalize(statement);
         sqlite3_close(db);
+    }
+};
+
+void raw_read(benchmark::State& state, std::int64_t rows, int page) {
+    RawStatement raw(made(rows, page), page);
+    if (!raw.error.empty()) {
+        state.SkipWithError(raw.error.c_str());
         return;
     }
     std::int64_t from = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(raw_page(statement, from));
+        benchmark::DoNotOptimize(raw_page(raw.statement, from));
         from = from % (rows - page) + 1;
     }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * page);
+}
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// The store's page and the raw statement's page in turn, each timed on its own: on a
+// shared machine whose speed moves from one second to the next, the two sides of the
+// ratio then see the same machine. The counters are the medians of each side's times
+// (µs) and their ratio; the store's includes dropping the page it read before.
+void page_in_turn(benchmark::State& state, std::int64_t rows, int page) {
+    auto const& kept = made(rows, page);
+    RawStatement raw(kept, page);
+    if (!raw.error.empty()) {
+        state.SkipWithError(raw.error.c_str());
+        return;
+    }
+    zorv_core::host::Query query{"bench", fingerprint_of(page), {json::Value(1)}};
+    std::vector<double> store_us, raw_us;
+    std::optional<Answer<QueryRows>> last;
+    std::int64_t from = 1;
+    using clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        query.values[0] = json::Value(from);
+        auto const start = clock::now();
+        last = kept.store->read_query(query, member);
+        auto const between = clock::now();
+        benchmark::DoNotOptimize(raw_page(raw.statement, from));
+        auto const end = clock::now();
+        if (!*last || (*last)->rows.size() != std::size_t(page)) {
+            state.SkipWithError(*last ? "short page" : (*last).error().to_string().c_str());
+            return;
+        }
+        store_us.push_back(std::chrono::duration<double, std::micro>(between - start).count());
+        raw_us.push_back(std::chrono::duration<double, std::micro>(end - between).count());
+        from = from % (rows - page) + 1;
+    }
+    auto const store_median = median(store_us);
+    auto const raw_median = median(raw_us);
+    state.counters["store_us"] = store_median;
+    state.counters["raw_us"] = raw_median;
+    state.counters["ratio"] = store_median / raw_median;
 }
 
 void StoreCachedRead(benchmark::State& state) { store_read(state, 1000, 10); }
 void RawPreparedRead(benchmark::State& state) { raw_read(state, 1000, 10); }
 void StorePage(benchmark::State& state) { store_read(state, state.range(0), 100); }
 void RawPage(benchmark::State& state) { raw_read(state, state.range(0), 100); }
+void PageInTurn(benchmark::State& state) { page_in_turn(state, state.range(0), 100); }
 
 }
 
@@ -154,3 +216,4 @@ BENCHMARK(StoreCachedRead);
 BENCHMARK(RawPreparedRead);
 BENCHMARK(StorePage)->Arg(10000)->Arg(100000)->Arg(1000000)->ArgName("rows")->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawPage)->Arg(10000)->Arg(100000)->Arg(1000000)->ArgName("rows")->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageInTurn)->Arg(10000)->Arg(100000)->Arg(1000000)->ArgName("rows")->Unit(benchmark::kMicrosecond);

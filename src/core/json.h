@@ -56,9 +56,10 @@ struct Value {
         requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
     Value(I n) : data(make_integer(n)) {}
     Value(double d) : data(d) {}
-    Value(char const* s) : data(std::string(s)) {}
+    // Texts are copied once, straight into the value.
+    Value(char const* s) : data(std::in_place_type<std::string>, s) {}
     Value(std::string s) : data(std::move(s)) {}
-    Value(std::string_view s) : data(std::string(s)) {}
+    Value(std::string_view s) : data(std::in_place_type<std::string>, s) {}
     Value(Array a) : data(std::move(a)) {}
     Value(Object o) : data(std::move(o)) {}
 

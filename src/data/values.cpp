@@ -53,7 +53,7 @@ json::Value read(driver::CellView const& cell, std::optional<catalog::ColumnKind
             if (auto parsed = json::parse(text))
                 return std::move(parsed).value();
         }
-        return json::Value(std::string(text));
+        return json::Value(text);
     }
     case 4:
         return json::Value(hex(*std::get_if<std::span<std::uint8_t const>>(&cell)));

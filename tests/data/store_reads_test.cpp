@@ -91,6 +91,18 @@ TEST(StoreReads, AOneOffReadCompilesAfreshAndKeepsNothing) {
               "run its current queries.");
 }
 
+// Two answer columns of one name give one key, in the place of the first, holding the
+// value of the last; the other columns keep their places around it.
+TEST(StoreReads, ColumnsOfOneNameGiveOneKeyInTheFirstPlaceWithTheLastValue) {
+    auto store = make_space();
+    ASSERT_TRUE(store->write_edits(by("m1"), "notes", {note("a"), note("b")}));
+    auto const answer = store->read_once(
+        "notes", sql::Template{{"select title, id, 'later' as title, title as name from notes order by id"}}, {}, "m1");
+    ASSERT_TRUE(answer) << answer.error().to_string();
+    EXPECT_EQ(answer->rows, (std::vector<json::Object>{json::Object{}.add("title", "later").add("id", 1).add("name", "a"),
+                                                       json::Object{}.add("title", "later").add("id", 2).add("name", "b")}));
+}
+
 // An outside client's read that runs too long is stopped with a sentence, and while it
 // runs, other reads of the same space file are answered beside it.
 TEST(StoreReads, AClientsSlowReadIsStoppedInTimeAndHoldsNoOtherRead) {

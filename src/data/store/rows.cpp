@@ -9,6 +9,7 @@
 
 namespace zorv_data::store {
 
+using catalog::KindType;
 using driver::SqlValue;
 using zorv_core::Result;
 namespace json = zorv_core::json;
@@ -33,51 +34,74 @@ std::optional<catalog::ColumnKind> kind_named(std::span<sql::ResultColumn const>
     return std::nullopt;
 }
 
-// How each answer column becomes a key of a row object: its kind, and the first column of
-// its name, which keeps the place of the key.
-struct Keys {
-    std::vector<std::optional<catalog::ColumnKind>> kinds;
-    std::vector<std::size_t> first_of;
+// How each answer column becomes a member of a row object, worked out once per answer:
+// the kind its cells are read by and the member it fills. A column whose name came before
+// fills the member of that name, which keeps its place and takes the later value.
+struct Layout {
+    struct Column {
+        std::optional<catalog::ColumnKind> kind;
+        std::size_t member = 0;
+        bool adds = true;  // the first column of its name, which adds the member
+        bool as_is = true;  // its integers and texts are the values themselves
+    };
+    std::vector<Column> columns;
+    std::size_t members = 0;
 };
 
-Keys keys_of(std::span<std::string const> names, std::span<sql::ResultColumn const> columns) {
-    Keys keys;
+Layout layout_of(std::span<std::string const> names, std::span<sql::ResultColumn const> columns) {
+    Layout layout;
+    layout.columns.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-        keys.kinds.push_back(kind_named(columns, names[i]));
-        std::size_t first = i;
+        auto& column = layout.columns.emplace_back();
+        column.kind = kind_named(columns, names[i]);
+        if (column.kind) {
+            auto const type = column.kind->type;
+            column.as_is = type != KindType::Real && type != KindType::Boolean && type != KindType::Json &&
+                           type != KindType::File;
+        }
         for (std::size_t j = 0; j < i; ++j)
             if (names[j] == names[i]) {
-                first = j;
+                column.member = layout.columns[j].member;
+                column.adds = false;
                 break;
             }
-        keys.first_of.push_back(first);
+        if (column.adds)
+            column.member = layout.members++;
     }
-    return keys;
+    return layout;
 }
 
 // A cell read as the JSON value of its kind where a member's value is initialised, so the
 // value is made in its place in the row instead of being moved there.
+// NOTE: integers and texts of a column that reads them as they are (most cells of most
+// answers) are made here, inline; every other cell is read by values::read.
 struct ReadCell {
     driver::CellView const& cell;
-    std::optional<catalog::ColumnKind> const& kind;
-    operator json::Value() const { return values::read(cell, kind); }
+    Layout::Column const& column;
+    operator json::Value() const {
+        if (column.as_is) {
+            if (auto const* n = std::get_if<std::int64_t>(&cell))
+                return json::Value(*n);
+            if (auto const* text = std::get_if<std::string_view>(&cell))
+                return json::Value(*text);
+        }
+        return values::read(cell, column.kind);
+    }
 };
 
-// The row keyed by column name, each cell copied once from SQLite into its JSON value; a
-// name seen before keeps its place and takes the later value.
-json::Object row_of(std::span<std::string const> names, Keys const& keys, std::span<driver::CellView const> cells) {
-    json::Object row;
-    row.members.reserve(names.size());
-    for (std::size_t i = 0; i < cells.size() && i < names.size(); ++i) {
-        if (keys.first_of[i] != i) {
-            for (auto& member : row.members)
-                if (member.key == names[i])
-                    member.value = values::read(cells[i], keys.kinds[i]);
-            continue;
-        }
-        row.members.emplace_back(names[i], ReadCell{cells[i], keys.kinds[i]}, json::Position{});
+// Fills an empty row with its members, each cell copied once from SQLite into its JSON
+// value in the row's one list of members.
+void fill(json::Object& row, std::span<std::string const> names, Layout const& layout,
+          std::span<driver::CellView const> cells) {
+    row.members.reserve(layout.members);
+    auto const width = std::min(cells.size(), names.size());
+    for (std::size_t i = 0; i < width; ++i) {
+        auto const& column = layout.columns[i];
+        if (column.adds)
+            row.members.emplace_back(names[i], ReadCell{cells[i], column}, json::Position{});
+        else
+            row.members[column.member].value = ReadCell{cells[i], column};
     }
-    return row;
 }
 
 }
@@ -98,12 +122,12 @@ Result<std::vector<json::Object>, DataError> query(sqlite::SqliteFile& file, sto
     auto const bound = params(statement.values);
     std::vector<json::Object> rows;
     rows.reserve(std::min(limit.value_or(first_rows), first_rows));
-    std::optional<Keys> keys;
+    std::optional<Layout> layout;
     auto read = file.each_row(statement.sql, bound, limit.value_or(std::numeric_limits<std::size_t>::max()),
                               [&](std::span<std::string const> names, std::span<driver::CellView const> cells) {
-        if (!keys)
-            keys = keys_of(names, columns);
-        rows.push_back(row_of(names, *keys, cells));
+        if (!layout)
+            layout = layout_of(names, columns);
+        fill(rows.emplace_back(), names, *layout, cells);
     });
     if (!read)
         return zorv_core::make_unexpected(explained(std::move(read).error(), tables));

@@ -253,7 +253,7 @@ Result<roles::Roles const*, DataError> SqliteStore::roles_held() {
 
 Result<sql::Plan const*, DataError> SqliteStore::plan_held(std::string const& app,
                                                            zorv_core::Fingerprint const& fingerprint) {
-    auto key = std::pair(app, fingerprint.fmt());
+    auto key = std::pair(app, fingerprint);
     if (auto found = m_plans.find(key); found != m_plans.end())
         return found->second.get();
     auto plan = ZORV_TRY(find(m_file, app, fingerprint));

@@ -27,6 +27,7 @@
 // edits of app \"tasks\": ..."); the sentences of refusals stay as they are.
 #pragma once
 
+#include "core/fingerprint.h"
 #include "core/result.h"
 #include "core/typing/session.h"
 #include "data/catalog.h"
@@ -275,7 +276,7 @@ private:
     std::vector<sqlite::SqliteFile> m_readers;
     std::uint64_t m_history_moves = 0;  // archives recorded and taken back since opening
     std::optional<roles::Roles> m_roles;
-    std::map<std::pair<std::string, std::string>, std::unique_ptr<sql::Plan const>> m_plans;
+    std::map<std::pair<std::string, zorv_core::Fingerprint>, std::unique_ptr<sql::Plan const>> m_plans;
     mutable std::shared_mutex m_catalog_mutex;  // guards m_catalog; taken after m_connection_mutex
     Versioned<catalog::Catalog> m_catalog;
 };
