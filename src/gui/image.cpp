@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 
 namespace gui {
 
@@ -69,8 +68,6 @@ std::shared_ptr<ImageData const> premultiplied(VipsImage* rgba) {
     g_free(bytes);
     return out;
 }
-
-
 
 // A loaded picture, already upright, as premultiplied 8-bit sRGB with alpha.
 zorv_core::Result<std::shared_ptr<ImageData const>> pixels_of(Vips const& upright) {
