@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -22,22 +23,32 @@ zorv_core::Result<void> fail_font(std::filesystem::path const& path, std::string
     return tl::make_unexpected(zorv_core::Error::failed(std::move(what)).context("add font " + path.string()));
 }
 
-// Every file is read before any is added, so a bad file adds none.
-zorv_core::Result<void> add_files(FcConfig* config, std::vector<std::filesystem::path> const& paths) {
+// The files added to the current configuration so far, to put back when a later call fails.
+std::mutex added_mutex;  // guards `added`; held for a whole call, so that calls add one at a time
+std::vector<std::filesystem::path> added;
+
+// Each file is parsed once, by the add itself. A file fontconfig cannot read is found only
+// then: the configuration's application fonts are cleared and those of `before` added
+// again, so that a bad file adds none.
+zorv_core::Result<void> add_files(FcConfig* config, std::vector<std::filesystem::path> const& paths,
+                                  std::vector<std::filesystem::path> const& before) {
     for (auto const& path : paths) {
         std::error_code ec;
         // NOTE: fontconfig says only "false" for a missing file; the check gives the reason.
         if (!std::filesystem::is_regular_file(path, ec))
             return fail_font(path, "no such font file");
-        int faces = 0;
-        FcPattern* face = FcFreeTypeQuery(reinterpret_cast<FcChar8 const*>(path.c_str()), 0, nullptr, &faces);
-        if (!face)
-            return fail_font(path, "not a font fontconfig can read");
-        FcPatternDestroy(face);
     }
-    for (auto const& path : paths)
-        if (!FcConfigAppFontAddFile(config, reinterpret_cast<FcChar8 const*>(path.c_str())))
-            return fail_font(path, "fontconfig did not add it");
+    for (std::size_t at = 0; at < paths.size(); ++at) {
+        if (FcConfigAppFontAddFile(config, reinterpret_cast<FcChar8 const*>(paths[at].c_str())))
+            continue;
+        if (at > 0) {
+            FcConfigAppFontClear(config);
+            for (auto const& kept : before)
+                FcConfigAppFontAddFile(config, reinterpret_cast<FcChar8 const*>(kept.c_str()));
+            generation.fetch_add(1);
+        }
+        return fail_font(paths[at], "not a font fontconfig can read");
+    }
     generation.fetch_add(1);
     return {};
 }
@@ -47,16 +58,21 @@ zorv_core::Result<void> add_files(FcConfig* config, std::vector<std::filesystem:
 zorv_core::Result<void> register_font_files(std::vector<std::filesystem::path> const& paths) {
     if (!FcInit())
         return tl::make_unexpected(zorv_core::Error::failed("fontconfig did not start"));
-    return add_files(FcConfigGetCurrent(), paths);
+    std::scoped_lock lock(added_mutex);
+    ZORV_TRY(add_files(FcConfigGetCurrent(), paths, added));
+    added.insert(added.end(), paths.begin(), paths.end());
+    return {};
 }
 
 zorv_core::Result<void> use_only_font_files(std::vector<std::filesystem::path> const& paths) {
     Config config(FcConfigCreate());
     if (!config)
         return tl::make_unexpected(zorv_core::Error::failed("fontconfig did not make a configuration"));
-    ZORV_TRY(add_files(config.get(), paths));
+    std::scoped_lock lock(added_mutex);
+    ZORV_TRY(add_files(config.get(), paths, {}));
     // The current configuration holds its own reference from here on.
     FcConfigSetCurrent(config.get());
+    added = paths;
     generation.fetch_add(1);
     return {};
 }

@@ -1,16 +1,15 @@
 #include "gui/image.h"
 
 #include "gui/app.h"
+#include "gui/vips_library.h"
 #include "gui/window.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
-#include <vips/vips.h>
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 
 namespace gui {
 
@@ -39,8 +38,8 @@ struct VipsRelease {
 using Vips = std::unique_ptr<VipsImage, VipsRelease>;
 
 zorv_core::Error vips_failure(char const* step) {
-    std::string detail = vips_error_buffer();
-    vips_error_clear();
+    std::string detail = vips().error_buffer();
+    vips().error_clear();
     while (!detail.empty() && detail.back() == '\n')
         detail.pop_back();
     return zorv_core::Error::failed(detail.empty() ? std::string("unknown error") : detail).context(step);
@@ -58,10 +57,10 @@ zorv_core::Result<Vips> step(Vips const& in, char const* what, Op op) {
 // 8-bit sRGB with alpha, as interleaved RGBA bytes, turned into premultiplied ARGB.
 std::shared_ptr<ImageData const> premultiplied(VipsImage* rgba) {
     std::size_t size = 0;
-    auto* bytes = static_cast<unsigned char*>(vips_image_write_to_memory(rgba, &size));
+    auto* bytes = static_cast<unsigned char*>(vips().image_write_to_memory(rgba, &size));
     auto out = std::make_shared<ImageData>();
-    out->width = vips_image_get_width(rgba);
-    out->height = vips_image_get_height(rgba);
+    out->width = vips().image_get_width(rgba);
+    out->height = vips().image_get_height(rgba);
     out->pixels.resize(static_cast<std::size_t>(out->width) * out->height);
     for (std::size_t i = 0; i < out->pixels.size() && i * 4 + 3 < size; ++i) {
         out->pixels[i] = premultiplied_argb(bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], bytes[i * 4 + 3]);
@@ -70,24 +69,16 @@ std::shared_ptr<ImageData const> premultiplied(VipsImage* rgba) {
     return out;
 }
 
-
-bool start_vips() {
-    static std::once_flag started;
-    static bool ready = false;
-    std::call_once(started, [] { ready = VIPS_INIT("tallowin") == 0; });
-    return ready;
-}
-
 // A loaded picture, already upright, as premultiplied 8-bit sRGB with alpha.
 zorv_core::Result<std::shared_ptr<ImageData const>> pixels_of(Vips const& upright) {
     auto srgb = ZORV_TRY(step(upright, "convert the picture to sRGB", [](VipsImage* in, VipsImage** out) {
-        return vips_colourspace(in, out, VIPS_INTERPRETATION_sRGB, nullptr);
+        return vips().colourspace(in, out, VIPS_INTERPRETATION_sRGB, nullptr);
     }));
-    auto alpha = vips_image_hasalpha(srgb.get()) ? std::move(srgb) : ZORV_TRY(step(srgb, "add alpha", [](VipsImage* in, VipsImage** out) {
-        return vips_addalpha(in, out, nullptr);
+    auto alpha = vips().image_hasalpha(srgb.get()) ? std::move(srgb) : ZORV_TRY(step(srgb, "add alpha", [](VipsImage* in, VipsImage** out) {
+        return vips().addalpha(in, out, nullptr);
     }));
-    auto bytes8 = ZORV_TRY(step(alpha, "convert the picture to 8 bits", [](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); }));
-    if (vips_image_get_bands(bytes8.get()) != 4)
+    auto bytes8 = ZORV_TRY(step(alpha, "convert the picture to 8 bits", [](VipsImage* in, VipsImage** out) { return vips().cast_uchar(in, out, nullptr); }));
+    if (vips().image_get_bands(bytes8.get()) != 4)
         return zorv_core::make_unexpected(zorv_core::Error::failed("unexpected band count").context("the picture could not be decoded"));
     auto out = premultiplied(bytes8.get());
     if (out->pixels.empty() && out->width * out->height > 0)
@@ -102,15 +93,15 @@ zorv_core::Error no_bytes() { return zorv_core::Error::failed("no bytes").contex
 // Any format libvips reads (PNG, JPEG, WebP, GIF, TIFF, HEIF): the first frame of an
 // animation, turned upright by its EXIF orientation, in sRGB.
 zorv_core::Result<std::shared_ptr<ImageData const>> decode_image(std::vector<unsigned char> const& bytes) {
-    if (!start_vips())
-        return zorv_core::make_unexpected(vips_failure("start libvips"));
+    if (auto opened = open_vips(); !opened)
+        return zorv_core::make_unexpected(opened.error());
     if (bytes.empty())
         return zorv_core::make_unexpected(no_bytes());
     // NOTE: the image reads the buffer lazily: every step below runs before `bytes` goes.
-    Vips loaded(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", nullptr));
+    Vips loaded(vips().image_new_from_buffer(bytes.data(), bytes.size(), "", nullptr));
     if (!loaded)
         return zorv_core::make_unexpected(vips_failure("the picture could not be decoded"));
-    auto upright = ZORV_TRY(step(loaded, "turn the picture upright", [](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); }));
+    auto upright = ZORV_TRY(step(loaded, "turn the picture upright", [](VipsImage* in, VipsImage** out) { return vips().autorot(in, out, nullptr); }));
     return pixels_of(upright);
 }
 
@@ -120,23 +111,23 @@ zorv_core::Result<std::shared_ptr<ImageData const>> decode_image_for(std::vector
                                                                       int height, ObjectFit fit) {
     if (width <= 0 || height <= 0)
         return decode_image(bytes);
-    if (!start_vips())
-        return zorv_core::make_unexpected(vips_failure("start libvips"));
+    if (auto opened = open_vips(); !opened)
+        return zorv_core::make_unexpected(opened.error());
     if (bytes.empty())
         return zorv_core::make_unexpected(no_bytes());
     VipsImage* out = nullptr;
     int failed = 0;
     switch (fit) {
     case ObjectFit::Cover:
-        failed = vips_thumbnail_buffer(const_cast<unsigned char*>(bytes.data()), bytes.size(), &out, width, "height", height, "size",
+        failed = vips().thumbnail_buffer(const_cast<unsigned char*>(bytes.data()), bytes.size(), &out, width, "height", height, "size",
                                        VIPS_SIZE_DOWN, "crop", VIPS_INTERESTING_CENTRE, nullptr);
         break;
     case ObjectFit::Contain:
-        failed = vips_thumbnail_buffer(const_cast<unsigned char*>(bytes.data()), bytes.size(), &out, width, "height", height, "size",
+        failed = vips().thumbnail_buffer(const_cast<unsigned char*>(bytes.data()), bytes.size(), &out, width, "height", height, "size",
                                        VIPS_SIZE_DOWN, nullptr);
         break;
     case ObjectFit::Fill:
-        failed = vips_thumbnail_buffer(const_cast<unsigned char*>(bytes.data()), bytes.size(), &out, width, "height", height, "size",
+        failed = vips().thumbnail_buffer(const_cast<unsigned char*>(bytes.data()), bytes.size(), &out, width, "height", height, "size",
                                        VIPS_SIZE_FORCE, nullptr);
         break;
     }

@@ -47,9 +47,21 @@ TEST(FontFiles, ABadFileFailsNamingItAndAddsNothing) {
     auto not_font = std::filesystem::temp_directory_path() / ("gui-not-a-font-" + std::to_string(::getpid()) + ".ttf");
     std::ofstream(not_font) << "plain text";
     auto bad = register_font_files({not_font});
-    std::filesystem::remove(not_font);
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().what(), "not a font fontconfig can read");
+
+    // A bad file after a good one: the good one is taken back, the set before stays.
+    ASSERT_TRUE(test_fonts::use_test_fonts());
+    ASSERT_FALSE(has_font_family("Geist Thin"));
+    auto const generation = font_generation();
+    auto after_good = register_font_files({test_fonts::geist_file("geist-sans/Geist-Thin.ttf"), not_font});
+    std::filesystem::remove(not_font);
+    ASSERT_FALSE(after_good);
+    EXPECT_EQ(after_good.error().to_string(), "add font " + not_font.string() + ": not a font fontconfig can read");
+    EXPECT_FALSE(has_font_family("Geist Thin"));
+    EXPECT_TRUE(has_font_family("Geist"));
+    EXPECT_TRUE(has_font_family("Geist Mono"));
+    EXPECT_GT(font_generation(), generation) << "shapers reload the set put back";
 }
 
 TEST(PangoShaper, ShapesGeistWithGlyphIndicesAndFractionalAdvances) {

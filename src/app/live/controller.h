@@ -252,7 +252,8 @@ public:
     std::optional<feed::Published> kept_published() const;
 
     // Loads the app checker's TypeScript parser on the pool, so that the first turn of Chat
-    // finds it ready instead of waiting for it; the window asks once its first frame is drawn.
+    // finds it ready instead of waiting for it, and starts the type-check worker the spaces
+    // keep ready (held since open); the window asks once its first frame is drawn.
     void prepare_checker();
 
     // MCP.

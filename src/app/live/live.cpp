@@ -17,6 +17,7 @@
 #include "host/space/app_folders.h"
 #include "host/space/generated.h"
 #include "host/system.h"
+#include "host/typing/worker.h"
 #include "runtime/compile/service.h"
 
 #include <algorithm>
@@ -102,6 +103,7 @@ void write_generated_ahead(zorv_host::Host& host, std::string const& space_id) {
 }
 
 void Live::prepare_checker() {
+    zorv_host::typing::start_held_workers();
     auto frontend = m_state->host->services().frontend;
     if (!frontend)
         return;
@@ -181,7 +183,9 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     fs::create_directories(spaces_dir, ec);
     if (ec)
         return tl::unexpected(Error::from(ec).context("create " + spaces_dir.string()));
-    // 5. The host.
+    // 5. The host. The type-check worker its spaces keep ready starts once the window has
+    // drawn its first frame (prepare_checker): a turn asked sooner starts one of its own.
+    zorv_host::typing::hold_ready_workers();
     zorv_host::space::Services services;
     services.program = opening.program;
     services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>();

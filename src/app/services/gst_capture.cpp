@@ -4,10 +4,10 @@
 #include "app/services/camera_portal.h"
 #include "app/services/gst_frames.h"
 #include "app/services/vips_pictures.h"
+#include "gui/vips_library.h"
 
 #include "core/atomic_file.h"
 
-#include <vips/vips.h>
 
 #include <algorithm>
 #include <atomic>
@@ -77,15 +77,15 @@ std::optional<std::string> photo_of(gui::ImageData const& frame) {
             out[2] = pixel & 0xff;
         }
     }
-    VipsImage* image = vips_image_new_from_memory(rgb.data(), rgb.size(), frame.width, frame.height, 3, VIPS_FORMAT_UCHAR);
+    VipsImage* image = gui::vips().image_new_from_memory(rgb.data(), rgb.size(), frame.width, frame.height, 3, VIPS_FORMAT_UCHAR);
     if (!image)
         return std::nullopt;
     void* bytes = nullptr;
     std::size_t size = 0;
-    int const saved = vips_jpegsave_buffer(image, &bytes, &size, "Q", 90, nullptr);
+    int const saved = gui::vips().jpegsave_buffer(image, &bytes, &size, "Q", 90, nullptr);
     g_object_unref(image);
     if (saved != 0 || !bytes) {
-        vips_error_clear();
+        gui::vips().error_clear();
         return std::nullopt;
     }
     std::string jpeg(static_cast<char const*>(bytes), size);

@@ -1,9 +1,9 @@
 #include "app/services/vips_pictures.h"
 
-#include <vips/vips.h>
+#include "gui/vips_library.h"
+
 
 #include <algorithm>
-#include <mutex>
 #include <string_view>
 
 namespace zorv_mac::services {
@@ -39,9 +39,9 @@ PictureKind kind_of_loader(std::string_view loader) {
 // takes (ImageMagick's, which hands PostScript to Ghostscript; scientific formats) are no
 // picture here.
 bool known_format(std::span<std::uint8_t const> bytes) {
-    char const* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
+    char const* loader = gui::vips().foreign_find_load_buffer(bytes.data(), bytes.size());
     if (!loader) {
-        vips_error_clear();
+        gui::vips().error_clear();
         return false;
     }
     std::string_view const name(loader);
@@ -58,25 +58,25 @@ public:
         if (bytes.empty() || !vips_started() || !known_format(bytes))
             return std::nullopt;
         // Opening reads the header only; the pixels stay undecoded.
-        Image opened{vips_image_new_from_buffer(bytes.data(), bytes.size(), "", nullptr)};
+        Image opened{gui::vips().image_new_from_buffer(bytes.data(), bytes.size(), "", nullptr)};
         if (!opened.image) {
-            vips_error_clear();
+            gui::vips().error_clear();
             return std::nullopt;
         }
-        int const width = vips_image_get_width(opened.image), height = vips_image_get_height(opened.image);
+        int const width = gui::vips().image_get_width(opened.image), height = gui::vips().image_get_height(opened.image);
         if (width <= 0 || height <= 0)
             return std::nullopt;
         std::optional<int> orientation;
         int value = 0;
-        if (vips_image_get_typeof(opened.image, VIPS_META_ORIENTATION) &&
-            vips_image_get_int(opened.image, VIPS_META_ORIENTATION, &value) == 0)
+        if (gui::vips().image_get_typeof(opened.image, VIPS_META_ORIENTATION) &&
+            gui::vips().image_get_int(opened.image, VIPS_META_ORIENTATION, &value) == 0)
             orientation = value;
         char const* loader = nullptr;
-        if (!vips_image_get_typeof(opened.image, VIPS_META_LOADER) ||
-            vips_image_get_string(opened.image, VIPS_META_LOADER, &loader) != 0)
+        if (!gui::vips().image_get_typeof(opened.image, VIPS_META_LOADER) ||
+            gui::vips().image_get_string(opened.image, VIPS_META_LOADER, &loader) != 0)
             loader = nullptr;
         PictureFacts stored{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                            kind_of_loader(loader ? loader : ""), vips_image_hasalpha(opened.image) != 0};
+                            kind_of_loader(loader ? loader : ""), gui::vips().image_hasalpha(opened.image) != 0};
         return pictures::upright(stored, orientation);
     }
 
@@ -87,18 +87,18 @@ public:
         int const side = static_cast<int>(std::min<std::uint32_t>(longest_side, VIPS_MAX_COORD));
         // The box is side × side: the longer side fits it and the proportions are kept.
         Image thumbnail;
-        if (vips_thumbnail_buffer(const_cast<std::uint8_t*>(bytes.data()), bytes.size(), &thumbnail.image, side,
+        if (gui::vips().thumbnail_buffer(const_cast<std::uint8_t*>(bytes.data()), bytes.size(), &thumbnail.image, side,
                                   "height", side, "size", VIPS_SIZE_DOWN, nullptr) != 0) {
-            vips_error_clear();
+            gui::vips().error_clear();
             return std::nullopt;
         }
         void* out = nullptr;
         std::size_t size = 0;
         int const saved = format == CopyFormat::Jpeg
-            ? vips_jpegsave_buffer(thumbnail.image, &out, &size, "Q", pictures::jpeg_quality, "strip", TRUE, nullptr)
-            : vips_pngsave_buffer(thumbnail.image, &out, &size, "strip", TRUE, nullptr);
+            ? gui::vips().jpegsave_buffer(thumbnail.image, &out, &size, "Q", pictures::jpeg_quality, "strip", TRUE, nullptr)
+            : gui::vips().pngsave_buffer(thumbnail.image, &out, &size, "strip", TRUE, nullptr);
         if (saved != 0 || !out) {
-            vips_error_clear();
+            gui::vips().error_clear();
             g_free(out);
             return std::nullopt;
         }
@@ -113,11 +113,6 @@ public:
 
 std::shared_ptr<pictures::Pictures> vips_pictures() { return std::make_shared<VipsPictures>(); }
 
-bool vips_started() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = VIPS_INIT("tallowin") == 0; });
-    return ready;
-}
+bool vips_started() { return gui::open_vips().has_value(); }
 
 }

@@ -199,6 +199,18 @@ public:
         refill(executable);
     }
 
+    // While held, asks are kept and no worker starts; the release starts one for each.
+    void hold() {
+        std::scoped_lock lock(m_mutex);
+        m_held = true;
+    }
+    void release() {
+        std::scoped_lock lock(m_mutex);
+        m_held = false;
+        for (auto const& executable : m_asked)
+            refill(executable);
+    }
+
     // The ready worker of `executable`; nothing when none was asked for or the one kept
     // has ended. The next one starts once the check that took it is done (replace()):
     // loading the checker is seconds of work, which would slow that very check down.
@@ -246,7 +258,7 @@ public:
 
 private:
     void refill(std::filesystem::path const& executable) {
-        if (std::find(m_asked.begin(), m_asked.end(), executable) == m_asked.end())
+        if (m_held || std::find(m_asked.begin(), m_asked.end(), executable) == m_asked.end())
             return;
         for (auto const& [path, started] : m_ready)
             if (path == executable)
@@ -255,7 +267,8 @@ private:
             m_ready.emplace_back(executable, std::move(*started));
     }
 
-    std::mutex m_mutex;  // guards both lists
+    std::mutex m_mutex;  // guards both lists and the hold
+    bool m_held = false;
     std::vector<std::filesystem::path> m_asked;
     std::vector<std::pair<std::filesystem::path, Started>> m_ready;
     std::mutex m_starting;  // guards the thread below; taken before m_mutex, never inside it
@@ -297,6 +310,8 @@ Error failed_worker(process::Status const& status, Pipes& pipes, std::chrono::st
 }
 
 void keep_worker_ready(Checker const& checker) { ready_workers().keep_ready(checker.executable); }
+void hold_ready_workers() { ready_workers().hold(); }
+void start_held_workers() { ready_workers().release(); }
 
 zorv_core::Result<std::vector<zorv_check::Diagnostic>> type_check(Checker const& checker, Request const& request,
                                                                   WorkerLimits limits) {

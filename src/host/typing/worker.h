@@ -37,6 +37,14 @@ struct WorkerLimits {
 // request and ends, so that nothing of one check is left for the next.
 void keep_worker_ready(Checker const& checker);
 
+// From hold_ready_workers() until start_held_workers(), keep_worker_ready() only notes its
+// checker and a check that took the ready worker starts none in its place: the program's
+// start holds them so that a worker's own start (the whole program loaded again beside it)
+// does not compete with the window's first frame. A check asked meanwhile starts a worker
+// of its own, as when none was kept ready.
+void hold_ready_workers();
+void start_held_workers();
+
 // Runs one check and gives the worker's diagnostics unchanged, in its order. Blocks the
 // calling thread (never the UI thread) for up to the time limit; a worker still running
 // then is killed, and the call returns without waiting for its pipe threads.

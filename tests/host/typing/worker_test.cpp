@@ -114,6 +114,40 @@ printf '{"diagnostics":[]}')");
     EXPECT_EQ(logged(scratch, "start", 2).size(), 2u) << "the next one started";
 }
 
+// The executable at `checker` becomes a fake whose workers log their start and answer under
+// `tag`; the file is replaced whole, so that workers already running keep their own.
+void install(TempFolder const& scratch, Checker const& checker, std::string const& tag) {
+    auto next = fake(scratch, "echo \"start " + tag + " $$\" >> \"$(dirname \"$0\")/log\"\ncat > /dev/null\n" +
+                                  "echo \"answered " + tag + " $$\" >> \"$(dirname \"$0\")/log\"\nprintf '{\"diagnostics\":[]}'");
+    std::filesystem::rename(next.executable, checker.executable);
+}
+
+TEST(TypeCheckWorker, WhileHeldACheckStartsItsOwnWorkerAndTheReadyOneStartsOnRelease) {
+    TempFolder scratch("worker-held");
+    Checker const checker{scratch.path / "checker"};
+    install(scratch, checker, "early");  // a worker started at the ask would say so
+    hold_ready_workers();
+    struct Release {
+        ~Release() { start_held_workers(); }  // for the tests after this one, however it ends
+    } release;
+    keep_worker_ready(checker);
+    install(scratch, checker, "own");
+    auto found = type_check(checker, small());
+    ASSERT_TRUE(found) << found.error().to_string();
+    auto const answered = logged(scratch, "answered", 1);
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_TRUE(answered[0].starts_with("own ")) << answered[0];
+
+    install(scratch, checker, "ready");
+    start_held_workers();
+    auto const started = logged(scratch, "start ready", 1);
+    ASSERT_EQ(started.size(), 1u) << "the release started the ready worker";
+    install(scratch, checker, "late");
+    found = type_check(checker, small());
+    ASSERT_TRUE(found) << found.error().to_string();
+    EXPECT_EQ(logged(scratch, "answered ready", 1), started) << "the worker started on release took the check";
+}
+
 TEST(TypeCheckWorker, SaysWhichExecutableDidNotStart) {
     auto found = type_check(Checker{"/nonexistent/tallowin"}, small());
     ASSERT_FALSE(found);
