@@ -119,13 +119,23 @@ void box_blur(std::vector<float>& a, int w, int h, int r) {
             sum += a[y * w + std::min(x + r + 1, w - 1)] - a[y * w + std::max(x - r, 0)];
         }
     }
-    for (int x = 0; x < w; ++x) {
-        float sum = 0;
-        for (int y = -r; y <= r; ++y)
-            sum += tmp[std::clamp(y, 0, h - 1) * w + x];
-        for (int y = 0; y < h; ++y) {
-            a[y * w + x] = sum * inv;
-            sum += tmp[std::min(y + r + 1, h - 1) * w + x] - tmp[std::max(y - r, 0) * w + x];
+    // Down the columns a row at a time: each column keeps its own running sum, so the reads
+    // follow the image's rows in memory, while every column adds and takes away the same
+    // values in the same order as a walk down one column would (the same floats out).
+    std::vector<float> sums(static_cast<std::size_t>(w), 0.f);
+    auto row = [&](int y) { return &tmp[static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * w]; };
+    for (int y = -r; y <= r; ++y) {
+        float const* from = row(y);
+        for (int x = 0; x < w; ++x)
+            sums[x] += from[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        float const* entering = row(y + r + 1);
+        float const* leaving = row(y - r);
+        float* to = &a[static_cast<std::size_t>(y) * w];
+        for (int x = 0; x < w; ++x) {
+            to[x] = sums[x] * inv;
+            sums[x] += entering[x] - leaving[x];
         }
     }
 }
