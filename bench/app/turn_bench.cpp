@@ -171,6 +171,10 @@ void Turn_ReturnToCard(benchmark::State& state) {
             state.SkipWithError("the checker's parser did not load");
             break;
         }
+        // By a later turn the window drew its first frame long ago, and with it let the
+        // spaces' ready type-check workers start.
+        if (which == Which::Later)
+            (*opened)->prepare_checker();
         if (which == Which::Later && !follow_turn(commands, shown, "a to-do list with a due date", untimed)) {
             state.SkipWithError("the first turn brought no card");
             break;
