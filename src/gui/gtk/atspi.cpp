@@ -18,6 +18,9 @@ namespace gui::gtk {
 namespace {
 
 constexpr char const* base_path = "/org/a11y/atspi/accessible";
+
+// The bus path of one of our nodes.
+std::string object_path(std::string const& node) { return std::string(base_path) + "/" + node; }
 constexpr char const* null_path = "/org/a11y/atspi/null";
 
 constexpr char const* interfaces_xml = R"xml(<node>
@@ -308,6 +311,11 @@ struct Target {
     int index = -1;                         // the object's, for Object
     int menu = -1, item = -1;               // for Menus: the bar (-1), a menu, an item of it
 };
+
+// The object a target names, or none for the root, a window or the menus.
+AccessibleObject const* object_of(Target const& t) {
+    return t.kind == Target::Kind::Object ? &t.objects[static_cast<std::size_t>(t.index)] : nullptr;
+}
 
 // The menu bar's records: GTK's own accessible objects are off, so the bar, its menus and
 // their items are published here, under the main window. Node names: "bar", "bar_M" for
@@ -648,7 +656,7 @@ struct PropertyAsked {
     std::string const& name;
 
     GVariant* reference(std::string const& node) const {
-        return g_variant_new("(so)", g_dbus_connection_get_unique_name(bridge.bus), (std::string(base_path) + "/" + node).c_str());
+        return g_variant_new("(so)", g_dbus_connection_get_unique_name(bridge.bus), object_path(node).c_str());
     }
 };
 
@@ -773,7 +781,7 @@ GVariant* AtspiBridge::property(std::string const& node, std::string const& ifac
         *error = unknown_object();
         return nullptr;
     }
-    AccessibleObject const* o = t.kind == Target::Kind::Object ? &t.objects[static_cast<std::size_t>(t.index)] : nullptr;
+    AccessibleObject const* o = object_of(t);
     if (auto* found = property_of(PropertyAsked{*this, t, o, name}, iface))
         return found;
     *error = g_error_new(G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name.c_str());
@@ -792,7 +800,7 @@ struct Asked {
     std::string unique;  // the bus name that every reference to our objects carries
 
     GVariant* reference(std::string const& node) const {
-        return g_variant_new("((so))", unique.c_str(), (std::string(base_path) + "/" + node).c_str());
+        return g_variant_new("((so))", unique.c_str(), object_path(node).c_str());
     }
     GVariant* no_reference() const { return g_variant_new("((so))", unique.c_str(), null_path); }
 };
@@ -840,7 +848,7 @@ GVariant* tree_answer(Asked const& a) {
         GVariantBuilder b;
         g_variant_builder_init(&b, G_VARIANT_TYPE("a(so)"));
         for (auto const& c : child_nodes(a.bridge, a.t))
-            g_variant_builder_add(&b, "(so)", a.unique.c_str(), (std::string(base_path) + "/" + c).c_str());
+            g_variant_builder_add(&b, "(so)", a.unique.c_str(), object_path(c).c_str());
         return g_variant_new("(a(so))", &b);
     }
     if (a.method == "GetRelationSet")
@@ -1211,7 +1219,7 @@ GVariant* AtspiBridge::call(std::string const& node, std::string const& iface, s
         *error = unknown_object();
         return nullptr;
     }
-    AccessibleObject const* o = t.kind == Target::Kind::Object ? &t.objects[static_cast<std::size_t>(t.index)] : nullptr;
+    AccessibleObject const* o = object_of(t);
     Asked const asked{*this, t, o, method, args, g_dbus_connection_get_unique_name(bus)};
     GVariant* reply = iface == "org.a11y.atspi.Accessible" ? tree_answer(asked) : nullptr;
     if (!reply)
@@ -1234,7 +1242,7 @@ void AtspiBridge::frame_drawn() {
     if (!bus || application.windows.empty())
         return;
     auto emit = [&](std::string const& n, char const* signal, char const* detail, int one, int two, GVariant* data) {
-        auto path = std::string(base_path) + "/" + n;
+        auto path = object_path(n);
         GVariantBuilder properties;
         g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
         g_dbus_connection_emit_signal(bus, nullptr, path.c_str(), "org.a11y.atspi.Event.Object", signal,
