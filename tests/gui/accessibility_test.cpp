@@ -88,9 +88,10 @@ TEST(Accessibility, ObjectsCarryTreeNamesTextCaretFocusAndClicks) {
 
     EXPECT_TRUE(w->window().focus_accessible(field.key));
     w->run_until_idle();
-    objects = w->window().accessible_objects();
-    EXPECT_TRUE(objects[1].focused);
-    EXPECT_FALSE(objects[0].focused);
+    auto const after_focus = w->window().accessible_objects();  // a new list: the names above still read the first
+    ASSERT_EQ(after_focus.size(), 4u);
+    EXPECT_TRUE(after_focus[1].focused);
+    EXPECT_FALSE(after_focus[0].focused);
     EXPECT_FALSE(w->window().focus_accessible(row.key));  // nothing inside it takes focus
 
     EXPECT_TRUE(w->window().click_accessible(send.key));
