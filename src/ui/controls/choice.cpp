@@ -1,5 +1,6 @@
 #include "ui/controls/choice.h"
 
+#include "ui/controls/chosen.h"
 #include "ui/controls/keys.h"
 #include "ui/kit/button.h"
 
@@ -11,16 +12,6 @@
 namespace zorv_ui::controls {
 
 namespace {
-
-template <class Option>
-std::optional<std::size_t> chosen_index(std::vector<Option> const& options, std::optional<std::string> const& value) {
-    if (!value)
-        return std::nullopt;
-    for (std::size_t i = 0; i < options.size(); ++i)
-        if (options[i].value == *value)
-            return i;
-    return std::nullopt;
-}
 
 // The four key actions on a row of options: each reports the option it finds unless
 // that is the chosen one. Bubble phase only.
@@ -225,6 +216,57 @@ std::optional<Place> update(Underline& u, std::size_t count, std::optional<std::
 
 }
 
+namespace {
+
+// The accent bar under the chosen tab; the caller places it across.
+gui::Div underline_bar(Theme const& theme) {
+    return gui::div().id("underline").absolute().bottom(gui::px(-1)).h(2 * theme.scale).rounded(9999).bg(theme.accent);
+}
+
+// How one tab is drawn this frame.
+struct TabState {
+    std::size_t index = 0;
+    bool chosen = false;
+    bool ring = false;        // the chosen tab of a row with keyboard focus
+    bool underlined = false;  // the resting underline stands under it
+};
+
+gui::Div tab(TabOption const& option, TabState state, std::shared_ptr<gui::Bounds> cell, Handler<std::string> const& change,
+             Theme const& theme) {
+    float const s = theme.scale;
+    auto const ink = state.chosen ? theme.ink : theme.muted;
+    auto box = kit::sans(gui::div(), theme)
+                   .id("tab", static_cast<std::int64_t>(state.index))
+                   .group("zorv-tab")
+                   .accessible({gui::Role::Tab, option.label, state.chosen, {}, false, state.chosen, {}})
+                   .flex()
+                   .flex_row()
+                   .flex_shrink_none()
+                   .items_center()
+                   .relative()
+                   .h(by_density(theme, 27.0f, 32.0f, 37.0f) * s)
+                   .gap(6 * s)
+                   .text_size(body_part(theme, 13))
+                   .line_height(1.45f)
+                   .font_weight(state.chosen ? 500 : 400)
+                   .whitespace_nowrap()
+                   .text_color(ink);
+    if (!state.chosen)
+        box = std::move(box).hover({{}, {}, theme.ink2, {}});
+    if (state.ring)
+        box = std::move(box).rounded(theme.radii.sm).shadow({focus_ring(theme)});
+    if (option.icon)
+        box = std::move(box).child(gui::svg(std::string(icons::svg(*option.icon)), ink).w(14 * s).h(14 * s).flex_shrink_none());
+    box = std::move(box).child(steady_label(option.label, state.chosen ? 1 : 0)).child(measuring(std::move(cell)));
+    if (state.underlined)
+        box = std::move(box).child(underline_bar(theme).left(gui::px(0)).right(gui::px(0)));
+    if (change && !state.chosen)
+        box = clicked(std::move(box), change, option.value);
+    return box;
+}
+
+}
+
 gui::Div Tabs::into_any_element(gui::Window& window, gui::App& app) && {
     auto const theme = Theme::of(window, app);
     float const s = theme.scale;
@@ -249,56 +291,12 @@ gui::Div Tabs::into_any_element(gui::Window& window, gui::App& app) && {
                    .accessible({gui::Role::TabList, "", {}, {}, false, false, {}})
                    .child(measuring(underline.row));
     for (std::size_t i = 0; i < options.size(); ++i) {
-        auto const& option = options[i];
         bool const is_chosen = chosen == i;
-        auto const ink = is_chosen ? theme.ink : theme.muted;
-        auto tab = kit::sans(gui::div(), theme)
-                       .id("tab", static_cast<std::int64_t>(i))
-                       .group("zorv-tab")
-                       .accessible({gui::Role::Tab, option.label, is_chosen, {}, false, is_chosen, {}})
-                       .flex()
-                       .flex_row()
-                       .flex_shrink_none()
-                       .items_center()
-                       .relative()
-                       .h(by_density(theme, 27.0f, 32.0f, 37.0f) * s)
-                       .gap(6 * s)
-                       .text_size(body_part(theme, 13))
-                       .line_height(1.45f)
-                       .font_weight(is_chosen ? 500 : 400)
-                       .whitespace_nowrap()
-                       .text_color(ink);
-        if (!is_chosen)
-            tab = std::move(tab).hover({{}, {}, theme.ink2, {}});
-        if (is_chosen && row_focused)
-            tab = std::move(tab).rounded(theme.radii.sm).shadow({focus_ring(theme)});
-        if (option.icon)
-            tab = std::move(tab).child(gui::svg(std::string(icons::svg(*option.icon)), ink).w(14 * s).h(14 * s).flex_shrink_none());
-        tab = std::move(tab).child(steady_label(option.label, is_chosen ? 1 : 0)).child(measuring(underline.cells[i]));
-        if (is_chosen && !glide)
-            tab = std::move(tab).child(gui::div()
-                                           .id("underline")
-                                           .absolute()
-                                           .left(gui::px(0))
-                                           .right(gui::px(0))
-                                           .bottom(gui::px(-1))
-                                           .h(2 * s)
-                                           .rounded(9999)
-                                           .bg(theme.accent));
-        if (change && !is_chosen)
-            tab = clicked(std::move(tab), change, option.value);
-        row = std::move(row).child(std::move(tab));
+        TabState const state{i, is_chosen, is_chosen && row_focused, is_chosen && !glide};
+        row = std::move(row).child(tab(options[i], state, underline.cells[i], change, theme));
     }
     if (glide)
-        row = std::move(row).child(gui::div()
-                                       .id("underline")
-                                       .absolute()
-                                       .left(gui::px(glide->left))
-                                       .w(glide->width)
-                                       .bottom(gui::px(-1))
-                                       .h(2 * s)
-                                       .rounded(9999)
-                                       .bg(theme.accent));
+        row = std::move(row).child(underline_bar(theme).left(gui::px(glide->left)).w(glide->width));
     if (change)
         row = step_actions(std::move(row), values_of(options), chosen, change);
 

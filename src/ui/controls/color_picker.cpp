@@ -218,6 +218,133 @@ gui::Div strip(Hsv const& drawn, Reports const& reports, Theme const& theme) {
         });
 }
 
+// The colour drawn this frame: the dragged one while a drag is under way, else the value.
+struct Drawn {
+    Hsv hsv;
+    std::optional<Color> current;
+    bool dragging = false;
+};
+
+Drawn drawn_of(Gesture const& gesture, std::optional<Color> value) {
+    auto const shown = showing(gesture, value);
+    bool const dragging = gesture.target.has_value() && gesture.hsv.has_value();
+    if (!dragging)
+        return {shown, value, false};
+    return {*gesture.hsv, Hsv::color(*gesture.hsv), true};
+}
+
+// The hex field follows the colour while the person is not typing in it.
+void follow_in_field(kit::Field& hex, std::optional<Color> current, gui::Window& window, gui::App& app) {
+    if (window.is_focused(hex.read().focus_handle))
+        return;
+    std::string const text = current ? Color::hex(*current) : "";
+    if (hex.read().text != text)
+        hex.update(app, [&](field::TextField& f, field::Cx& cx) { f.set_text(text, cx); });
+}
+
+// The trigger's colour dot and hex code, or "No color".
+gui::Div dot(std::optional<Color> current, Theme const& theme) {
+    float const s = theme.scale;
+    return gui::div()
+        .w(18 * s)
+        .h(18 * s)
+        .flex_shrink_none()
+        .rounded(theme.radii.md * 5 / 9)
+        .bg(current ? theme::hsla(current->rgba) : theme.sunk)
+        .shadow({gui::Shadow{faded(theme.ink, 0.12f), {}, 0, 1, true}});
+}
+
+gui::Div hex_words(std::optional<Color> current, Theme const& theme) {
+    auto words = gui::div().flex_1().min_w(gui::px(0)).text_ellipsis();
+    if (current)
+        return kit::family(std::move(words), theme.fonts.mono, theme).text_color(theme.ink).child(gui::text(Color::hex(*current)));
+    return std::move(words).text_color(theme.muted).child(gui::text("No color"));
+}
+
+gui::Div trigger_box(ColorPicker const& picker, kit::overlay::Dropdown const& dropdown, std::optional<Color> current, bool open,
+                     bool ring, Theme const& theme) {
+    float const s = theme.scale;
+    std::vector<gui::Shadow> shadows = Theme::shadow_control(theme);
+    if (ring)
+        shadows.push_back(focus_ring(theme));
+    return kit::sans(gui::div(), theme)
+        .id(picker.id)
+        .relative()
+        .flex()
+        .flex_row()
+        .flex_shrink_none()
+        .items_center()
+        .gap(8 * s)
+        .h(by_density(theme, 29.0f, 34.0f, 39.0f) * s)
+        .padding({gui::px(0), gui::px(by_density(theme, 9.0f, 10.0f, 12.0f) * s), gui::px(0),
+                  gui::px(by_density(theme, 7.0f, 8.0f, 9.0f) * s)})
+        .min_w(gui::px(128 * s))
+        .rounded(theme.radii.md * 8 / 9)
+        .border(1, theme.line2)
+        .bg(open ? theme.raised : theme.panel)
+        .shadow(std::move(shadows))
+        .text_size(body_part(theme, 12.5f))
+        .line_height(1.45f)
+        .font_weight(400)
+        .accessible({gui::Role::ColorWell, picker.label.value_or(""), {}, open, picker.disabled, false,
+                     current ? Color::hex(*current) : std::string("No color")})
+        .child(dot(current, theme))
+        .child(hex_words(current, theme))
+        .child(gui::svg(std::string(icons::svg(icons::IconName::ChevronDown)), theme.muted).w(13 * s).h(13 * s).flex_shrink_none())
+        .child(kit::overlay::measure(dropdown));
+}
+
+// The trigger's input: it takes focus, a press opens or closes the popover, and Enter or
+// Tab opens it with the hex field focused.
+gui::Div wired(gui::Div trigger, std::shared_ptr<kit::overlay::Dropdown> const& dropdown, std::shared_ptr<Picking> const& picking,
+               Theme const& theme) {
+    auto into_field = [dropdown, picking](auto const&, gui::ActionControl&, gui::Window& w, gui::App&) {
+        dropdown->open(w);
+        // Once the panel with the field inside it is drawn.
+        w.defer([picking](gui::Window& ww, gui::App&) { ww.focus(picking->field->read().focus_handle, gui::InputSource::Keyboard); });
+    };
+    return std::move(trigger)
+        .track_focus(dropdown->trigger_focus)
+        .key_context(color_picker_context)
+        .hover({gui::Fill{theme.raised, {}}, {}, {}, {}})
+        .active({gui::Fill{theme.sunk, {}}, {}, {}, {}})
+        .on_mouse_down(gui::MouseButton::Left,
+                       [dropdown](gui::MouseDownEvent const&, gui::EventControl& c, gui::Window& w, gui::App&) {
+                           dropdown->toggle(w);
+                           c.prevent_default();
+                           c.stop_propagation();
+                       })
+        .on_action<Confirm>(into_field)
+        .on_action<Next>(into_field);
+}
+
+// The swatches in rows of nine; the current colour's is ringed.
+gui::Div swatch_grid(std::vector<Color> const& list, std::optional<Color> current, Reports const& reports) {
+    auto grid = gui::div().flex().flex_col().gap(8);
+    for (std::size_t r = 0; r * 9 < list.size(); ++r) {
+        auto line = gui::div().flex().flex_row().gap(8);
+        for (std::size_t i = r * 9; i < std::min(list.size(), r * 9 + 9); ++i)
+            line = std::move(line).child(swatch(i, list[i], current && *current == list[i], reports));
+        grid = std::move(grid).child(std::move(line));
+    }
+    return grid;
+}
+
+// What the popover holds: the swatches, the square, the hue strip and the hex field, and
+// while a drag is under way the layer that follows the pointer.
+gui::Div popover(std::vector<Color> const& swatches, Drawn const& drawn, Reports const& reports, gui::Window& window, gui::App& app,
+                 Theme const& theme) {
+    auto content = gui::div().flex().flex_col().w(244).gap(12);
+    if (!swatches.empty())
+        content = std::move(content).child(swatch_grid(swatches, drawn.current, reports));
+    content = std::move(content).child(square(drawn.hsv, reports, theme)).child(strip(drawn.hsv, reports, theme));
+    content = std::move(content).child(gui::div().child(kit::Input::make(*reports.picking->field).render(window, app)));
+    if (drawn.dragging)
+        content = std::move(content).child(gui::div().w(0).h(0).on_paint(
+            [reports](gui::Bounds, std::any&, gui::Window& w, gui::App&) { follow_pointer(reports, w); }));
+    return content;
+}
+
 }
 
 }
@@ -227,7 +354,6 @@ namespace zorv_ui::controls {
 gui::Div ColorPicker::into_any_element(gui::Window& window, gui::App& app) && {
     using namespace color_picker;
     auto const theme = Theme::of(window, app);
-    float const s = theme.scale;
     auto dropdown = kit::overlay::Dropdown::keyed(id, window);
     auto picking = Picking::keyed(id, window, app);
     bool const enabled = !disabled;
@@ -238,110 +364,22 @@ gui::Div ColorPicker::into_any_element(gui::Window& window, gui::App& app) && {
         cut_off(picking->gesture);
     picking->listeners = {value, enabled ? change : nullptr, enabled ? commit : nullptr};
 
-    auto const shown = showing(picking->gesture, value);
-    bool const dragging = picking->gesture.target.has_value() && picking->gesture.hsv.has_value();
-    auto const drawn = dragging ? *picking->gesture.hsv : shown;
-    std::optional<Color> const current = dragging ? std::optional<Color>(Hsv::color(drawn)) : value;
-
-    auto& field = *picking->field;
-    if (!window.is_focused(field.read().focus_handle)) {
-        std::string const text = current ? Color::hex(*current) : "";
-        if (field.read().text != text)
-            field.update(app, [&](field::TextField& f, field::Cx& cx) { f.set_text(text, cx); });
-    }
+    auto const drawn = drawn_of(picking->gesture, value);
+    follow_in_field(*picking->field, drawn.current, window, app);
     Reports reports{picking->listeners, picking, dropdown};
 
-    std::vector<gui::Shadow> shadows = Theme::shadow_control(theme);
-    if (enabled && keyboard_focused(window, dropdown->trigger_focus))
-        shadows.push_back(focus_ring(theme));
-    auto dot = gui::div()
-                   .w(18 * s)
-                   .h(18 * s)
-                   .flex_shrink_none()
-                   .rounded(theme.radii.md * 5 / 9)
-                   .bg(current ? theme::hsla(current->rgba) : theme.sunk)
-                   .shadow({gui::Shadow{faded(theme.ink, 0.12f), {}, 0, 1, true}});
-    auto words = gui::div().flex_1().min_w(gui::px(0)).text_ellipsis();
-    if (current)
-        words = kit::family(std::move(words), theme.fonts.mono, theme).text_color(theme.ink).child(gui::text(Color::hex(*current)));
-    else
-        words = std::move(words).text_color(theme.muted).child(gui::text("No color"));
-    auto trigger = kit::sans(gui::div(), theme)
-                       .id(id)
-                       .relative()
-                       .flex()
-                       .flex_row()
-                       .flex_shrink_none()
-                       .items_center()
-                       .gap(8 * s)
-                       .h(by_density(theme, 29.0f, 34.0f, 39.0f) * s)
-                       .padding({gui::px(0), gui::px(by_density(theme, 9.0f, 10.0f, 12.0f) * s), gui::px(0),
-                                 gui::px(by_density(theme, 7.0f, 8.0f, 9.0f) * s)})
-                       .min_w(gui::px(128 * s))
-                       .rounded(theme.radii.md * 8 / 9)
-                       .border(1, theme.line2)
-                       .bg(open ? theme.raised : theme.panel)
-                       .shadow(std::move(shadows))
-                       .text_size(body_part(theme, 12.5f))
-                       .line_height(1.45f)
-                       .font_weight(400)
-                       .accessible({gui::Role::ColorWell, label.value_or(""), {}, open, disabled, false,
-                                    current ? Color::hex(*current) : std::string("No color")})
-                       .child(std::move(dot))
-                       .child(std::move(words))
-                       .child(gui::svg(std::string(icons::svg(icons::IconName::ChevronDown)), theme.muted).w(13 * s).h(13 * s).flex_shrink_none())
-                       .child(kit::overlay::measure(*dropdown));
-    if (enabled) {
-        auto into_field = [dropdown, picking](auto const&, gui::ActionControl&, gui::Window& w, gui::App&) {
-            dropdown->open(w);
-            // Once the panel with the field inside it is drawn.
-            w.defer([picking](gui::Window& ww, gui::App&) {
-                ww.focus(picking->field->read().focus_handle, gui::InputSource::Keyboard);
-            });
-        };
-        trigger = std::move(trigger)
-                      .track_focus(dropdown->trigger_focus)
-                      .key_context(color_picker_context)
-                      .hover({gui::Fill{theme.raised, {}}, {}, {}, {}})
-                      .active({gui::Fill{theme.sunk, {}}, {}, {}, {}})
-                      .on_mouse_down(gui::MouseButton::Left,
-                                     [dropdown](gui::MouseDownEvent const&, gui::EventControl& c, gui::Window& w, gui::App&) {
-                                         dropdown->toggle(w);
-                                         c.prevent_default();
-                                         c.stop_propagation();
-                                     })
-                      .on_action<Confirm>(into_field)
-                      .on_action<Next>(into_field);
-    } else {
-        trigger = std::move(trigger).opacity(0.5f);
-    }
-
+    bool const ring = enabled && keyboard_focused(window, dropdown->trigger_focus);
+    auto trigger = trigger_box(*this, *dropdown, drawn.current, open, ring, theme);
+    trigger = enabled ? wired(std::move(trigger), dropdown, picking, theme) : std::move(trigger).opacity(0.5f);
     auto row = gui::div().flex().flex_row().items_center().child(std::move(trigger));
     if (enabled) {
-        auto const list = theme_swatches(swatches, theme);
-        auto content = gui::div().flex().flex_col().w(244).gap(12);
-        if (!list.empty()) {
-            auto grid = gui::div().flex().flex_col().gap(8);
-            for (std::size_t r = 0; r * 9 < list.size(); ++r) {
-                auto line = gui::div().flex().flex_row().gap(8);
-                for (std::size_t i = r * 9; i < std::min(list.size(), r * 9 + 9); ++i)
-                    line = std::move(line).child(swatch(i, list[i], current && *current == list[i], reports));
-                grid = std::move(grid).child(std::move(line));
-            }
-            content = std::move(content).child(std::move(grid));
-        }
-        content = std::move(content).child(square(drawn, reports, theme)).child(strip(drawn, reports, theme));
-        content = std::move(content).child(gui::div().child(kit::Input::make(field).render(window, app)));
-        if (dragging)
-            content = std::move(content).child(gui::div().w(0).h(0).on_paint(
-                [reports](gui::Bounds, std::any&, gui::Window& w, gui::App&) { follow_pointer(reports, w); }));
+        auto content = popover(theme_swatches(swatches, theme), drawn, reports, window, app, theme);
         if (auto panel = kit::overlay::panel_of(dropdown, id + "/popover", within, std::move(content), window, app))
             row = std::move(row).child(std::move(*panel));
     }
-    auto root = gui::div().flex().flex_col().gap(6 * s);
-    if (label) {
+    auto root = gui::div().flex().flex_col().gap(6 * theme.scale);
+    if (label)
         root = std::move(root).child(caption(*label, disabled, theme));
-    }
     return std::move(root).child(std::move(row));
 }
 

@@ -33,6 +33,8 @@ bool has_time(picker::Chosen const& v) {
     return std::holds_alternative<picker::DayAndTime>(v) || std::holds_alternative<TimeOfDay>(v);
 }
 
+bool within(picker::Limits const& limits, Day d) { return !(limits.min && *limits.min > d) && !(limits.max && *limits.max < d); }
+
 gui::Div icon(icons::IconName name, float side, gui::Hsla tint) {
     return gui::svg(std::string(icons::svg(name)), tint).w(side).h(side).flex_shrink_none();
 }
@@ -206,7 +208,7 @@ namespace {
 gui::Div day_cell(Day d, Picker const& picker, bool grid_focused, Theme const& theme) {
     auto const& cal = picker.picking->state;
     bool const in_month = d.year == cal.month.year && d.month == cal.month.month;
-    bool const enabled = !(picker.limits.min && *picker.limits.min > d) && !(picker.limits.max && *picker.limits.max < d);
+    bool const enabled = within(picker.limits, d);
     bool const chosen = day_of(picker.value) == d;
     bool const today = picker.today == d;
     bool const cursor = grid_focused && cal.highlighted == d;
@@ -257,28 +259,31 @@ gui::Div arrow(char const* id, icons::IconName name, int months, Picker const& p
         .child(icon(name, 13, theme.ink2));
 }
 
-gui::Div calendar_panel(Picker const& picker, fmt::Locale locale, gui::Window& window, Theme const& theme) {
-    auto const& cal = picker.picking->state;
-    bool const grid_focused = keyboard_focused(window, picker.picking->calendar);
-    auto header = gui::div()
-                      .flex()
-                      .flex_row()
-                      .items_center()
-                      .justify(gui::Justify::SpaceBetween)
-                      .padding({gui::px(0), gui::px(0), gui::px(0), gui::px(6)})
-                      .child(kit::sans(gui::div(), theme)
-                                 .id("title")
-                                 .text_size(body_part(theme, 13))
-                                 .font_weight(600)
-                                 .line_height(1.45f)
-                                 .text_color(theme.ink)
-                                 .child(gui::text(fmt::month_and_year(civil(cal.month), locale))))
-                      .child(gui::div()
-                                 .flex()
-                                 .flex_row()
-                                 .gap(2)
-                                 .child(arrow("previous", icons::IconName::ChevronLeft, -1, picker, theme))
-                                 .child(arrow("next", icons::IconName::ChevronRight, 1, picker, theme)));
+// The month and year shown, with the arrows to the month before and after.
+gui::Div calendar_header(Picker const& picker, fmt::Locale locale, Theme const& theme) {
+    return gui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify(gui::Justify::SpaceBetween)
+        .padding({gui::px(0), gui::px(0), gui::px(0), gui::px(6)})
+        .child(kit::sans(gui::div(), theme)
+                   .id("title")
+                   .text_size(body_part(theme, 13))
+                   .font_weight(600)
+                   .line_height(1.45f)
+                   .text_color(theme.ink)
+                   .child(gui::text(fmt::month_and_year(civil(picker.picking->state.month), locale))))
+        .child(gui::div()
+                   .flex()
+                   .flex_row()
+                   .gap(2)
+                   .child(arrow("previous", icons::IconName::ChevronLeft, -1, picker, theme))
+                   .child(arrow("next", icons::IconName::ChevronRight, 1, picker, theme)));
+}
+
+// The weekdays' initials, from the first day of the week.
+gui::Div weekday_row(Picker const& picker, fmt::Locale locale, Theme const& theme) {
     auto weekdays = kit::sans(gui::div(), theme)
                         .flex()
                         .flex_row()
@@ -289,6 +294,12 @@ gui::Div calendar_panel(Picker const& picker, fmt::Locale locale, gui::Window& w
     for (auto w : fmt::week_from(static_cast<fmt::Weekday>(picker.first_weekday)))
         weekdays = std::move(weekdays).child(
             gui::div().w(32).flex().justify(gui::Justify::Center).child(gui::text(std::string(fmt::weekday_initials(w, locale)))));
+    return weekdays;
+}
+
+// The month's weeks of days, a focusable grid whose keys move the highlighted day and
+// whose Enter picks it (and closes the popover of a day with a time).
+gui::Div days_grid(Picker const& picker, bool grid_focused, Theme const& theme) {
     auto act = [picker](calendar::Step step) {
         return [picker, step](auto const&, gui::ActionControl&, gui::Window& w, gui::App&) { picker.highlight(step, w); };
     };
@@ -313,34 +324,153 @@ gui::Div calendar_panel(Picker const& picker, fmt::Locale locale, gui::Window& w
                     .on_action<Confirm>([picker](Confirm const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
                         auto const day = picker.picking->state.highlighted;
                         picker.pick_day(day, w, a);
-                        bool const within = !(picker.limits.min && *picker.limits.min > day) &&
-                                            !(picker.limits.max && *picker.limits.max < day);
-                        if (picker.mode == Mode::DateTime && within)
+                        if (picker.mode == Mode::DateTime && within(picker.limits, day))
                             picker.close(w);
                     });
-    for (auto const& week : calendar::weeks(cal.month, picker.first_weekday)) {
+    for (auto const& week : calendar::weeks(picker.picking->state.month, picker.first_weekday)) {
         auto row = gui::div().flex().flex_row();
         for (auto const& d : week)
             row = std::move(row).child(day_cell(d, picker, grid_focused, theme));
         days = std::move(days).child(std::move(row));
     }
-    auto panel = gui::div().flex().flex_col().gap(6).child(std::move(header)).child(std::move(weekdays)).child(std::move(days));
+    return days;
+}
+
+// "Time" and the time parts, under the days of a picker of a day with a time.
+gui::Div time_row(Picker const& picker, gui::Window& window, Theme const& theme) {
+    return gui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify(gui::Justify::SpaceBetween)
+        .margin({gui::px(4), gui::px(0), gui::px(0), gui::px(0)})
+        .padding({gui::px(10), gui::px(0), gui::px(0), gui::px(6)})
+        .border_widths({1, 0, 0, 0}, theme.line)
+        .child(kit::sans(gui::div(), theme)
+                   .text_size(theme.text_scale[1])
+                   .line_height(1.45f)
+                   .text_color(theme.muted)
+                   .child(gui::text("Time")))
+        .child(time_parts(picker, true, window, theme));
+}
+
+gui::Div calendar_panel(Picker const& picker, fmt::Locale locale, gui::Window& window, Theme const& theme) {
+    bool const grid_focused = keyboard_focused(window, picker.picking->calendar);
+    auto panel = gui::div()
+                     .flex()
+                     .flex_col()
+                     .gap(6)
+                     .child(calendar_header(picker, locale, theme))
+                     .child(weekday_row(picker, locale, theme))
+                     .child(days_grid(picker, grid_focused, theme));
     if (picker.mode == Mode::DateTime)
-        panel = std::move(panel).child(gui::div()
-                                           .flex()
-                                           .flex_row()
-                                           .items_center()
-                                           .justify(gui::Justify::SpaceBetween)
-                                           .margin({gui::px(4), gui::px(0), gui::px(0), gui::px(0)})
-                                           .padding({gui::px(10), gui::px(0), gui::px(0), gui::px(6)})
-                                           .border_widths({1, 0, 0, 0}, theme.line)
-                                           .child(kit::sans(gui::div(), theme)
-                                                      .text_size(theme.text_scale[1])
-                                                      .line_height(1.45f)
-                                                      .text_color(theme.muted)
-                                                      .child(gui::text("Time")))
-                                           .child(time_parts(picker, true, window, theme)));
+        panel = std::move(panel).child(time_row(picker, window, theme));
     return panel;
+}
+
+// One frame's operations on the builder's value, read in the zone `tz`.
+Picker picker_of(DatePicker const& control, Dates const& dates, zorv_core::format::Zone const& tz, Day today,
+                 std::shared_ptr<Picking> picking, std::shared_ptr<kit::overlay::Dropdown> dropdown) {
+    Picker picker;
+    picker.picking = std::move(picking);
+    picker.dropdown = std::move(dropdown);
+    picker.on_change = control.disabled ? nullptr : control.change;
+    picker.value = picker::chosen(control.mode, control.value ? std::optional<std::string_view>(*control.value) : std::nullopt, tz);
+    picker.time_zone = tz;
+    picker.today = today;
+    picker.limits = {control.min, control.max};
+    picker.first_weekday = dates.first_weekday;
+    picker.mode = control.mode;
+    picker.twelve_hour = dates.locale.language == fmt::Locale::English;
+    return picker;
+}
+
+// The field's box: its height, padding, border and text, and its width by the width rule.
+gui::Div field_box(DatePicker const& control, Theme const& theme) {
+    float const s = theme.scale;
+    float const base = control.label ? 34 : 30;
+    auto field = kit::sans(gui::div(), theme)
+                     .id(control.id)
+                     .flex()
+                     .flex_row()
+                     .items_center()
+                     .relative()
+                     .gap(8 * s)
+                     .h(kit::round_half_away(base * kit::density_factor(theme)) * s)
+                     .px_(by_density(theme, 9.0f, 10.0f, 12.0f) * s)
+                     .border(1, theme.line2)
+                     .rounded(theme.radii.md * 8 / 9)
+                     .bg(theme.panel)
+                     .text_size(body_part(theme, 12.5f))
+                     .line_height(1.45f)
+                     .font_weight(400);
+    if (control.width == DatePicker::Width::Pixels)
+        return std::move(field).w(control.pixels * s);
+    if (control.width == DatePicker::Width::Full || control.label)
+        return std::move(field).w(gui::percent(100));
+    return std::move(field).min_w(gui::px(160 * s));
+}
+
+// The time mode's field holds the time parts; a press on it focuses the hour.
+gui::Div time_field(gui::Div field, Picker const& picker, bool enabled, gui::Window& window, Theme const& theme) {
+    field = std::move(field)
+                .shadow(Theme::shadow_control(theme))
+                .child(time_parts(picker, enabled, window, theme))
+                .child(gui::div().flex_1())
+                .child(gui::svg(std::string(icons::svg(icons::IconName::Clock)), theme.muted).w(13).h(13).flex_shrink_none());
+    if (!enabled)
+        return field;
+    return std::move(field).on_mouse_down(gui::MouseButton::Left,
+                                          [picker](gui::MouseDownEvent const&, gui::EventControl& c, gui::Window& w, gui::App&) {
+                                              picker.focus_part(Part::Hour, w);
+                                              c.prevent_default();
+                                              c.stop_propagation();
+                                          });
+}
+
+// The chosen day, or day and time, in the locale's words; empty when there is none.
+std::string day_text(picker::Chosen const& value, fmt::Locale locale) {
+    if (auto const* d = std::get_if<Day>(&value))
+        return fmt::day(civil(*d), locale);
+    if (auto const* dt = std::get_if<picker::DayAndTime>(&value))
+        return fmt::day_and_time({civil(dt->day), {static_cast<std::uint8_t>(dt->hour), static_cast<std::uint8_t>(dt->minute),
+                                                   static_cast<std::uint8_t>(dt->second), dt->nanosecond}},
+                                 locale);
+    return "";
+}
+
+// The date modes' field shows the day (or the placeholder) and opens the calendar.
+gui::Div date_field(gui::Div field, DatePicker const& control, Picker const& picker, fmt::Locale locale, gui::Window& window,
+                    Theme const& theme) {
+    float const s = theme.scale;
+    bool const enabled = !control.disabled;
+    std::string text = day_text(picker.value, locale);
+    bool const shown = !text.empty();
+    if (!shown)
+        text = control.placeholder.value_or("");
+    std::vector<gui::Shadow> shadows = Theme::shadow_control(theme);
+    if (enabled && keyboard_focused(window, picker.dropdown->trigger_focus))
+        shadows.push_back(focus_ring(theme));
+    field = std::move(field)
+                .shadow(std::move(shadows))
+                .accessible({gui::Role::ComboBox, control.label.value_or(""), {}, picker.dropdown->is_open, control.disabled, false, text})
+                .child(gui::div().flex_1().min_w(gui::px(0)).text_ellipsis().text_color(shown ? theme.ink : theme.muted).child(gui::text(text)))
+                .child(gui::svg(std::string(icons::svg(icons::IconName::Calendar)), theme.muted).w(13 * s).h(13 * s).flex_shrink_none())
+                .child(kit::overlay::measure(*picker.dropdown));
+    if (!enabled)
+        return field;
+    return std::move(field)
+        .track_focus(picker.dropdown->trigger_focus)
+        .key_context(date_picker_context)
+        .hover({gui::Fill{theme.raised, {}}, {}, {}, {}})
+        .on_mouse_down(gui::MouseButton::Left,
+                       [picker](gui::MouseDownEvent const&, gui::EventControl& c, gui::Window& w, gui::App&) {
+                           picker.toggle(w);
+                           c.prevent_default();
+                           c.stop_propagation();
+                       })
+        .on_action<Down>([picker](Down const&, gui::ActionControl&, gui::Window& w, gui::App&) { picker.open(w); })
+        .on_action<Confirm>([picker](Confirm const&, gui::ActionControl&, gui::Window& w, gui::App&) { picker.open(w); });
 }
 
 }
@@ -360,9 +490,7 @@ DatePicker&& DatePicker::time_zone(std::string_view name) && {
 
 gui::Div DatePicker::into_any_element(gui::Window& window, gui::App& app) && {
     using namespace date;
-    namespace fmt = zorv_core::format;
     auto const theme = Theme::of(window, app);
-    float const s = theme.scale;
     auto const dates = date::dates_of(app);
     auto const tz = zone.value_or(dates.time_zone);
     Day const today = date::today_in(tz, dates.now_seconds());
@@ -371,107 +499,23 @@ gui::Div DatePicker::into_any_element(gui::Window& window, gui::App& app) && {
     bool const enabled = !disabled;
     if (disabled && dropdown->is_open)
         dropdown->let_go(window);
+    auto const picker = picker_of(*this, dates, tz, today, picking, dropdown);
 
-    Picker picker;
-    picker.picking = picking;
-    picker.dropdown = dropdown;
-    picker.on_change = enabled ? change : nullptr;
-    picker.value = picker::chosen(mode, value ? std::optional<std::string_view>(*value) : std::nullopt, tz);
-    picker.time_zone = tz;
-    picker.today = today;
-    picker.limits = {min, max};
-    picker.first_weekday = dates.first_weekday;
-    picker.mode = mode;
-    picker.twelve_hour = dates.locale.language == fmt::Locale::English;
-
-    float const base = label ? 34 : 30;
-    std::vector<gui::Shadow> shadows = Theme::shadow_control(theme);
-    auto field = kit::sans(gui::div(), theme)
-                     .id(id)
-                     .flex()
-                     .flex_row()
-                     .items_center()
-                     .relative()
-                     .gap(8 * s)
-                     .h(kit::round_half_away(base * kit::density_factor(theme)) * s)
-                     .px_(by_density(theme, 9.0f, 10.0f, 12.0f) * s)
-                     .border(1, theme.line2)
-                     .rounded(theme.radii.md * 8 / 9)
-                     .bg(theme.panel)
-                     .text_size(body_part(theme, 12.5f))
-                     .line_height(1.45f)
-                     .font_weight(400);
-    if (width == Width::Pixels)
-        field = std::move(field).w(pixels * s);
-    else if (width == Width::Full || label)
-        field = std::move(field).w(gui::percent(100));
+    auto field = field_box(*this, theme);
+    if (mode == Mode::Time)
+        field = time_field(std::move(field), picker, enabled, window, theme);
     else
-        field = std::move(field).min_w(gui::px(160 * s));
-
-    if (mode == Mode::Time) {
-        field = std::move(field)
-                    .shadow(std::move(shadows))
-                    .child(time_parts(picker, enabled, window, theme))
-                    .child(gui::div().flex_1())
-                    .child(gui::svg(std::string(icons::svg(icons::IconName::Clock)), theme.muted).w(13).h(13).flex_shrink_none());
-        if (enabled)
-            field = std::move(field).on_mouse_down(
-                gui::MouseButton::Left, [picker](gui::MouseDownEvent const&, gui::EventControl& c, gui::Window& w, gui::App&) {
-                    picker.focus_part(Part::Hour, w);
-                    c.prevent_default();
-                    c.stop_propagation();
-                });
-    } else {
-        std::string text;
-        if (auto const* d = std::get_if<Day>(&picker.value))
-            text = fmt::day(civil(*d), dates.locale);
-        else if (auto const* dt = std::get_if<picker::DayAndTime>(&picker.value))
-            text = fmt::day_and_time({civil(dt->day), {static_cast<std::uint8_t>(dt->hour), static_cast<std::uint8_t>(dt->minute),
-                                                         static_cast<std::uint8_t>(dt->second), dt->nanosecond}},
-                                     dates.locale);
-        bool const shown = !text.empty();
-        if (!shown)
-            text = placeholder.value_or("");
-        if (enabled && keyboard_focused(window, dropdown->trigger_focus))
-            shadows.push_back(focus_ring(theme));
-        field = std::move(field)
-                    .shadow(std::move(shadows))
-                    .accessible({gui::Role::ComboBox, label.value_or(""), {}, dropdown->is_open, disabled, false, text})
-                    .child(gui::div().flex_1().min_w(gui::px(0)).text_ellipsis().text_color(shown ? theme.ink : theme.muted).child(gui::text(text)))
-                    .child(gui::svg(std::string(icons::svg(icons::IconName::Calendar)), theme.muted).w(13 * s).h(13 * s).flex_shrink_none())
-                    .child(kit::overlay::measure(*dropdown));
-        if (enabled)
-            field = std::move(field)
-                        .track_focus(dropdown->trigger_focus)
-                        .key_context(date_picker_context)
-                        .hover({gui::Fill{theme.raised, {}}, {}, {}, {}})
-                        .on_mouse_down(gui::MouseButton::Left,
-                                       [picker](gui::MouseDownEvent const&, gui::EventControl& c, gui::Window& w, gui::App&) {
-                                           picker.toggle(w);
-                                           c.prevent_default();
-                                           c.stop_propagation();
-                                       })
-                        .on_action<Down>([picker](Down const&, gui::ActionControl&, gui::Window& w, gui::App&) { picker.open(w); })
-                        .on_action<Confirm>([picker](Confirm const&, gui::ActionControl&, gui::Window& w, gui::App&) { picker.open(w); });
-    }
+        field = date_field(std::move(field), *this, picker, dates.locale, window, theme);
     if (disabled)
         field = std::move(field).opacity(0.5f);
 
     auto row = gui::div().flex().flex_row().items_center().child(std::move(field));
-    bool const full = width == Width::Full || (label && width == Width::Default);
-    if (full)
-        row = std::move(row).w(gui::percent(100));
     if (enabled && mode != Mode::Time) {
         auto content = calendar_panel(picker, dates.locale, window, theme);
         if (auto panel = kit::overlay::panel_of(dropdown, id + "/calendar", bounds, std::move(content), window, app))
             row = std::move(row).child(std::move(*panel));
     }
-    if (!label)
-        return row;
-    auto column = gui::div().flex().flex_col().gap(6 * s).child(caption(*label, disabled, theme)).child(std::move(row));
-    if (full)
-        column = std::move(column).w(gui::percent(100));
-    return column;
+    return labelled(std::move(row), label, disabled, width == Width::Full || (label && width == Width::Default), theme);
 }
 
 }

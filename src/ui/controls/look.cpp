@@ -18,6 +18,17 @@ gui::Div caption(std::string const& label, bool disabled, Theme const& theme) {
     return text.render(theme);
 }
 
+gui::Div labelled(gui::Div row, std::optional<std::string> const& label, bool disabled, bool full, Theme const& theme) {
+    if (full)
+        row = std::move(row).w(gui::percent(100));
+    if (!label)
+        return row;
+    auto column = gui::div().flex().flex_col().gap(6 * theme.scale).child(caption(*label, disabled, theme)).child(std::move(row));
+    if (full)
+        column = std::move(column).w(gui::percent(100));
+    return column;
+}
+
 void follow_drag(gui::Window& window, std::function<void(gui::Point, gui::Window&, gui::App&)> drag,
                  std::function<void(gui::Window&, gui::App&)> release) {
     window.on_mouse_event([drag, release](gui::MouseMoveEvent const& e, gui::Window& w, gui::App& app) {

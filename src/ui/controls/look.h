@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zorv_ui::controls {
@@ -46,6 +47,10 @@ T by_density(Theme const& theme, T compact, T regular, T roomy) {
 
 // The small medium-weight label above a control: `ink2`, or `faint` while disabled.
 gui::Div caption(std::string const& label, bool disabled, Theme const& theme);
+
+// The control's row under its caption when it has a label, else the row alone; `full`
+// stretches the row, and the column holding it, to the width they are given.
+gui::Div labelled(gui::Div row, std::optional<std::string> const& label, bool disabled, bool full, Theme const& theme);
 
 // For the next frame's input: pointer moves anywhere in the window go to `drag` while the
 // primary button is held, and end the gesture with `release` once it is not; the primary

@@ -1,5 +1,6 @@
 #include "ui/controls/select.h"
 
+#include "ui/controls/chosen.h"
 #include "ui/controls/glyphs.h"
 #include "ui/controls/keys.h"
 #include "ui/kit/overlay/float.h"
@@ -159,47 +160,46 @@ void Picking::report(Outcome const& outcome, gui::Window& window, gui::App& app)
         (*on_change)((*options)[picked->row].value, window, app);
 }
 
-gui::Div Select::into_any_element(gui::Window& window, gui::App& app) && {
-    auto const theme = Theme::of(window, app);
-    float const s = theme.scale;
-    bool const enabled = !disabled;
-    auto const rule = label && width == Width::Natural ? Width::Fill : width;
-    auto menu = Menu::keyed(id, window);
-    if (disabled && menu->state.open) {
-        menu->state.open = false;
-        menu->state.highlighted.reset();
+namespace {
+
+// Closes the menu of a disabled select, and scrolls a menu opened since the last frame
+// to the row it should show first.
+void settle(Menu& menu, bool disabled, std::size_t count, double max_list) {
+    if (disabled && menu.state.open) {
+        menu.state.open = false;
+        menu.state.highlighted.reset();
     }
-    auto const trigger_box = menu->trigger->value_or(gui::Bounds{});
-    double const max_list = max_height(trigger_box.top(), trigger_box.size.height, window.viewport().height);
-    if (menu->state.open && menu->state.scroll_target) {
-        double const offset = first_scroll(*menu->state.scroll_target, options.size(), max_list);
+    if (menu.state.open && menu.state.scroll_target) {
+        double const offset = first_scroll(*menu.state.scroll_target, count, max_list);
         // Taken as it is: the list clamps it once laid out with its rows.
-        menu->scroll.state().offset = {0, -static_cast<float>(offset)};
-        menu->state.scroll_target.reset();
+        menu.scroll.state().offset = {0, -static_cast<float>(offset)};
+        menu.state.scroll_target.reset();
     }
+}
 
-    Picking picking;
-    for (std::size_t i = 0; i < options.size() && value; ++i)
-        if (options[i].value == *value) {
-            picking.chosen = i;
-            break;
-        }
-    picking.menu = menu;
-    picking.on_change = change;
-    auto const* chosen = picking.chosen ? &options[*picking.chosen] : nullptr;
-    std::string const shown = chosen ? chosen->label : placeholder.value_or("");
+// What the trigger shows: the chosen option's label and mark, else the placeholder.
+struct Shown {
+    std::string text;
     std::optional<kit::MarkName> mark;
-    if (chosen)
-        mark = chosen->mark;
-    picking.options = std::make_shared<std::vector<SelectOption> const>(std::move(options));
+    bool chosen = false;
+};
 
-    bool const ring = enabled && keyboard_focused(window, menu->focus);
+Shown shown_of(Picking const& picking, std::optional<std::string> const& placeholder) {
+    if (!picking.chosen)
+        return {placeholder.value_or(""), std::nullopt, false};
+    auto const& option = (*picking.options)[*picking.chosen];
+    return {option.label, option.mark, true};
+}
+
+// The trigger's box: its size by the width rule, its border, fill, shadow and text.
+gui::Div trigger_box(Select const& control, Menu const& menu, Width rule, std::string const& shown, bool ring, Theme const& theme) {
+    float const s = theme.scale;
     std::vector<gui::Shadow> shadows{gui::Shadow{gui::black().with_alpha(theme.dark ? 0.24f : 0.04f), {0, 1}, 1, 0, false}};
     if (ring)
         shadows.push_back(focus_ring(theme));
-    float const base = label ? 34 : 30;
+    float const base = control.label ? 34 : 30;
     auto trigger = kit::sans(gui::div(), theme)
-                       .id(id)
+                       .id(control.id)
                        .flex()
                        .flex_row()
                        .items_center()
@@ -210,77 +210,104 @@ gui::Div Select::into_any_element(gui::Window& window, gui::App& app) && {
                        .px_(by_density(theme, 9.0f, 10.0f, 12.0f) * s)
                        .rounded(theme.radii.md * 8 / 9)
                        .border(1, theme.line2)
-                       .bg(menu->state.open ? theme.raised : theme.panel)
+                       .bg(menu.state.open ? theme.raised : theme.panel)
                        .shadow(std::move(shadows))
                        .text_size(body_part(theme, 12.5f))
                        .line_height(1.45f)
                        .font_weight(400)
-                       .accessible({gui::Role::ComboBox, label.value_or(name.value_or("")), {}, menu->state.open, disabled, false, shown});
+                       .accessible({gui::Role::ComboBox, control.label.value_or(control.name.value_or("")), {}, menu.state.open,
+                                    control.disabled, false, shown});
     if (rule == Width::Fixed)
-        trigger = std::move(trigger).w(fixed_width * s);
-    else if (rule == Width::Fill)
-        trigger = std::move(trigger).w(gui::percent(100));
-    else
-        trigger = std::move(trigger).min_w(gui::px(150 * s));
-    if (mark)
-        trigger = std::move(trigger).child(kit::Mark{*mark, 14}.render(window, app));
-    trigger = std::move(trigger)
-                  .child(gui::div()
-                             .flex_1()
-                             .min_w(gui::px(0))
-                             .text_ellipsis()
-                             .text_color(chosen ? theme.ink : theme.muted)
-                             .child(gui::text(shown)))
-                  .child(gui::svg(std::string(icons::svg(icons::IconName::ChevronDown)), theme.muted).w(13 * s).h(13 * s).flex_shrink_none())
-                  .child(gui::div().absolute().top(gui::px(0)).left(gui::px(0)).size_full().on_prepaint(
-                      [cell = menu->trigger](gui::Bounds b, gui::Window&, gui::App&) {
-                          *cell = gui::Bounds{{b.left() - 1, b.top() - 1}, {b.size.width + 2, b.size.height + 2}};
-                          return std::any();
-                      }));
-    if (enabled) {
-        auto act = [picking](Key kind) {
-            return [picking, kind](auto const&, gui::ActionControl& c, gui::Window& w, gui::App& a) {
-                if (!picking.key(kind, w, a))
-                    c.propagate();
-            };
+        return std::move(trigger).w(control.fixed_width * s);
+    if (rule == Width::Fill)
+        return std::move(trigger).w(gui::percent(100));
+    return std::move(trigger).min_w(gui::px(150 * s));
+}
+
+// The mark and label shown, the chevron, and the layer that records the trigger's bounds
+// for the menu to open against.
+gui::Div trigger_contents(gui::Div trigger, Shown const& shown, Menu const& menu, gui::Window& window, gui::App& app,
+                          Theme const& theme) {
+    float const s = theme.scale;
+    if (shown.mark)
+        trigger = std::move(trigger).child(kit::Mark{*shown.mark, 14}.render(window, app));
+    return std::move(trigger)
+        .child(gui::div()
+                   .flex_1()
+                   .min_w(gui::px(0))
+                   .text_ellipsis()
+                   .text_color(shown.chosen ? theme.ink : theme.muted)
+                   .child(gui::text(shown.text)))
+        .child(gui::svg(std::string(icons::svg(icons::IconName::ChevronDown)), theme.muted).w(13 * s).h(13 * s).flex_shrink_none())
+        .child(gui::div().absolute().top(gui::px(0)).left(gui::px(0)).size_full().on_prepaint(
+            [cell = menu.trigger](gui::Bounds b, gui::Window&, gui::App&) {
+                *cell = gui::Bounds{{b.left() - 1, b.top() - 1}, {b.size.width + 2, b.size.height + 2}};
+                return std::any();
+            }));
+}
+
+// The trigger's input: it takes focus, a press opens or closes the menu, and the six keys
+// move through the options and pick one.
+gui::Div wired(gui::Div trigger, Picking const& picking, Theme const& theme) {
+    auto act = [picking](Key kind) {
+        return [picking, kind](auto const&, gui::ActionControl& c, gui::Window& w, gui::App& a) {
+            if (!picking.key(kind, w, a))
+                c.propagate();
         };
-        trigger = std::move(trigger)
-                      .track_focus(menu->focus)
-                      .key_context(select_context)
-                      .hover({gui::Fill{theme.raised, {}}, {}, {}, {}})
-                      .active({gui::Fill{theme.sunk, {}}, {}, {}, {}})
-                      .on_mouse_down(gui::MouseButton::Left,
-                                     [picking](gui::MouseDownEvent const&, gui::EventControl& c, gui::Window& w, gui::App&) {
-                                         auto& m = *picking.menu;
-                                         w.focus(m.focus);
-                                         if (m.state.open)
-                                             close(m.state);
-                                         else
-                                             open(m.state, picking.chosen, picking.options->size());
-                                         redraw(w);
-                                         c.stop_propagation();
-                                     })
-                      .on_action<Previous>(act(Key::Previous))
-                      .on_action<Next>(act(Key::Next))
-                      .on_action<First>(act(Key::First))
-                      .on_action<Last>(act(Key::Last))
-                      .on_action<Confirm>(act(Key::Confirm))
-                      .on_action<Cancel>(act(Key::Cancel));
+    };
+    return std::move(trigger)
+        .track_focus(picking.menu->focus)
+        .key_context(select_context)
+        .hover({gui::Fill{theme.raised, {}}, {}, {}, {}})
+        .active({gui::Fill{theme.sunk, {}}, {}, {}, {}})
+        .on_mouse_down(gui::MouseButton::Left,
+                       [picking](gui::MouseDownEvent const&, gui::EventControl& c, gui::Window& w, gui::App&) {
+                           auto& m = *picking.menu;
+                           w.focus(m.focus);
+                           if (m.state.open)
+                               close(m.state);
+                           else
+                               open(m.state, picking.chosen, picking.options->size());
+                           redraw(w);
+                           c.stop_propagation();
+                       })
+        .on_action<Previous>(act(Key::Previous))
+        .on_action<Next>(act(Key::Next))
+        .on_action<First>(act(Key::First))
+        .on_action<Last>(act(Key::Last))
+        .on_action<Confirm>(act(Key::Confirm))
+        .on_action<Cancel>(act(Key::Cancel));
+}
+
+}
+
+gui::Div Select::into_any_element(gui::Window& window, gui::App& app) && {
+    auto const theme = Theme::of(window, app);
+    bool const enabled = !disabled;
+    auto const rule = label && width == Width::Natural ? Width::Fill : width;
+    auto menu = Menu::keyed(id, window);
+    auto const trigger_bounds = menu->trigger->value_or(gui::Bounds{});
+    double const max_list = max_height(trigger_bounds.top(), trigger_bounds.size.height, window.viewport().height);
+    settle(*menu, disabled, options.size(), max_list);
+
+    Picking picking;
+    picking.chosen = chosen_index(options, value);
+    picking.menu = menu;
+    picking.on_change = change;
+    picking.options = std::make_shared<std::vector<SelectOption> const>(std::move(options));
+    auto const shown = shown_of(picking, placeholder);
+
+    bool const ring = enabled && keyboard_focused(window, menu->focus);
+    auto trigger = trigger_contents(trigger_box(*this, *menu, rule, shown.text, ring, theme), shown, *menu, window, app, theme);
+    if (enabled) {
+        trigger = wired(std::move(trigger), picking, theme);
         if (menu->state.open)
             trigger = std::move(trigger).child(menu_layer(picking, max_list, window, app, theme));
     } else {
         trigger = std::move(trigger).opacity(0.5f);
     }
-
-    auto wrapper = gui::div().flex().flex_row().items_center().child(std::move(trigger));
-    if (rule == Width::Fill)
-        wrapper = std::move(wrapper).w(gui::percent(100));
-    if (!label)
-        return wrapper;
-    auto column = gui::div().flex().flex_col().gap(6 * s).child(caption(*label, disabled, theme)).child(std::move(wrapper));
-    if (rule == Width::Fill)
-        column = std::move(column).w(gui::percent(100));
-    return column;
+    auto row = gui::div().flex().flex_row().items_center().child(std::move(trigger));
+    return labelled(std::move(row), label, disabled, rule == Width::Fill, theme);
 }
 
 }
