@@ -112,6 +112,108 @@ std::vector<ColumnAlign> const& kept_alignments(std::string const& id, std::vect
 
 }
 
+namespace {
+
+// What every row of one frame's table is built from.
+struct RowParts {
+    Table const& table;
+    std::vector<ColumnAlign> const& aligns;
+    gui::Window& window;
+    Theme const& t;
+    std::optional<std::size_t>& focused_row;  // set to the row built with the focus
+    float side = 0;
+    float row_height = 0;
+    float number_size = 0;
+};
+
+gui::Div header_row(Table const& table, std::vector<ColumnAlign> const& aligns, float side, Theme const& t) {
+    float const radius = table.radius, bottom = table.rows.count == 0 ? radius : 0;
+    auto header = gui::div()
+                      .flex()
+                      .flex_row()
+                      .items_center()
+                      .px_(side)
+                      .py(dense(8, t))
+                      .gap(side)
+                      .bg(t.raised)
+                      .border_widths({0, 0, 1, 0}, t.line)
+                      .radii({radius, radius, bottom, bottom})
+                      .text_size(t.text_scale[0])
+                      .line_height(1.4f)
+                      .text_color(t.muted);
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        header = std::move(header).child(cell_box(table.columns[c], aligns[c], t).child(gui::text(table.columns[c].label)));
+    return header;
+}
+
+// A text cell as it is; a number in the monospaced face with tabular figures.
+gui::Div body_cell(RowParts const& p, std::size_t c, Row const& cells) {
+    auto box = cell_box(p.table.columns[c], p.aligns[c], p.t).accessible({gui::Role::Cell, {}, {}, {}, false, false, {}});
+    if (c >= cells.size())
+        return box;
+    if (auto s = std::get_if<std::string>(&cells[c]))
+        return std::move(box).child(gui::text(*s));
+    return family(std::move(box), p.t.fonts.mono, p.t)
+        .text_size(p.number_size)
+        .font_features(tabular_numbers())
+        .child(gui::text(format_number(std::get<double>(cells[c]))));
+}
+
+// A row of a table with a row handler: it shades under the pointer, takes focus and
+// reports its press; it notes in `focused_row` that it holds the focus.
+gui::Div pressable(gui::Div row, RowParts const& p, std::size_t i) {
+    auto const& t = p.t;
+    gui::StyleRefinement hover, pressed;
+    hover.background = gui::Fill{t.sel, {}};
+    pressed.background = gui::Fill{t.dark ? t.line2 : t.line, {}};
+    auto focus = controls::keyboard_focus(row_key(p.table.id, i), p.window);
+    if (p.window.is_focused(focus))
+        p.focused_row = i;
+    row = std::move(row).hover(hover).active(pressed).track_focus(focus).on_click(
+        [handler = p.table.on_row, i](gui::ClickEvent const&, gui::EventControl&, gui::Window& w, gui::App& a) { (*handler)(i, w, a); });
+    if (p.window.is_focused(focus) && p.window.last_input_source() == gui::InputSource::Keyboard)
+        return std::move(row).shadow({gui::Shadow{theme::with_opacity(t.accent, t.dark ? 0.45f : 0.35f), {}, 0, 2, true}});
+    return row;
+}
+
+gui::Element body_row(RowParts const& p, std::size_t i) {
+    auto const count = p.table.rows.count;
+    float const radius = p.table.radius;
+    auto row = gui::div()
+                   .id("row", static_cast<std::int64_t>(i))
+                   .flex()
+                   .flex_row()
+                   .items_center()
+                   .px_(p.side)
+                   .gap(p.side)
+                   .min_h(gui::px(p.row_height))
+                   .accessible({gui::Role::Row, {}, {}, {}, false, false, {}});
+    if (i > 0)
+        row = std::move(row).border_widths({1, 0, 0, 0}, p.t.line);
+    if (i + 1 == count)
+        row = std::move(row).radii({0, 0, radius, radius});
+    auto const cells = p.table.rows.row(i);
+    for (std::size_t c = 0; c < p.table.columns.size(); ++c)
+        row = std::move(row).child(body_cell(p, c, cells));
+    if (p.table.on_row)
+        row = pressable(std::move(row), p, i);
+    return gui::Element(std::move(row));
+}
+
+// The rows a windowed body builds even out of view: the first and the last, and the
+// focused one with its neighbours, so Tab and the row keys go on from it.
+std::vector<std::size_t> rows_kept(std::size_t count, std::optional<std::size_t> was_focused) {
+    std::vector<std::size_t> kept{0, count - 1};
+    if (was_focused)
+        for (auto i : {*was_focused, *was_focused + 1})
+            kept.push_back(i);
+    if (was_focused && *was_focused > 0)
+        kept.push_back(*was_focused - 1);
+    return kept;
+}
+
+}
+
 gui::Div Table::render(gui::Window& window, gui::App& app) && {
     auto t = Theme::of(window, app);
     auto const count = rows.count;
@@ -122,58 +224,9 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
         return std::optional<std::size_t>();
     });
     auto const was_focused = std::exchange(focused_row, std::nullopt);
-    float side = dense(16, t), gap = side, row_height = dense(40, t);
-    auto header = gui::div()
-                      .flex()
-                      .flex_row()
-                      .items_center()
-                      .px_(side)
-                      .py(dense(8, t))
-                      .gap(gap)
-                      .bg(t.raised)
-                      .border_widths({0, 0, 1, 0}, t.line)
-                      .radii({radius, radius, count == 0 ? radius : 0, count == 0 ? radius : 0})
-                      .text_size(t.text_scale[0])
-                      .line_height(1.4f)
-                      .text_color(t.muted);
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        header = std::move(header).child(cell_box(columns[c], aligns[c], t).child(gui::text(columns[c].label)));
-    float number_size = std::round(2 * t.text_scale[2] * 12.5f / 13) / 2;
-    auto build_row = [&, handler = on_row](std::size_t i) {
-        auto row = gui::div().id("row", static_cast<std::int64_t>(i)).flex().flex_row().items_center().px_(side).gap(gap).min_h(gui::px(row_height));
-        row = std::move(row).accessible({gui::Role::Row, {}, {}, {}, false, false, {}});
-        if (i > 0)
-            row = std::move(row).border_widths({1, 0, 0, 0}, t.line);
-        if (i + 1 == count)
-            row = std::move(row).radii({0, 0, radius, radius});
-        auto const cells = rows.row(i);
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            auto box = cell_box(columns[c], aligns[c], t).accessible({gui::Role::Cell, {}, {}, {}, false, false, {}});
-            if (c < cells.size()) {
-                if (auto s = std::get_if<std::string>(&cells[c]))
-                    box = std::move(box).child(gui::text(*s));
-                else
-                    box = family(std::move(box), t.fonts.mono, t)
-                              .text_size(number_size)
-                              .font_features(tabular_numbers())
-                              .child(gui::text(format_number(std::get<double>(cells[c]))));
-            }
-            row = std::move(row).child(std::move(box));
-        }
-        if (handler) {
-            gui::StyleRefinement hover, pressed;
-            hover.background = gui::Fill{t.sel, {}};
-            pressed.background = gui::Fill{t.dark ? t.line2 : t.line, {}};
-            auto focus = controls::keyboard_focus(row_key(id, i), window);
-            if (window.is_focused(focus))
-                focused_row = i;
-            row = std::move(row).hover(hover).active(pressed).track_focus(focus).on_click(
-                [handler, i](gui::ClickEvent const&, gui::EventControl&, gui::Window& w, gui::App& a) { (*handler)(i, w, a); });
-            if (window.is_focused(focus) && window.last_input_source() == gui::InputSource::Keyboard)
-                row = std::move(row).shadow({gui::Shadow{theme::with_opacity(t.accent, t.dark ? 0.45f : 0.35f), {}, 0, 2, true}});
-        }
-        return gui::Element(std::move(row));
-    };
+    float const number_size = std::round(2 * t.text_scale[2] * 12.5f / 13) / 2;
+    RowParts const parts{*this, aligns, window, t, focused_row, dense(16, t), dense(40, t), number_size};
+    auto build_row = [&parts](std::size_t i) { return body_row(parts, i); };
     auto outer = sans(gui::div(), t)
                      .id(id)
                      .flex()
@@ -184,18 +237,12 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
                      .font_weight(400)
                      .text_color(t.ink)
                      .accessible({gui::Role::Table, {}, {}, {}, false, false, {}})
-                     .child(std::move(header));
+                     .child(header_row(*this, aligns, parts.side, t));
     if (windowed) {
         // One-line rows: each is its minimum height (its top border inside it).
-        gui::UniformList list{count, row_height, 2, {}};
-        if (on_row && count > 0) {
-            list.kept = {0, count - 1};
-            if (was_focused)
-                for (auto i : {*was_focused, *was_focused + 1})
-                    list.kept.push_back(i);
-            if (was_focused && *was_focused > 0)
-                list.kept.push_back(*was_focused - 1);
-        }
+        gui::UniformList list{count, parts.row_height, 2, {}};
+        if (on_row && count > 0)
+            list.kept = rows_kept(count, was_focused);
         if (!scroll) {
             auto place = window.element_state<std::shared_ptr<gui::ListPlace>>("kit-table-place:" + id, [] {
                 return std::make_shared<gui::ListPlace>();

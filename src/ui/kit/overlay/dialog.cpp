@@ -26,100 +26,118 @@ std::optional<std::size_t> Dialog::default_action() const {
     return std::nullopt;
 }
 
-gui::Div Dialog::render(gui::Window& window, gui::App& app) && {
-    auto t = Theme::of(window, app);
-    auto d = [&](float regular) { return dense(regular, t); };
-    auto card = gui::div()
-                    .id(id)
-                    .relative()
-                    .top(gui::px(slide))
-                    .w(width)
-                    .max_w(gui::percent(100))
-                    .flex()
-                    .flex_col()
-                    .rounded(t.radii.xl)
-                    .bg(t.panel)
-                    .border(1, t.dark ? t.line2 : t.line)
-                    .shadow(Theme::shadow_pop(t))
-                    .text_color(t.ink)
-                    .accessible({gui::Role::Dialog, title.value_or(name), {}, {}, false, false, {}});
-    if (live) {
-        auto self = focus;
-        auto dismiss = on_dismiss;
-        auto act = on_action;
-        auto chosen = default_action();
-        card = std::move(card)
-                   .track_focus(focus)
-                   .key_context(dialog_context)
-                   .on_action<CloseOverlay>([dismiss](CloseOverlay const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
-                       if (dismiss)
-                           dismiss(w, a);
-                   })
-                   .on_action<PressDefault>([act, chosen](PressDefault const&, gui::ActionControl& control, gui::Window& w, gui::App& a) {
-                       if (!act || !chosen) {
-                           control.propagate();
-                           return;
-                       }
-                       act(*chosen, w, a);
-                   })
-                   .on_action<FocusNextInside>([self](FocusNextInside const&, gui::ActionControl&, gui::Window& w, gui::App&) {
-                       if (!go_round_inside(self, false, w))
-                           w.focus(self, gui::InputSource::Keyboard);
-                   })
-                   .on_action<FocusPreviousInside>([self](FocusPreviousInside const&, gui::ActionControl&, gui::Window& w, gui::App&) {
-                       if (!go_round_inside(self, true, w))
-                           w.focus(self, gui::InputSource::Keyboard);
-                   });
-    }
+namespace {
+
+gui::Div card_box(Dialog const& dialog, Theme const& t) {
+    return gui::div()
+        .id(dialog.id)
+        .relative()
+        .top(gui::px(dialog.slide))
+        .w(dialog.width)
+        .max_w(gui::percent(100))
+        .flex()
+        .flex_col()
+        .rounded(t.radii.xl)
+        .bg(t.panel)
+        .border(1, t.dark ? t.line2 : t.line)
+        .shadow(Theme::shadow_pop(t))
+        .text_color(t.ink)
+        .accessible({gui::Role::Dialog, dialog.title.value_or(dialog.name), {}, {}, false, false, {}});
+}
+
+// A live card's keys: Escape dismisses, Enter presses the default action, Tab and
+// Shift+Tab go round inside the card.
+gui::Div card_keys(gui::Div card, Dialog const& dialog) {
+    auto self = dialog.focus;
+    auto dismiss = dialog.on_dismiss;
+    auto act = dialog.on_action;
+    auto chosen = dialog.default_action();
+    return std::move(card)
+        .track_focus(self)
+        .key_context(dialog_context)
+        .on_action<CloseOverlay>([dismiss](CloseOverlay const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
+            if (dismiss)
+                dismiss(w, a);
+        })
+        .on_action<PressDefault>([act, chosen](PressDefault const&, gui::ActionControl& control, gui::Window& w, gui::App& a) {
+            if (!act || !chosen) {
+                control.propagate();
+                return;
+            }
+            act(*chosen, w, a);
+        })
+        .on_action<FocusNextInside>([self](FocusNextInside const&, gui::ActionControl&, gui::Window& w, gui::App&) {
+            if (!go_round_inside(self, false, w))
+                w.focus(self, gui::InputSource::Keyboard);
+        })
+        .on_action<FocusPreviousInside>([self](FocusPreviousInside const&, gui::ActionControl&, gui::Window& w, gui::App&) {
+            if (!go_round_inside(self, true, w))
+                w.focus(self, gui::InputSource::Keyboard);
+        });
+}
+
+// The app's tile and the title, each when given.
+gui::Div header(Dialog const& dialog, Theme const& t) {
     auto header = gui::div()
                       .flex()
                       .flex_row()
                       .items_center()
                       .gap(10 * t.scale)
-                      .padding({gui::px(d(18)), gui::px(d(20)), gui::px(0), gui::px(d(20))});
-    if (this->app)
-        header = std::move(header).child(Tile{this->app->colour, 22, this->app->icon}.render(t));
-    if (title)
-        header = std::move(header).child(sans(gui::div(), t)
-                                              .flex_1()
-                                              .min_w(gui::px(0))
-                                              .font_weight(600)
-                                              .text_size(std::round(t.text_scale[2] * 15 / 13 * 2) / 2)
-                                              .line_height(1.45f)
-                                              .text_color(t.ink)
-                                              .child(gui::text(*title)));
-    float gap = d(12);
-    float bottom = std::round(density_factor(t) * (actions.empty() ? 20 : 8)) * t.scale;
+                      .padding({gui::px(dense(18, t)), gui::px(dense(20, t)), gui::px(0), gui::px(dense(20, t))});
+    if (dialog.app)
+        header = std::move(header).child(Tile{dialog.app->colour, 22, dialog.app->icon}.render(t));
+    if (!dialog.title)
+        return header;
+    return std::move(header).child(sans(gui::div(), t)
+                                       .flex_1()
+                                       .min_w(gui::px(0))
+                                       .font_weight(600)
+                                       .text_size(std::round(t.text_scale[2] * 15 / 13 * 2) / 2)
+                                       .line_height(1.45f)
+                                       .text_color(t.ink)
+                                       .child(gui::text(*dialog.title)));
+}
+
+// The children, one under another; less room below them when the action row follows.
+gui::Div body(std::vector<gui::Element> children, bool with_actions, Theme const& t) {
+    float const gap = dense(12, t);
+    float const bottom = std::round(density_factor(t) * (with_actions ? 8 : 20)) * t.scale;
     auto body = sans(gui::div(), t)
                     .flex()
                     .flex_col()
                     .gap(gap)
-                    .padding({gui::px(gap), gui::px(d(20)), gui::px(bottom), gui::px(d(20))})
+                    .padding({gui::px(gap), gui::px(dense(20, t)), gui::px(bottom), gui::px(dense(20, t))})
                     .font_weight(400)
                     .text_size(t.text_scale[2])
                     .line_height(1.45f);
     for (auto& c : children)
         body = std::move(body).child(std::move(c));
-    card = std::move(card).child(std::move(header)).child(std::move(body));
-    if (!actions.empty()) {
-        auto row = gui::div()
-                       .flex()
-                       .flex_row()
-                       .justify(gui::Justify::End)
-                       .gap(d(8))
-                       .padding({gui::px(d(8)), gui::px(d(20)), gui::px(d(18)), gui::px(d(20))});
-        for (std::size_t i = 0; i < actions.size(); ++i) {
-            auto b = Button::make("dialog-action#" + std::to_string(i)).label(actions[i].label);
-            b.variant = actions[i].variant;
-            b.keyboard_reachable = true;
-            if (live && on_action) {
-                auto act = on_action;
-                b = std::move(b).on_press([act, i](gui::Window& w, gui::App& a) { act(i, w, a); });
-            }
-            row = std::move(row).child(gui::div().child(std::move(b).render(window, app)));
+    return body;
+}
+
+// The action buttons at the right, each reporting its index while the dialog is live.
+gui::Div action_row(Dialog const& dialog, gui::Window& window, gui::App& app, Theme const& t) {
+    auto row = gui::div()
+                   .flex()
+                   .flex_row()
+                   .justify(gui::Justify::End)
+                   .gap(dense(8, t))
+                   .padding({gui::px(dense(8, t)), gui::px(dense(20, t)), gui::px(dense(18, t)), gui::px(dense(20, t))});
+    for (std::size_t i = 0; i < dialog.actions.size(); ++i) {
+        auto b = Button::make("dialog-action#" + std::to_string(i)).label(dialog.actions[i].label);
+        b.variant = dialog.actions[i].variant;
+        b.keyboard_reachable = true;
+        if (dialog.live && dialog.on_action) {
+            auto act = dialog.on_action;
+            b = std::move(b).on_press([act, i](gui::Window& w, gui::App& a) { act(i, w, a); });
         }
-        card = std::move(card).child(std::move(row));
+        row = std::move(row).child(gui::div().child(std::move(b).render(window, app)));
     }
+    return row;
+}
+
+// The dimming backdrop over the whole area, centring the card; a live one takes the pointer.
+gui::Div scrim(Dialog const& dialog, Theme const& t) {
     auto scrim = gui::div()
                      .id("dialog-scrim")
                      .absolute()
@@ -132,10 +150,23 @@ gui::Div Dialog::render(gui::Window& window, gui::App& app) && {
                      .items_center()
                      .justify(gui::Justify::Center)
                      .bg(t.scrim)
-                     .opacity(opacity);
+                     .opacity(dialog.opacity);
+    if (dialog.live)
+        return std::move(scrim).occlude();
+    return scrim;
+}
+
+}
+
+gui::Div Dialog::render(gui::Window& window, gui::App& app) && {
+    auto t = Theme::of(window, app);
+    auto card = card_box(*this, t);
     if (live)
-        scrim = std::move(scrim).occlude();
-    return std::move(scrim).child(std::move(card));
+        card = card_keys(std::move(card), *this);
+    card = std::move(card).child(header(*this, t)).child(body(std::move(children), !actions.empty(), t));
+    if (!actions.empty())
+        card = std::move(card).child(action_row(*this, window, app, t));
+    return scrim(*this, t).child(std::move(card));
 }
 
 }

@@ -200,6 +200,82 @@ MenuPanel MenuPanel::make(std::string id, std::string name, std::vector<MenuEntr
     return p;
 }
 
+namespace {
+
+// The check of a checked entry, else its icon, in a slot that every entry of a menu with
+// either keeps so the labels line up.
+gui::Div lead_slot(MenuEntry const& e, gui::Hsla ink, Theme const& t) {
+    auto slot = gui::div().w(14).h(14).flex_shrink_none().flex().items_center().justify(gui::Justify::Center);
+    if (e.checked)
+        return std::move(slot).child(Icon{icons::IconName::Check, 14, Tone::of_color(e.disabled ? ink : t.accent), {}}.render(t));
+    if (e.icon)
+        return std::move(slot).child(Icon{*e.icon, 14, e.danger || e.disabled ? Tone::of_color(ink) : Tone(ToneName::Ink2), {}}.render(t));
+    return slot;
+}
+
+// The label, then the hint, the shortcut and the submenu's chevron when the entry has them.
+gui::Div entry_texts(gui::Div row, MenuEntry const& e, Theme const& t) {
+    // Grows from its content, so the panel is as wide as its longest label.
+    row = std::move(row).child(gui::div().flex_col().grow(1).shrink(1).min_w(gui::px(0)).overflow_hidden().text_ellipsis().child(gui::text(e.label)));
+    if (e.hint)
+        row = std::move(row).child(gui::div().flex_col().flex_shrink_none().max_w(gui::px(140)).padding({gui::px(0), gui::px(0), gui::px(0), gui::px(8)})
+                                       .text_color(t.muted).overflow_hidden().text_ellipsis().child(gui::text(*e.hint)));
+    if (e.shortcut)
+        row = std::move(row).child(gui::div().flex_shrink_none().padding({gui::px(0), gui::px(0), gui::px(0), gui::px(8)})
+                                       .text_color(t.muted).child(gui::text(e.shortcut->symbols())));
+    if (!e.children.empty())
+        row = std::move(row).child(Icon{icons::IconName::ChevronRight, 12, ToneName::Muted, {}}.render(t));
+    return row;
+}
+
+// An enabled entry reports the pointer over it and the click on it.
+gui::Div entry_input(gui::Div row, MenuPanel const& panel, std::size_t i) {
+    if (panel.on_point)
+        row = std::move(row).on_mouse_move([point = panel.on_point, i, rid = "menu-item#" + std::to_string(i)](
+                                               gui::MouseMoveEvent const&, gui::EventControl&, gui::Window& w, gui::App& a) {
+            if (w.is_element_topmost(rid) || w.is_element_hovered(rid))
+                point(i, w, a);
+        });
+    if (!panel.on_choose)
+        return row;
+    return std::move(row)
+        .on_mouse_down(gui::MouseButton::Left,
+                       [](gui::MouseDownEvent const&, gui::EventControl& c, gui::Window&, gui::App&) { c.stop_propagation(); })
+        .on_click([choose = panel.on_choose, i](gui::ClickEvent const&, gui::EventControl&, gui::Window& w, gui::App& a) {
+            choose(i, w, a);
+        });
+}
+
+gui::Div entry_row(MenuPanel const& panel, std::size_t i, bool lead, Theme const& t) {
+    auto const& e = panel.entries[i];
+    bool const highlighted = panel.highlight == i;
+    gui::Hsla ink = e.disabled ? t.faint : e.danger ? t.bad : t.ink;
+    auto row = gui::div()
+                   .id("menu-item", static_cast<std::int64_t>(i))
+                   .h(28)
+                   .px_(8)
+                   .flex()
+                   .flex_row()
+                   .items_center()
+                   .gap(8)
+                   .rounded(t.radii.sm)
+                   .text_color(ink)
+                   .accessible({gui::Role::MenuItem, e.label, e.checked ? std::optional<bool>(true) : std::nullopt,
+                                e.children.empty() ? std::nullopt : std::optional<bool>(highlighted), e.disabled, highlighted, {}});
+    if (highlighted)
+        row = std::move(row).bg(t.sel);
+    if (lead)
+        row = std::move(row).child(lead_slot(e, ink, t));
+    row = entry_texts(std::move(row), e, t);
+    if (!e.disabled)
+        row = entry_input(std::move(row), panel, i);
+    if (highlighted && !e.children.empty() && panel.anchor)
+        row = measure_into(std::move(row), panel.anchor);
+    return row;
+}
+
+}
+
 gui::Div MenuPanel::render(gui::Window& window, gui::App& app) && {
     auto t = Theme::of(window, app);
     auto box = sans(panel(t), t)
@@ -221,65 +297,10 @@ gui::Div MenuPanel::render(gui::Window& window, gui::App& app) && {
     for (auto const& e : entries)
         lead = lead || (!e.separator && (e.icon || e.checked));
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        auto const& e = entries[i];
-        if (e.separator) {
+        if (entries[i].separator)
             box = std::move(box).child(gui::div().h(1).margin(gui::Edges<gui::Length>::all(gui::px(4))).bg(t.line));
-            continue;
-        }
-        gui::Hsla ink = e.disabled ? t.faint : e.danger ? t.bad : t.ink;
-        auto row = gui::div()
-                       .id("menu-item", static_cast<std::int64_t>(i))
-                       .h(28)
-                       .px_(8)
-                       .flex()
-                       .flex_row()
-                       .items_center()
-                       .gap(8)
-                       .rounded(t.radii.sm)
-                       .text_color(ink)
-                       .accessible({gui::Role::MenuItem, e.label, e.checked ? std::optional<bool>(true) : std::nullopt,
-                                    e.children.empty() ? std::nullopt : std::optional<bool>(highlight == i), e.disabled,
-                                    highlight == i, {}});
-        if (highlight == i)
-            row = std::move(row).bg(t.sel);
-        if (lead) {
-            auto slot = gui::div().w(14).h(14).flex_shrink_none().flex().items_center().justify(gui::Justify::Center);
-            if (e.checked)
-                slot = std::move(slot).child(
-                    Icon{icons::IconName::Check, 14, Tone::of_color(e.disabled ? ink : t.accent), {}}.render(t));
-            else if (e.icon)
-                slot = std::move(slot).child(
-                    Icon{*e.icon, 14, e.danger || e.disabled ? Tone::of_color(ink) : Tone(ToneName::Ink2), {}}.render(t));
-            row = std::move(row).child(std::move(slot));
-        }
-        // Grows from its content, so the panel is as wide as its longest label.
-        row = std::move(row).child(gui::div().flex_col().grow(1).shrink(1).min_w(gui::px(0)).overflow_hidden().text_ellipsis().child(gui::text(e.label)));
-        if (e.hint)
-            row = std::move(row).child(gui::div().flex_col().flex_shrink_none().max_w(gui::px(140)).padding({gui::px(0), gui::px(0), gui::px(0), gui::px(8)})
-                                           .text_color(t.muted).overflow_hidden().text_ellipsis().child(gui::text(*e.hint)));
-        if (e.shortcut)
-            row = std::move(row).child(gui::div().flex_shrink_none().padding({gui::px(0), gui::px(0), gui::px(0), gui::px(8)})
-                                           .text_color(t.muted).child(gui::text(e.shortcut->symbols())));
-        if (!e.children.empty())
-            row = std::move(row).child(Icon{icons::IconName::ChevronRight, 12, ToneName::Muted, {}}.render(t));
-        if (!e.disabled) {
-            if (on_point)
-                row = std::move(row).on_mouse_move([point = on_point, i, rid = "menu-item#" + std::to_string(i)](
-                                                       gui::MouseMoveEvent const&, gui::EventControl&, gui::Window& w, gui::App& a) {
-                    if (w.is_element_topmost(rid) || w.is_element_hovered(rid))
-                        point(i, w, a);
-                });
-            if (on_choose)
-                row = std::move(row)
-                          .on_mouse_down(gui::MouseButton::Left,
-                                         [](gui::MouseDownEvent const&, gui::EventControl& c, gui::Window&, gui::App&) { c.stop_propagation(); })
-                          .on_click([choose = on_choose, i](gui::ClickEvent const&, gui::EventControl&, gui::Window& w, gui::App& a) {
-                              choose(i, w, a);
-                          });
-        }
-        if (highlight == i && !e.children.empty() && anchor)
-            row = measure_into(std::move(row), anchor);
-        box = std::move(box).child(std::move(row));
+        else
+            box = std::move(box).child(entry_row(*this, i, lead, t));
     }
     return box;
 }
