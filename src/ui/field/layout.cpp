@@ -387,13 +387,18 @@ std::size_t run_total(std::vector<gui::TextRun> const& runs) {
     return n;
 }
 
-}
+// Shapes lines of the new text with its runs, onto the end of a list of lines.
+struct LineShaping {
+    gui::TextShaper& shaper;
+    FieldText const& text;
+    std::vector<gui::TextRun> const& runs;
+    float size = 0;
+    float line_height = 0;
+    std::optional<float> wrap_width;
 
-Geometry relay(gui::TextShaper& shaper, FieldText const& text, std::vector<gui::TextRun> const& runs, float size,
-               float line_height, std::optional<float> wrap_width, LaidOut const* before) {
-    std::vector<LaidLine> pending;  // lines with their starts in `text`, not yet in a block
-    // The lines from `from` on, the last ending at `to` (a line break or the text's end).
-    auto shape_between = [&](std::size_t from, std::size_t to) {
+    // The lines from `from` on, the last ending at `to` (a line break or the text's end),
+    // their starts in `text`; false when the shaper did not take a whole line.
+    bool between(std::size_t from, std::size_t to, std::vector<LaidLine>& lines) const {
         for (std::size_t at = from;;) {
             auto const nl = text.find('\n', at);
             std::size_t const end = nl == FieldText::npos || nl >= to ? to : nl;
@@ -402,51 +407,69 @@ Geometry relay(gui::TextShaper& shaper, FieldText const& text, std::vector<gui::
             auto shaped = shaper.shape_line(piece, size, line_runs);
             if (shaped.length != piece.size())
                 return false;
-            pending.push_back({at, 0, ShapedLine::make(gui::WrappedLine(std::move(shaped), piece, wrap_width, line_height),
-                                                       std::move(line_runs))});
+            lines.push_back({at, 0, ShapedLine::make(gui::WrappedLine(std::move(shaped), piece, wrap_width, line_height),
+                                                     std::move(line_runs))});
             if (end == to)
                 return true;
             at = end + 1;
         }
-    };
-    if (!before || !before->geometry || before->geometry->lines.empty()) {
-        if (!shape_between(0, text.size()))
-            return Geometry::make(std::vector<LaidLine>{}, line_height);
-        return Geometry::make(std::move(pending), line_height);
     }
-    auto const& g = *before->geometry;
-    auto const& old = g.lines;
-    std::size_t const count = old.size();
-    std::size_t const L = before->text.size(), N = text.size();
-    std::size_t const shared_start = common_prefix(before->text, text);
-    std::size_t prefix = std::min(shared_start, runs_agree_from_start(before->runs, runs));
-    std::size_t suffix = common_suffix(before->text, text, std::min(L, N) - shared_start);
-    if (run_total(before->runs) == L && run_total(runs) == N)
-        suffix = std::min(suffix, runs_agree_from_end(before->runs, runs));
+};
+
+// The bytes at the start and at the end where the old and the new text, and their runs,
+// agree.
+struct SharedEnds {
+    std::size_t prefix = 0;
+    std::size_t suffix = 0;
+};
+
+SharedEnds shared_ends(LaidOut const& before, FieldText const& text, std::vector<gui::TextRun> const& runs) {
+    std::size_t const L = before.text.size(), N = text.size();
+    std::size_t const shared_start = common_prefix(before.text, text);
+    std::size_t const prefix = std::min(shared_start, runs_agree_from_start(before.runs, runs));
+    std::size_t suffix = common_suffix(before.text, text, std::min(L, N) - shared_start);
+    if (run_total(before.runs) == L && run_total(runs) == N)
+        suffix = std::min(suffix, runs_agree_from_end(before.runs, runs));
     else
         suffix = 0;
+    return {prefix, suffix};
+}
+
+// The number of lines that start at or before the offset.
+std::size_t lines_starting_by(BlockList<LaidLine, ReadLine> const& lines, std::size_t offset) {
+    std::size_t lo = 0, hi = lines.size();
+    while (lo < hi) {
+        std::size_t const mid = lo + (hi - lo) / 2;
+        if (lines[mid].start <= offset)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// The old lines an edit leaves as they were: [0, front) from the start and [back, count)
+// from the end; the lines between are shaped again.
+struct KeptLines {
+    std::size_t front = 0;
+    std::size_t back = 0;
+};
+
+KeptLines kept_lines(LaidOut const& before, FieldText const& text, std::vector<gui::TextRun> const& runs) {
+    auto const& old = before.geometry->lines;
+    std::size_t const count = old.size();
+    std::size_t const L = before.text.size();
+    auto const [prefix, suffix] = shared_ends(before, text, runs);
     // An empty line is shaped with the last run, wherever it stands.
-    bool const empty_lines_hold = before->runs.empty() == runs.empty() &&
-                                  (runs.empty() || same_style(before->runs.back(), runs.back()));
-    // The number of lines that start at or before the offset.
-    auto starts_after = [&](std::size_t offset) {
-        std::size_t lo = 0, hi = count;
-        while (lo < hi) {
-            std::size_t const mid = lo + (hi - lo) / 2;
-            if (old[mid].start <= offset)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
-    };
+    bool const empty_lines_hold = before.runs.empty() == runs.empty() &&
+                                  (runs.empty() || same_style(before.runs.back(), runs.back()));
     auto is_empty = [&](std::size_t k) { return (k + 1 < count ? old[k + 1].start - 1 : L) == old[k].start; };
     // Line k is kept from the start when its break is shared: line k + 1 starts at or before
     // `prefix`. The last line has no break and is never kept so.
-    std::size_t kept_front = starts_after(prefix);
+    std::size_t kept_front = lines_starting_by(old, prefix);
     kept_front = kept_front > 0 ? kept_front - 1 : 0;
     // Line k (not the first) is kept from the end when the break before it is shared.
-    std::size_t kept_back = std::max(kept_front + 1, suffix == 0 ? count : starts_after(L - suffix));
+    std::size_t kept_back = std::max(kept_front + 1, suffix == 0 ? count : lines_starting_by(old, L - suffix));
     kept_back = std::min(kept_back, count);
     if (!empty_lines_hold) {
         for (std::size_t k = 0; k < kept_front; ++k)
@@ -460,24 +483,43 @@ Geometry relay(gui::TextShaper& shaper, FieldText const& text, std::vector<gui::
                 break;
             }
     }
+    return {kept_front, kept_back};
+}
+
+}
+
+Geometry relay(gui::TextShaper& shaper, FieldText const& text, std::vector<gui::TextRun> const& runs, float size,
+               float line_height, std::optional<float> wrap_width, LaidOut const* before) {
+    LineShaping const shaping{shaper, text, runs, size, line_height, wrap_width};
+    std::vector<LaidLine> pending;  // lines with their starts in `text`, not yet in a block
+    if (!before || !before->geometry || before->geometry->lines.empty()) {
+        if (!shaping.between(0, text.size(), pending))
+            return Geometry::make(std::vector<LaidLine>{}, line_height);
+        return Geometry::make(std::move(pending), line_height);
+    }
+    auto const& g = *before->geometry;
+    auto const& old = g.lines;
+    std::size_t const count = old.size();
+    std::size_t const L = before->text.size(), N = text.size();
+    auto const kept = kept_lines(*before, text, runs);
     auto const& placed = g.index->blocks;
     std::vector<PlacedBlock> blocks;
     // Whole blocks before the edit, then the kept lines of the block it begins in.
     std::size_t b = 0;
-    for (; b < placed.size() && placed[b].first_line + placed[b].block->lines.size() <= kept_front; ++b)
+    for (; b < placed.size() && placed[b].first_line + placed[b].block->lines.size() <= kept.front; ++b)
         blocks.push_back(placed[b]);
-    for (std::size_t k = b < placed.size() ? placed[b].first_line : kept_front; k < kept_front; ++k)
+    for (std::size_t k = b < placed.size() ? placed[b].first_line : kept.front; k < kept.front; ++k)
         pending.push_back(old[k]);
-    std::size_t const from = kept_front > 0 ? old[kept_front].start : 0;
-    std::size_t const to = kept_back < count ? old[kept_back].start + N - L - 1 : N;
-    if (!shape_between(from, to))
+    std::size_t const from = kept.front > 0 ? old[kept.front].start : 0;
+    std::size_t const to = kept.back < count ? old[kept.back].start + N - L - 1 : N;
+    if (!shaping.between(from, to, pending))
         return Geometry::make(std::vector<LaidLine>{}, line_height);
     // The kept lines of the block the edit ends in, then the whole blocks after it.
     std::size_t after = placed.size();
-    if (kept_back < count) {
-        std::size_t const last = g.index->block_of_line(kept_back);
+    if (kept.back < count) {
+        std::size_t const last = g.index->block_of_line(kept.back);
         std::size_t const end = placed[last].first_line + placed[last].block->lines.size();
-        for (std::size_t k = kept_back; k < end; ++k) {
+        for (std::size_t k = kept.back; k < end; ++k) {
             pending.push_back(old[k]);
             pending.back().start = old[k].start + N - L;
         }

@@ -286,86 +286,111 @@ std::optional<Edited> shift(Doc const& doc, std::size_t start, std::size_t, bool
     return std::nullopt;
 }
 
-std::optional<Edited> shift_item(Doc const& doc, view::Block const& block, bool outdent) {
-    auto const& blocks = doc.blocks;
-    auto const found = std::find(blocks.begin(), blocks.end(), block);
-    if (found == blocks.end())
-        return std::nullopt;
-    auto const at = static_cast<std::size_t>(found - blocks.begin());
-    auto const d = view::list_depth(block);
-    std::optional<std::size_t> item;
+namespace {
+
+// The marker block of the list item that holds block `at`, an item at list depth `depth`.
+std::optional<std::size_t> item_marker(std::vector<view::Block> const& blocks, std::size_t at, std::size_t depth) {
     for (std::size_t i = at + 1; i-- > 0;)
-        if (view::list_depth(blocks[i]) == d && view::is_marker_block(blocks[i])) {
-            item = i;
-            break;
-        }
-    if (!item)
-        return std::nullopt;
-    std::size_t last = *item;
+        if (view::list_depth(blocks[i]) == depth && view::is_marker_block(blocks[i]))
+            return i;
+    return std::nullopt;
+}
+
+// The item's last block: after its marker block come its deeper blocks and its own later
+// paragraphs.
+std::size_t item_end(std::vector<view::Block> const& blocks, std::size_t item, std::size_t depth) {
+    std::size_t last = item;
     while (last + 1 < blocks.size()) {
         auto const& next = blocks[last + 1];
         auto const nd = view::list_depth(next);
         auto const* ni = view::innermost_item(next);
-        if (nd > d || (nd == d && ni && !ni->first))
+        if (nd > depth || (nd == depth && ni && !ni->first))
             ++last;
         else
             break;
     }
-    std::optional<std::size_t> reference;
-    if (!outdent) {
-        for (std::size_t i = *item; i-- > 0;) {
-            auto const bd = view::list_depth(blocks[i]);
-            if (bd < d || (blocks[i].containers.empty() && d > 0))
-                return std::nullopt;
-            if (bd == d && view::is_marker_block(blocks[i])) {
-                reference = i;
-                break;
-            }
-        }
-    } else {
-        if (d < 2)
+    return last;
+}
+
+// The item whose marker sets how far the item moves: the item before it at its depth when
+// it goes in, the item it is nested in when it goes out. None when it cannot move.
+std::optional<std::size_t> reference_item(std::vector<view::Block> const& blocks, std::size_t item, std::size_t depth, bool outdent) {
+    if (outdent) {
+        if (depth < 2)
             return std::nullopt;
-        for (std::size_t i = *item; i-- > 0;)
-            if (view::list_depth(blocks[i]) == d - 1 && view::is_marker_block(blocks[i])) {
-                reference = i;
-                break;
-            }
+        for (std::size_t i = item; i-- > 0;)
+            if (view::list_depth(blocks[i]) == depth - 1 && view::is_marker_block(blocks[i]))
+                return i;
+        return std::nullopt;
     }
-    if (!reference)
-        return std::nullopt;
-    auto const rp = markdown::line_prefix(doc.text, blocks[*reference].whole.start);
-    if (!rp.item)
-        return std::nullopt;
-    auto const w = rp.item->width - rp.item->indent;
+    for (std::size_t i = item; i-- > 0;) {
+        auto const bd = view::list_depth(blocks[i]);
+        if (bd < depth || (blocks[i].containers.empty() && depth > 0))
+            return std::nullopt;
+        if (bd == depth && view::is_marker_block(blocks[i]))
+            return i;
+    }
+    return std::nullopt;
+}
+
+// Each line from the one at `first` to the one holding `stop`, after its quote markers,
+// given `width` more spaces (a blank line none) or up to `width` fewer.
+std::vector<Replacement> shifted_lines(std::string_view text, std::size_t first, std::size_t stop, std::size_t width, bool outdent) {
     std::vector<Replacement> reps;
-    auto const first = markdown::line_at(doc.text, blocks[*item].whole.start).start;
-    auto const stop = std::min(blocks[last].whole.end, doc.text.size());
     for (auto l = first; l <= stop;) {
-        auto const line = markdown::line_at(doc.text, l);
+        auto const line = markdown::line_at(text, l);
         if (line.end > line.start) {
-            auto const lp = markdown::line_prefix(doc.text, line.start);
+            auto const lp = markdown::line_prefix(text, line.start);
             if (!outdent) {
-                if (!markdown::is_blank(view::slice(doc.text, lp.after_quotes, line.end)))
-                    reps.push_back({{lp.after_quotes, lp.after_quotes}, std::string(w, ' ')});
+                if (!markdown::is_blank(view::slice(text, lp.after_quotes, line.end)))
+                    reps.push_back({{lp.after_quotes, lp.after_quotes}, std::string(width, ' ')});
             } else {
                 auto q = lp.after_quotes;
-                while (q < line.end && doc.text[q] == ' ' && q - lp.after_quotes < w)
+                while (q < line.end && text[q] == ' ' && q - lp.after_quotes < width)
                     ++q;
                 if (q > lp.after_quotes)
                     reps.push_back({{lp.after_quotes, q}, ""});
             }
         }
-        if (line.end >= doc.text.size())
+        if (line.end >= text.size())
             break;
         l = line.end + 1;
     }
-    auto const caret = block.content.start;
+    return reps;
+}
+
+// Where the caret stands once the replacements before it are made.
+std::size_t moved_caret(std::size_t caret, std::vector<Replacement> const& reps) {
     long long moved_by = 0;
     for (auto const& r : reps)
         if (r.range.start <= caret)
             moved_by += static_cast<long long>(r.with.size()) - static_cast<long long>(r.range.size());
+    return static_cast<std::size_t>(std::max(0LL, static_cast<long long>(caret) + moved_by));
+}
+
+}
+
+std::optional<Edited> shift_item(Doc const& doc, view::Block const& block, bool outdent) {
+    auto const& blocks = doc.blocks;
+    auto const found = std::find(blocks.begin(), blocks.end(), block);
+    if (found == blocks.end())
+        return std::nullopt;
+    auto const d = view::list_depth(block);
+    auto const item = item_marker(blocks, static_cast<std::size_t>(found - blocks.begin()), d);
+    if (!item)
+        return std::nullopt;
+    auto const last = item_end(blocks, *item, d);
+    auto const reference = reference_item(blocks, *item, d, outdent);
+    if (!reference)
+        return std::nullopt;
+    auto const rp = markdown::line_prefix(doc.text, blocks[*reference].whole.start);
+    if (!rp.item)
+        return std::nullopt;
+    auto const first = markdown::line_at(doc.text, blocks[*item].whole.start).start;
+    auto const stop = std::min(blocks[last].whole.end, doc.text.size());
+    auto const reps = shifted_lines(doc.text, first, stop, rp.item->width - rp.item->indent, outdent);
     auto e = replace(doc.text, reps, 0);
-    e.start = e.end = static_cast<std::size_t>(std::max(0LL, static_cast<long long>(caret) + moved_by));
+    e.start = e.end = moved_caret(block.content.start, reps);
     return e;
 }
 

@@ -52,90 +52,134 @@ gui::Div grip(Frame const& f, std::size_t block, bool column) {
     return std::move(place).child(std::move(hit));
 }
 
+// The table's cell blocks with their places, and how many rows and columns they make.
+struct Cells {
+    std::vector<std::pair<std::size_t, view::Place>> places;
+    std::size_t rows = 1, columns = 1;
+};
+
+Cells cells_of(Editor const& e, std::size_t first, std::size_t last) {
+    Cells out;
+    for (std::size_t i = first; i <= last && i < e.blocks.size(); ++i)
+        if (view::is<view::Cell>(e.blocks[i].kind)) {
+            auto const& p = place_of(e.blocks[i]);
+            out.places.push_back({i, p});
+            out.rows = std::max(out.rows, p.row + 1);
+            out.columns = std::max(out.columns, p.column + 1);
+        }
+    return out;
+}
+
+// Each row as tall as its cell of the most lines, with the padding and the rule under it.
+std::vector<float> row_heights(Editor const& e, Cells const& cells, float line_height, Theme const& t) {
+    std::vector<float> heights(cells.rows, 0);
+    for (std::size_t r = 0; r < cells.rows; ++r) {
+        std::size_t lines = 1;
+        for (auto const& [i, p] : cells.places)
+            if (p.row == r)
+                lines = std::max<std::size_t>(lines, 1 + std::count(e.blocks[i].text.begin(), e.blocks[i].text.end(), '\n'));
+        heights[r] = static_cast<float>(lines) * line_height + 2 * (6 * t.scale) + (r + 1 < cells.rows ? 1.f : 0.f);
+    }
+    return heights;
+}
+
+// What one frame's grid draws its cells from.
+struct GridFrame {
+    Frame const& f;
+    Cells const& cells;
+    std::vector<float> const& heights;
+    std::optional<std::size_t> hovered;  // the cell under the pointer, which shows the grips
+    float body = 0;
+    float line_height = 0;
+};
+
+// The cell's text in the column's alignment, bold in the header row; it records its
+// bounds for the caret and notes that the pointer is over it.
+gui::Div table_cell(GridFrame const& g, std::size_t i, view::Place const& p) {
+    auto const& t = g.f.theme;
+    auto weak = g.f.entity.downgrade();
+    auto justify = p.align == table::Align::Center ? gui::Justify::Center
+                   : p.align == table::Align::Right ? gui::Justify::End
+                                                    : gui::Justify::Start;
+    gui::Edges<float> borders{0, p.column + 1 < g.cells.columns ? 1.f : 0.f, p.row + 1 < g.cells.rows ? 1.f : 0.f, 0};
+    auto look = Look{g.body, g.line_height, p.row == 0 ? 600 : 400, t.ink, false};
+    return gui::div()
+        .id("table-cell", static_cast<std::int64_t>(i))
+        .relative()
+        .h(g.heights[p.row])
+        .min_w(px(96))
+        .px_(12 * t.scale)
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify(justify)
+        .border_widths(borders, t.line)
+        .child(gui::div().absolute().top(px(0)).left(px(0)).size_full().on_prepaint(
+            [weak, i](gui::Bounds b, gui::Window&, gui::App& app) -> std::any {
+                weak.update(app, [&](Editor& ed, Cx&) {
+                    if (i < ed.text_bounds.size())
+                        ed.text_bounds[i] = gui::Bounds{b.origin, {b.size.width + 1, b.size.height + 1}};
+                });
+                return {};
+            }))
+        .child(block_text(g.f.entity, i, look, true, g.f.window))
+        .on_mouse_move([weak, i](gui::MouseMoveEvent const&, gui::EventControl&, gui::Window&, gui::App& app) {
+            weak.update(app, [&](Editor& ed, Cx& cx) {
+                if (ed.hovered_table != i) {
+                    ed.hovered_table = i;
+                    cx.notify();
+                }
+            });
+        });
+}
+
+// The row grip on the first cell of the hovered cell's row, the column grip on the
+// header cell of its column.
+gui::Div with_grips(gui::Div box, GridFrame const& g, std::size_t i, view::Place const& p) {
+    if (!g.hovered)
+        return box;
+    auto const& hp = place_of(g.f.editor.blocks[*g.hovered]);
+    if (p.column == 0 && p.row == hp.row)
+        box = std::move(box).child(grip(g.f, i, false));
+    if (p.row == 0 && p.column == hp.column)
+        box = std::move(box).child(grip(g.f, i, true));
+    return box;
+}
+
+// The cells in columns, each column as wide as its widest cell; shaded while a selection
+// covers the whole table.
+gui::Div cell_columns(GridFrame const& g, std::size_t first) {
+    auto const& e = g.f.editor;
+    auto const& t = g.f.theme;
+    auto inner = gui::div().flex().flex_row().flex_shrink_none().rounded(t.radii.md * 8 / 9).border(1, t.line);
+    if (e.focused && e.start < e.end && e.start <= e.blocks[first].whole.start && e.blocks[first].whole.end <= e.end)
+        inner = std::move(inner).bg(theme::with_opacity(t.accent, t.dark ? 0.35f : 0.22f));
+    auto const& places = g.cells.places;
+    for (std::size_t c = 0; c < g.cells.columns; ++c) {
+        auto col = gui::div().flex().flex_col().flex_shrink_none();
+        for (std::size_t r = 0; r < g.cells.rows; ++r) {
+            auto it = std::find_if(places.begin(), places.end(), [&](auto const& x) { return x.second.row == r && x.second.column == c; });
+            if (it != places.end())
+                col = std::move(col).child(with_grips(table_cell(g, it->first, it->second), g, it->first, it->second));
+        }
+        inner = std::move(inner).child(std::move(col));
+    }
+    return inner;
+}
+
 }
 
 gui::Div grid(Frame const& f, std::size_t first, std::size_t last, std::size_t table) {
     auto const& e = f.editor;
-    auto const& t = f.theme;
-    float const body = field::body_size(t);
-    float const lh = body * 1.45f;
-    std::vector<std::pair<std::size_t, view::Place>> cells;
-    std::size_t rows = 1, columns = 1;
-    for (std::size_t i = first; i <= last && i < e.blocks.size(); ++i)
-        if (view::is<view::Cell>(e.blocks[i].kind)) {
-            auto const& p = place_of(e.blocks[i]);
-            cells.push_back({i, p});
-            rows = std::max(rows, p.row + 1);
-            columns = std::max(columns, p.column + 1);
-        }
-    std::vector<float> heights(rows, 0);
-    for (std::size_t r = 0; r < rows; ++r) {
-        std::size_t lines = 1;
-        for (auto const& [i, p] : cells)
-            if (p.row == r)
-                lines = std::max<std::size_t>(lines, 1 + std::count(e.blocks[i].text.begin(), e.blocks[i].text.end(), '\n'));
-        heights[r] = static_cast<float>(lines) * lh + 2 * (6 * t.scale) + (r + 1 < rows ? 1.f : 0.f);
-    }
+    float const body = field::body_size(f.theme);
+    auto const cells = cells_of(e, first, last);
+    auto const heights = row_heights(e, cells, body * 1.45f, f.theme);
     std::optional<std::size_t> hovered;
     if (e.hovered_table && *e.hovered_table >= first && *e.hovered_table <= last &&
         view::is<view::Cell>(e.blocks[*e.hovered_table].kind))
         hovered = e.hovered_table;
+    GridFrame const g{f, cells, heights, hovered, body, body * 1.45f};
     auto weak = f.entity.downgrade();
-    auto inner = gui::div().flex().flex_row().flex_shrink_none().rounded(t.radii.md * 8 / 9).border(1, t.line);
-    if (e.focused && e.start < e.end && e.start <= e.blocks[first].whole.start && e.blocks[first].whole.end <= e.end)
-        inner = std::move(inner).bg(theme::with_opacity(t.accent, t.dark ? 0.35f : 0.22f));
-    for (std::size_t c = 0; c < columns; ++c) {
-        auto col = gui::div().flex().flex_col().flex_shrink_none();
-        for (std::size_t r = 0; r < rows; ++r) {
-            auto it = std::find_if(cells.begin(), cells.end(), [&](auto const& x) { return x.second.row == r && x.second.column == c; });
-            if (it == cells.end())
-                continue;
-            std::size_t const i = it->first;
-            auto const& p = it->second;
-            auto justify = p.align == table::Align::Center ? gui::Justify::Center
-                           : p.align == table::Align::Right ? gui::Justify::End
-                                                            : gui::Justify::Start;
-            gui::Edges<float> borders{0, c + 1 < columns ? 1.f : 0.f, r + 1 < rows ? 1.f : 0.f, 0};
-            auto look = Look{body, lh, r == 0 ? 600 : 400, t.ink, false};
-            auto cell = gui::div()
-                            .id("table-cell", static_cast<std::int64_t>(i))
-                            .relative()
-                            .h(heights[r])
-                            .min_w(px(96))
-                            .px_(12 * t.scale)
-                            .flex()
-                            .flex_row()
-                            .items_center()
-                            .justify(justify)
-                            .border_widths(borders, t.line)
-                            .child(gui::div().absolute().top(px(0)).left(px(0)).size_full().on_prepaint(
-                                [weak, i](gui::Bounds b, gui::Window&, gui::App& app) -> std::any {
-                                    weak.update(app, [&](Editor& ed, Cx&) {
-                                        if (i < ed.text_bounds.size())
-                                            ed.text_bounds[i] = gui::Bounds{b.origin, {b.size.width + 1, b.size.height + 1}};
-                                    });
-                                    return {};
-                                }))
-                            .child(block_text(f.entity, i, look, true, f.window))
-                            .on_mouse_move([weak, i](gui::MouseMoveEvent const&, gui::EventControl&, gui::Window&, gui::App& app) {
-                                weak.update(app, [&](Editor& ed, Cx& cx) {
-                                    if (ed.hovered_table != i) {
-                                        ed.hovered_table = i;
-                                        cx.notify();
-                                    }
-                                });
-                            });
-            if (hovered) {
-                auto const& hp = place_of(e.blocks[*hovered]);
-                if (p.column == 0 && p.row == hp.row)
-                    cell = std::move(cell).child(grip(f, i, false));
-                if (p.row == 0 && p.column == hp.column)
-                    cell = std::move(cell).child(grip(f, i, true));
-            }
-            col = std::move(col).child(std::move(cell));
-        }
-        inner = std::move(inner).child(std::move(col));
-    }
     auto outer = gui::div()
                      .id("editor-table", static_cast<std::int64_t>(table))
                      .w(percent(100))
@@ -152,7 +196,7 @@ gui::Div grid(Frame const& f, std::size_t first, std::size_t last, std::size_t t
                              }
                          });
                      })
-                     .child(std::move(inner));
+                     .child(cell_columns(g, first));
     if (table < e.table_scrolls.size())
         outer = std::move(outer).track_scroll(e.table_scrolls[table]);
     return outer;

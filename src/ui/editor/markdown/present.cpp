@@ -214,73 +214,104 @@ private:
         return std::any_of(p.containers.begin(), p.containers.end(), [](auto const& c) { return std::holds_alternative<view::Item>(c); });
     }
 
+    // What an ordinary line is read by: the line, its text inside the quote markers, its
+    // list marker, and whether it could underline a paragraph above it.
+    struct Ordinary {
+        Range line;
+        std::string_view inner;
+        std::optional<ListMarker> marker;
+        std::string_view under;
+        bool underline = false;
+    };
+
     std::size_t ordinary(std::size_t i, Quotes const& q) {
         auto const L = m_lines[i];
         auto const inner = text_of(q.inner, L.end);
-        auto const marker = list_marker(m_source, q.inner, L.end);
         auto const under = underline_text(inner);
-        bool const underline = all_of_char(under, '=') || all_of_char(under, '-');
-        // 3: a paragraph goes on
-        if (m_paragraph && m_paragraph->depth >= q.depth && !m_paragraph->setext) {
-            bool to_setext = (underline && q.depth == m_paragraph->depth && !marker) || is_thematic_break(inner) || atx(inner) ||
-                             fence(inner);
-            if (!to_setext && (!marker || (marker->numbered && marker->number != 1 && !in_list_item(*m_paragraph)))) {
-                auto const start = indentation(m_source, q.inner, L.end).second;
-                m_paragraph->lines.push_back({start, L.end});
-                m_paragraph->end = L.end;
-                return i + 1;
-            }
-        }
-        // 4: setext underline
-        if (underline && !marker) {
-            bool indented = m_items.empty() || indentation(m_source, q.inner, L.end).first >= m_items.back().column;
-            if (indented && m_paragraph && m_paragraph->depth == q.depth && !m_paragraph->setext) {
-                m_paragraph->setext = true;
-                m_paragraph->level = all_of_char(under, '=') ? 1 : 2;
-                m_paragraph->end = L.end;
-                flush();
-                return i + 1;
-            }
-        }
-        // 5
+        Ordinary const o{L, inner, list_marker(m_source, q.inner, L.end), under, all_of_char(under, '=') || all_of_char(under, '-')};
+        if (continues_paragraph(o, q) || underlines_paragraph(o, q))
+            return i + 1;
         flush();
         while (!m_items.empty() && m_items.back().depth != q.depth)
             m_items.pop_back();
-        // 6: list items
-        std::size_t content = q.inner;
-        bool carries = false;
-        if (!is_thematic_break(inner) && marker) {
-            while (!m_items.empty() && m_items.back().column > marker->indent)
-                m_items.pop_back();
-            auto const level = m_items.size();
-            m_counters.resize(level + 1);
-            auto& counter = m_counters[level];
-            auto const kind = marker->numbered ? Kind::Numbered : Kind::Bullet;
-            auto const shown = counter.kind == Kind::Unset || counter.kind != kind || counter.marker != marker->marker
-                                   ? marker->number
-                                   : counter.next;
-            counter = {shown + 1, kind, marker->marker};
-            view::ItemMark mark = view::Bullet{};
-            content = marker->content;
-            if (marker->numbered) {
-                mark = view::Numbered{shown};
-            } else if (auto box = task(m_source, marker->content, L.end)) {
-                mark = view::Task{box->checked, box->box};
-                content = box->after;
-            }
-            m_items.push_back({mark, q.depth, marker->column});
-            carries = true;
-        } else {
-            auto const [columns, after] = indentation(m_source, q.inner, L.end);
-            while (!m_items.empty() && m_items.back().column > columns)
-                m_items.pop_back();
-            m_counters.resize(m_items.size());
-            content = after;
-        }
-        // 7
+        bool const carries = !is_thematic_break(inner) && o.marker;
+        std::size_t const content = carries ? open_item(o, q) : close_items_left_of(o, q);
         std::vector<view::Container> containers(q.depth, view::Quote{});
         for (std::size_t k = 0; k < m_items.size(); ++k)
             containers.push_back(view::Item{carries && k + 1 == m_items.size(), m_items[k].mark});
+        return leaf(i, q, content, std::move(containers));
+    }
+
+    // A line that neither interrupts the open paragraph nor starts a list item that may
+    // interrupt it goes on in it.
+    bool continues_paragraph(Ordinary const& o, Quotes const& q) {
+        if (!m_paragraph || m_paragraph->depth < q.depth || m_paragraph->setext)
+            return false;
+        bool const interrupts = (o.underline && q.depth == m_paragraph->depth && !o.marker) || is_thematic_break(o.inner) ||
+                                atx(o.inner) || fence(o.inner);
+        auto const& marker = o.marker;
+        if (interrupts || (marker && !(marker->numbered && marker->number != 1 && !in_list_item(*m_paragraph))))
+            return false;
+        auto const start = indentation(m_source, q.inner, o.line.end).second;
+        m_paragraph->lines.push_back({start, o.line.end});
+        m_paragraph->end = o.line.end;
+        return true;
+    }
+
+    // A line of "=" or "-" under a paragraph of its depth, indented into the open list
+    // item, makes the paragraph a heading.
+    bool underlines_paragraph(Ordinary const& o, Quotes const& q) {
+        if (!o.underline || o.marker)
+            return false;
+        bool const indented = m_items.empty() || indentation(m_source, q.inner, o.line.end).first >= m_items.back().column;
+        if (!indented || !m_paragraph || m_paragraph->depth != q.depth || m_paragraph->setext)
+            return false;
+        m_paragraph->setext = true;
+        m_paragraph->level = all_of_char(o.under, '=') ? 1 : 2;
+        m_paragraph->end = o.line.end;
+        flush();
+        return true;
+    }
+
+    // A list marker opens an item at its level, numbered on from the item before it when
+    // it is of the same kind; the item's content starts after the marker (and a task box).
+    std::size_t open_item(Ordinary const& o, Quotes const& q) {
+        auto const& marker = *o.marker;
+        while (!m_items.empty() && m_items.back().column > marker.indent)
+            m_items.pop_back();
+        auto const level = m_items.size();
+        m_counters.resize(level + 1);
+        auto& counter = m_counters[level];
+        auto const kind = marker.numbered ? Kind::Numbered : Kind::Bullet;
+        bool const restarts = counter.kind == Kind::Unset || counter.kind != kind || counter.marker != marker.marker;
+        auto const shown = restarts ? marker.number : counter.next;
+        counter = {shown + 1, kind, marker.marker};
+        view::ItemMark mark = view::Bullet{};
+        std::size_t content = marker.content;
+        if (marker.numbered) {
+            mark = view::Numbered{shown};
+        } else if (auto box = task(m_source, marker.content, o.line.end)) {
+            mark = view::Task{box->checked, box->box};
+            content = box->after;
+        }
+        m_items.push_back({mark, q.depth, marker.column});
+        return content;
+    }
+
+    // A line without a marker ends the items whose content column it does not reach; its
+    // content starts after its indentation.
+    std::size_t close_items_left_of(Ordinary const& o, Quotes const& q) {
+        auto const [columns, after] = indentation(m_source, q.inner, o.line.end);
+        while (!m_items.empty() && m_items.back().column > columns)
+            m_items.pop_back();
+        m_counters.resize(m_items.size());
+        return after;
+    }
+
+    // The block the line's content makes: a code block, a rule, a heading, or the start of
+    // a paragraph.
+    std::size_t leaf(std::size_t i, Quotes const& q, std::size_t content, std::vector<view::Container> containers) {
+        auto const L = m_lines[i];
         auto const body = text_of(content, L.end);
         if (auto f = fence(body))
             return code(i, q, *f, containers);
