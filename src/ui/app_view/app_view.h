@@ -256,7 +256,23 @@ private:
     std::vector<canvas::Navigator> navigations() const;
     canvas::Navigator hovered_navigation(gui::Window const& window) const;
 
-    // Applying (apply.cpp).
+    // One frame (render.cpp): the area's focus upkeep, the frame's paint (theme, app colour,
+    // page slide), the content drawn from the mirror, the app area with its listeners, and
+    // what lies above the content (overlays, toasts, notices, the carry's marker and ghost).
+    void keep_focus(gui::Window& window);
+    Paint frame_paint(gui::Window& window, Cx& cx);
+    gui::Div content_of(Drawing& drawing);
+    gui::Div area_of(theme::Theme const& theme, Cx& cx);
+    gui::Div with_layers_above(gui::Div area, Drawing& drawing, gui::Window& window, Cx& cx);
+
+    // Applying (apply.cpp). A batch is recorded, then each operation is either held back
+    // (a remove that starts an exit or moves the child later) or applied to the mirror,
+    // whose outcome the pass takes.
+    struct BatchPass;
+    void record_batch(Batch const& batch);
+    void moved_to(tree::NodeId parent, tree::NodeId child, BatchPass& pass) const;
+    bool held_back(tree::Op const& operation, bool attached_later, BatchPass& pass, gui::Window& window, Cx& cx);
+    void take_outcome(std::variant<tree::Applied, tree::Mismatch> outcome, BatchPass& pass, gui::Window& window, Cx& cx);
     void after_apply(tree::Applied applied, gui::Window& window, Cx& cx);
     void created(tree::NodeId node, std::optional<tree::Kind> kind, gui::Window& window, Cx& cx);
     void props_set(tree::applied::PropsSet const& set, Cx& cx);

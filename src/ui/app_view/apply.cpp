@@ -68,90 +68,109 @@ bool is_overlay_kind(Kind kind) {
 
 gui::Entity<AppView> AppView::create(gui::App& app, Sink sink) { return app.create(AppView(std::move(sink))); }
 
-std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, Cx& cx) {
-    if (m_recorder) {
-        if (auto recorded = m_recorder->record(batch); !recorded) {
-            zorv_core::log::warn(recorded.error().to_string());
-            m_recorder.reset();
-        }
-    }
+// What one batch gathers while it is applied: the first operation the mirror refused,
+// whether the app faulted, the exits it started, and the parents whose children moved and
+// the rows that fade, looked at again once the batch is in.
+struct AppView::BatchPass {
     std::optional<tree::Mismatch> first_refusal;
-    bool batch_faulted = false;
-    m_moves->mark_tree_changed();
-    ++m_tree_version;
+    bool faulted = false;
     ExitCounts exit_counts;
     std::set<NodeId> reordered;
     std::vector<NodeId> fading;
-    auto const moved = [&](NodeId parent, NodeId child) {
-        if (m_created.count(child))
-            return;
-        reordered.insert(parent);
-        if (auto const* c = m_tree.node(child); c && c->parent)
-            reordered.insert(*c->parent);
-    };
+};
+
+void AppView::record_batch(Batch const& batch) {
+    if (!m_recorder)
+        return;
+    if (auto recorded = m_recorder->record(batch); !recorded) {
+        zorv_core::log::warn(recorded.error().to_string());
+        m_recorder.reset();
+    }
+}
+
+void AppView::moved_to(NodeId parent, NodeId child, BatchPass& pass) const {
+    if (m_created.count(child))
+        return;
+    pass.reordered.insert(parent);
+    if (auto const* c = m_tree.node(child); c && c->parent)
+        pass.reordered.insert(*c->parent);
+}
+
+bool AppView::held_back(tree::Op const& operation, bool attached_later, BatchPass& pass, gui::Window& window, Cx& cx) {
+    if (auto const* c = std::get_if<op::Create>(&operation)) {
+        // An id still held inside an exiting subtree ends that exit before it is made again.
+        if (m_tree.holds(c->id))
+            drop_aside_holding(c->id, cx.app());
+        m_created.insert(c->id);
+    } else if (auto const* t = std::get_if<op::CreateText>(&operation)) {
+        if (m_tree.holds(t->id))
+            drop_aside_holding(t->id, cx.app());
+        m_created.insert(t->id);
+    } else if (auto const* a = std::get_if<op::Append>(&operation)) {
+        // A node still exiting from an earlier batch was removed for good: it ends
+        // now and is not drawn again at a second place.
+        drop_aside_holding(a->child, cx.app());
+        moved_to(a->parent, a->child, pass);
+    } else if (auto const* i = std::get_if<op::InsertBefore>(&operation)) {
+        drop_aside_holding(i->child, cx.app());
+        moved_to(i->parent, i->child, pass);
+    } else if (auto const* r = std::get_if<op::Remove>(&operation)) {
+        auto const* child = m_tree.node(r->child);
+        if (!child || child->parent != r->parent)
+            return false;
+        // Attached again further on: it stays where it is until then, whole, handlers and
+        // state kept, and is neither removed nor set aside.
+        if (attached_later)
+            return true;
+        auto const ids = subtree_of(m_tree, r->child);
+        bool const explicit_exit = child->props.find("exit") != nullptr;
+        if (!starts_exit(r->parent, r->child, pass.exit_counts, window.app().now()))
+            return false;
+        // Nothing plays or records for a node on its way out.
+        stop_media_of(ids);
+        if (!explicit_exit)
+            pass.fading.push_back(r->child);
+        return true;
+    }
+    return false;
+}
+
+void AppView::take_outcome(std::variant<tree::Applied, tree::Mismatch> outcome, BatchPass& pass, gui::Window& window, Cx& cx) {
+    if (auto const* refused = std::get_if<tree::Mismatch>(&outcome)) {
+        if (!pass.first_refusal)
+            pass.first_refusal = *refused;
+        return;
+    }
+    auto& applied = std::get<tree::Applied>(outcome);
+    if (std::holds_alternative<tree::applied::Faulted>(applied)) {
+        pass.faulted = true;
+        return;
+    }
+    if (auto* note = std::get_if<tree::applied::Note>(&applied)) {
+        m_note = std::move(note->text);
+        return;
+    }
+    after_apply(std::move(applied), window, cx);
+}
+
+std::optional<tree::Mismatch> AppView::apply(Batch batch, gui::Window& window, Cx& cx) {
+    record_batch(batch);
+    m_moves->mark_tree_changed();
+    ++m_tree_version;
+    BatchPass pass;
     auto const moves_later = reattached_later(batch);
     for (std::size_t at = 0; at < batch.size(); ++at) {
         auto& operation = batch[at];
-        if (auto const* c = std::get_if<op::Create>(&operation)) {
-            // An id still held inside an exiting subtree ends that exit before it is made again.
-            if (m_tree.holds(c->id))
-                drop_aside_holding(c->id, cx.app());
-            m_created.insert(c->id);
-        } else if (auto const* t = std::get_if<op::CreateText>(&operation)) {
-            if (m_tree.holds(t->id))
-                drop_aside_holding(t->id, cx.app());
-            m_created.insert(t->id);
-        } else if (auto const* a = std::get_if<op::Append>(&operation)) {
-            // A node still exiting from an earlier batch was removed for good: it ends
-            // now and is not drawn again at a second place.
-            drop_aside_holding(a->child, cx.app());
-            moved(a->parent, a->child);
-        } else if (auto const* i = std::get_if<op::InsertBefore>(&operation)) {
-            drop_aside_holding(i->child, cx.app());
-            moved(i->parent, i->child);
-        } else if (auto const* r = std::get_if<op::Remove>(&operation)) {
-            auto const* child = m_tree.node(r->child);
-            if (child && child->parent == r->parent && moves_later[at]) {
-                // Attached again further on: it stays where it is until then, whole,
-                // handlers and state kept, and is neither removed nor set aside.
-                continue;
-            }
-            if (child && child->parent == r->parent) {
-                auto const ids = subtree_of(m_tree, r->child);
-                bool const explicit_exit = child->props.find("exit") != nullptr;
-                if (starts_exit(r->parent, r->child, exit_counts, window.app().now())) {
-                    // Nothing plays or records for a node on its way out.
-                    stop_media_of(ids);
-                    if (!explicit_exit)
-                        fading.push_back(r->child);
-                    continue;
-                }
-            }
-        }
-        auto outcome = m_tree.apply(std::move(operation));
-        if (auto const* refused = std::get_if<tree::Mismatch>(&outcome)) {
-            if (!first_refusal)
-                first_refusal = *refused;
-            continue;
-        }
-        auto& applied = std::get<tree::Applied>(outcome);
-        if (std::holds_alternative<tree::applied::Faulted>(applied)) {
-            batch_faulted = true;
-            continue;
-        }
-        if (auto* note = std::get_if<tree::applied::Note>(&applied)) {
-            m_note = std::move(note->text);
-            continue;
-        }
-        after_apply(std::move(applied), window, cx);
+        if (!held_back(operation, moves_later[at], pass, window, cx))
+            take_outcome(m_tree.apply(std::move(operation)), pass, window, cx);
     }
-    drop_what_moved_elsewhere(fading, cx.app());
-    drop_what_fades_among_reordered(reordered, cx.app());
-    close_together(fading, window.app().now());
-    m_faulted = batch_faulted;
-    *m_running = !batch_faulted;
+    drop_what_moved_elsewhere(pass.fading, cx.app());
+    drop_what_fades_among_reordered(pass.reordered, cx.app());
+    close_together(pass.fading, window.app().now());
+    m_faulted = pass.faulted;
+    *m_running = !pass.faulted;
     cx.notify();
-    return first_refusal;
+    return pass.first_refusal;
 }
 
 void AppView::after_apply(tree::Applied applied, gui::Window& window, Cx& cx) {

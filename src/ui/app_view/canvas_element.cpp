@@ -254,6 +254,124 @@ std::function<void(gui::MouseMoveEvent const&, gui::Window&, gui::App&)> pointer
     };
 }
 
+// Whether the canvas hears presses: it inks, or the app listens for the pointer.
+bool hears_presses(Frame const& f) {
+    return f.ink || f.handlers.pointer_down || f.handlers.pointer_move || f.handlers.pointer_up;
+}
+
+// The canvas's box: as wide as it may be and 240 px tall (or shaped as its view box)
+// unless it grows or names its size.
+gui::Div canvas_box(props::Reader const& read, std::string const& element, std::optional<g::geometry::ViewBox> const& view_box,
+                    theme::Theme const& theme) {
+    auto layout = read.layout();
+    if (!layout.grow) {
+        if (layout.width.kind == kit::SizeSpec::Kind::None)
+            layout.width = kit::SizeSpec::fill();
+        if (layout.height.kind == kit::SizeSpec::Kind::None && !view_box)
+            layout.height = kit::SizeSpec::of_px(240);
+    }
+    auto outer = layout.apply(gui::div().id(element), theme);
+    if (!layout.grow && read.layout().height.kind == kit::SizeSpec::Kind::None && view_box)
+        outer = std::move(outer).aspect_ratio(view_box->width / view_box->height);
+    return outer;
+}
+
+// The pictures image shapes name, found in the app's folder or among the kept files; none
+// when the view has neither.
+std::function<std::optional<kit::Picture>(Value const&)> canvas_pictures(std::optional<std::filesystem::path> const& folder,
+                                                                         FilePaths const& paths) {
+    if (!folder && !(paths && *paths))
+        return nullptr;
+    return [folder, paths](Value const& src) -> std::optional<kit::Picture> {
+        auto named = picture_named(src, folder, paths);
+        return named ? std::optional(std::move(named->first)) : std::nullopt;
+    };
+}
+
+// The drawing's cursor (grabbing, grab, or a crosshair for ink), a press that focuses the
+// app's area, the pan and zoom unless the canvas holds still, and the presses it hears.
+gui::Div with_canvas_pointer(gui::Div drawing, std::shared_ptr<Frame> const& frame, canvas::Navigator const& nav,
+                             std::optional<gui::FocusHandle> const& focus) {
+    if (frame->navigator && nav->drag)
+        drawing = std::move(drawing).cursor(gui::CursorStyle::Grabbing);
+    else if (frame->navigator && nav->space_held)
+        drawing = std::move(drawing).cursor(gui::CursorStyle::Grab);
+    else if (frame->ink)
+        drawing = std::move(drawing).cursor(gui::CursorStyle::Crosshair);
+    if (focus)
+        drawing = std::move(drawing).capture_mouse_down(gui::MouseButton::Left, [focus = *focus](auto const&, auto&, gui::Window& w, gui::App&) {
+            w.focus(focus);
+        });
+    if (frame->navigator)
+        drawing = canvas_events::pan_and_zoom(std::move(drawing), frame->navigator);
+    if (!hears_presses(*frame))
+        return drawing;
+    for (auto button : {gui::MouseButton::Left, gui::MouseButton::Right, gui::MouseButton::Middle, gui::MouseButton::Back,
+                        gui::MouseButton::Forward})
+        drawing = std::move(drawing).on_mouse_down(button, [frame](gui::MouseDownEvent const& e, gui::EventControl& control,
+                                                                   gui::Window& w, gui::App& app) { pressed(*frame, e, control, w, app); });
+    return drawing;
+}
+
+// The prepaint of a canvas: the view at its bounds (reported to the app when it changed),
+// the strokes the app has answered dropped, and the marks with the members' cursors.
+struct Preparing {
+    std::shared_ptr<Frame> frame;
+    canvas::Navigator nav;
+    std::optional<g::geometry::ViewBox> view_box;
+    std::vector<g::cursors::Cursor> cursors;
+    theme::Theme theme;
+    gui::Hsla app_colour;
+    canvas_events::Handler on_view;
+
+    std::any operator()(gui::Bounds bounds, gui::Window& w, gui::App& app) const {
+        auto const now = app.now();
+        auto const shown = g::navigate::view(*nav, bounds, view_box, [shapes = frame->shapes] { return g::navigate::reach_of(*shapes); },
+                                             now, app.reduce_motion());
+        if (shown.gliding)
+            w.request_animation_frame();
+        nav->hitbox = bounds;
+        if (on_view)
+            if (auto report = g::navigate::report(*nav))
+                w.defer([on_view = on_view, report = std::move(*report)](gui::Window&, gui::App& a) { (*on_view)(report, a); });
+        auto& s = *frame->state;
+        s.mapping = shown.mapping;
+        std::size_t const unanswered = frame->handlers.stroke ? frame->unanswered->count : 0;
+        while (s.handed.size() > unanswered)
+            s.handed.pop_front();
+        auto marks = marks_of(*frame, theme, app_colour);
+        auto const placed = g::cursors::placed(s.glides, cursors, now, !app.reduce_motion());
+        for (auto const& [cursor, at] : placed.shown)
+            g::paint::cursor(cursor, at, shown.mapping, theme, marks);
+        if (placed.moving)
+            w.request_animation_frame();
+        return marks;
+    }
+};
+
+// The paint of a canvas: the prepared marks clipped to it, and while it is drawn the
+// window's pointer moves and releases for the ink, the reports and the pan's drag.
+struct Painter {
+    std::shared_ptr<Frame> frame;
+    theme::Theme theme;
+    std::function<void(gui::MouseMoveEvent const&, gui::Window&, gui::App&)> report_pointer;
+
+    void operator()(gui::Bounds bounds, std::any& prepared, gui::Window& w, gui::App& app) const {
+        if (report_pointer)
+            w.on_mouse_event(report_pointer);
+        w.paint(gui::PushClip{bounds, {}});
+        if (auto const* marks = std::any_cast<g::paint::Painting>(&prepared))
+            paint_marks(*marks, *frame, theme, w, app);
+        w.paint(gui::PopClip{});
+        if (hears_presses(*frame)) {
+            w.on_mouse_event([frame = frame](gui::MouseMoveEvent const& e, gui::Window& win, gui::App& app) { moved(*frame, e, win, app); });
+            w.on_mouse_up([frame = frame](gui::MouseUpEvent const& e, gui::Window& win, gui::App& app) { released(*frame, e, win, app); });
+        }
+        if (frame->navigator)
+            canvas_events::follow_drag(frame->navigator, w);
+    }
+};
+
 }
 
 gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
@@ -269,17 +387,7 @@ gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
     auto const* view_prop = read.value("view");
     bool const still = read.boolean("still") == true;
     g::navigate::ask(*node.navigator, view_prop, still);
-
-    auto layout = read.layout();
-    if (!layout.grow) {
-        if (layout.width.kind == kit::SizeSpec::Kind::None)
-            layout.width = kit::SizeSpec::fill();
-        if (layout.height.kind == kit::SizeSpec::Kind::None && !view_box)
-            layout.height = kit::SizeSpec::of_px(240);
-    }
-    auto outer = layout.apply(gui::div().id(element), paint.theme);
-    if (!layout.grow && read.layout().height.kind == kit::SizeSpec::Kind::None && view_box)
-        outer = std::move(outer).aspect_ratio(view_box->width / view_box->height);
+    auto outer = canvas_box(read, element, view_box, paint.theme);
 
     auto state = window.element_state<std::shared_ptr<CanvasState>>("canvas-state:" + element, [] { return std::make_shared<CanvasState>(); });
     Frame f;
@@ -289,11 +397,7 @@ gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
     f.ink = canvas::ink_of(read.value("ink"));
     f.handlers = canvas_events::handlers(view.m_sink, id, read);
     f.unanswered = node.unanswered;
-    if (view.m_app_folder || (view.m_file_paths && *view.m_file_paths))
-        f.pictures = [folder = view.m_app_folder, paths = view.m_file_paths](Value const& src) -> std::optional<kit::Picture> {
-            auto named = picture_named(src, folder, paths);
-            return named ? std::optional(std::move(named->first)) : std::nullopt;
-        };
+    f.pictures = canvas_pictures(view.m_app_folder, view.m_file_paths);
     auto const cursors_key = canvas::cursors_key(read.value("cursors"));
     auto const cursors = cursors_on(view.m_pointers, cursors_key);
     auto frame = std::make_shared<Frame>(std::move(f));
@@ -303,65 +407,10 @@ gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
     if (cursors_key && view.m_pointer_sink && *view.m_pointer_sink)
         report_pointer = pointer_reporter(frame->state, view.m_pointer_sink, *cursors_key);
 
-    auto drawing = gui::div().size_full();
     auto const& nav = node.navigator;
-    if (frame->navigator && nav->drag)
-        drawing = std::move(drawing).cursor(gui::CursorStyle::Grabbing);
-    else if (frame->navigator && nav->space_held)
-        drawing = std::move(drawing).cursor(gui::CursorStyle::Grab);
-    else if (frame->ink)
-        drawing = std::move(drawing).cursor(gui::CursorStyle::Crosshair);
-    if (auto focus = view.m_area_focus)
-        drawing = std::move(drawing).capture_mouse_down(gui::MouseButton::Left, [focus = *focus](auto const&, auto&, gui::Window& w, gui::App&) {
-            w.focus(focus);
-        });
-    if (frame->navigator)
-        drawing = canvas_events::pan_and_zoom(std::move(drawing), frame->navigator);
-    if (frame->ink || frame->handlers.pointer_down || frame->handlers.pointer_move || frame->handlers.pointer_up)
-        for (auto button : {gui::MouseButton::Left, gui::MouseButton::Right, gui::MouseButton::Middle, gui::MouseButton::Back,
-                            gui::MouseButton::Forward})
-            drawing = std::move(drawing).on_mouse_down(button, [frame](gui::MouseDownEvent const& e, gui::EventControl& control,
-                                                                       gui::Window& w, gui::App& app) { pressed(*frame, e, control, w, app); });
-
-    drawing = std::move(drawing).on_prepaint([frame, nav, view_box, cursors, theme = paint.theme, app_colour = paint.app_colour,
-                                              on_view = frame->handlers.view](gui::Bounds bounds, gui::Window& w, gui::App& app) -> std::any {
-        auto const now = app.now();
-        auto const shown = g::navigate::view(*nav, bounds, view_box, [shapes = frame->shapes] { return g::navigate::reach_of(*shapes); },
-                                             now, app.reduce_motion());
-        if (shown.gliding)
-            w.request_animation_frame();
-        nav->hitbox = bounds;
-        if (on_view)
-            if (auto report = g::navigate::report(*nav))
-                w.defer([on_view, report = std::move(*report)](gui::Window&, gui::App& a) { (*on_view)(report, a); });
-        auto& s = *frame->state;
-        s.mapping = shown.mapping;
-        std::size_t const unanswered = frame->handlers.stroke ? frame->unanswered->count : 0;
-        while (s.handed.size() > unanswered)
-            s.handed.pop_front();
-        auto marks = marks_of(*frame, theme, app_colour);
-        auto const placed = g::cursors::placed(s.glides, cursors, now, !app.reduce_motion());
-        for (auto const& [cursor, at] : placed.shown)
-            g::paint::cursor(cursor, at, shown.mapping, theme, marks);
-        if (placed.moving)
-            w.request_animation_frame();
-        return marks;
-    });
-    drawing = std::move(drawing).on_paint([frame, theme = paint.theme, report_pointer](gui::Bounds bounds, std::any& prepared,
-                                                                                       gui::Window& w, gui::App& app) {
-        if (report_pointer)
-            w.on_mouse_event(report_pointer);
-        w.paint(gui::PushClip{bounds, {}});
-        if (auto const* marks = std::any_cast<g::paint::Painting>(&prepared))
-            paint_marks(*marks, *frame, theme, w, app);
-        w.paint(gui::PopClip{});
-        if (frame->ink || frame->handlers.pointer_down || frame->handlers.pointer_move || frame->handlers.pointer_up) {
-            w.on_mouse_event([frame](gui::MouseMoveEvent const& e, gui::Window& win, gui::App& app) { moved(*frame, e, win, app); });
-            w.on_mouse_up([frame](gui::MouseUpEvent const& e, gui::Window& win, gui::App& app) { released(*frame, e, win, app); });
-        }
-        if (frame->navigator)
-            canvas_events::follow_drag(frame->navigator, w);
-    });
+    auto drawing = with_canvas_pointer(gui::div().size_full(), frame, nav, view.m_area_focus);
+    drawing = std::move(drawing).on_prepaint(Preparing{frame, nav, view_box, cursors, paint.theme, paint.app_colour, frame->handlers.view});
+    drawing = std::move(drawing).on_paint(Painter{frame, paint.theme, report_pointer});
     return std::move(outer).child(std::move(drawing));
 }
 

@@ -102,46 +102,35 @@ theme::Theme zoomed_theme(theme::Theme theme, float scale) {
     return theme;
 }
 
-gui::Element Drawing::zoom(NodeId id, props::Reader const& read) {
-    auto it = view.m_zoom_navigations.find(id);
-    if (it == view.m_zoom_navigations.end())
-        return empty_box();
-    auto const navigator = it->second;
-    bool const still = read.boolean("still") == true;
-    g::navigate::ask(*navigator, read.value("view"), still);
-    auto const place = g::navigate::zoomed(*navigator, app.now(), app.reduce_motion());
-    if (place.gliding)
-        window.request_animation_frame();
-    auto const element = element_id(id);
+namespace {
 
-    // What the children covered in the last frame, in px at actual size.
-    if (navigator->area) {
-        float lo_x = std::numeric_limits<float>::infinity(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;
-        for (auto child : view.m_tree.node(id) ? view.m_tree.node(id)->children : std::vector<NodeId>{})
-            if (auto b = window.bounds_of(element_id(child))) {
-                lo_x = std::min(lo_x, b->left());
-                lo_y = std::min(lo_y, b->top());
-                hi_x = std::max(hi_x, b->right());
-                hi_y = std::max(hi_y, b->bottom());
-            }
-        if (lo_x <= hi_x) {
-            auto const& last = view.m_zoom_placements[id];
-            float const k = std::max(last.scale, std::numeric_limits<float>::epsilon());
-            auto const origin = navigator->area->origin;
-            float const tiny = std::numeric_limits<float>::epsilon();
-            navigator->content_bounds = g::navigate::PlaneRect{(lo_x - (last.content_offset.x + origin.x)) / k,
-                                                               (lo_y - (last.content_offset.y + origin.y)) / k,
-                                                               std::max((hi_x - lo_x) / k, tiny), std::max((hi_y - lo_y) / k, tiny)};
-        }
+// What the children covered in the last frame, in the plane's units: their bounds in px,
+// taken back through the placement they were drawn at.
+std::optional<g::navigate::PlaneRect> covered_plane(std::vector<gui::Bounds> const& drawn,
+                                                   g::navigate::Placement const& last, gui::Point origin) {
+    float lo_x = std::numeric_limits<float>::infinity(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;
+    for (auto const& b : drawn) {
+        lo_x = std::min(lo_x, b.left());
+        lo_y = std::min(lo_y, b.top());
+        hi_x = std::max(hi_x, b.right());
+        hi_y = std::max(hi_y, b.bottom());
     }
-    view.m_zoom_placements[id] = place;
+    if (lo_x > hi_x)
+        return std::nullopt;
+    float const k = std::max(last.scale, std::numeric_limits<float>::epsilon());
+    float const tiny = std::numeric_limits<float>::epsilon();
+    return g::navigate::PlaneRect{(lo_x - (last.content_offset.x + origin.x)) / k,
+                                  (lo_y - (last.content_offset.y + origin.y)) / k, std::max((hi_x - lo_x) / k, tiny),
+                                  std::max((hi_y - lo_y) / k, tiny)};
+}
 
-    Paint zoomed = paint;
-    zoomed.theme = zoomed_theme(paint.theme, place.scale);
-    Drawing inner{view, zoomed, window, app, depth, {}, inert};
+// A Zoom's props split between its frame (size and looks, filling the width and 320 px
+// tall unless it grows or says otherwise) and its content box (the arrangement).
+struct ZoomLayouts {
+    kit::Layout frame, content;
+};
 
-    // The frame takes the size and look props; the content box the arrangement ones.
-    auto layout = read.layout();
+ZoomLayouts zoom_layouts(kit::Layout const& layout) {
     auto arrangement = kit::Layout{};
     arrangement.direction = layout.direction;
     arrangement.gap = layout.gap;
@@ -163,23 +152,28 @@ gui::Element Drawing::zoom(NodeId id, props::Reader const& read) {
         if (look.height.kind == kit::SizeSpec::Kind::None)
             look.height = kit::SizeSpec::of_px(320);
     }
-    auto const& zt = zoomed.theme;
-    auto content = arrangement.apply(gui::div(), zt)
-                       .absolute()
-                       .left(gui::px(place.content_offset.x))
-                       .top(gui::px(place.content_offset.y))
-                       .w(gui::percent(100 * place.scale))
-                       .h(gui::percent(100 * place.scale))
-                       .font_family(theme::Theme::sans_font(zt).family)
-                       .text_size(zt.text_scale[2])
-                       .line_height(1.45f)
-                       .font_weight(400)
-                       .text_color(zt.ink);
+    return {std::move(look), std::move(arrangement)};
+}
 
+// The content box at the zoom's offset and scale, with the zoomed theme's text.
+gui::Div zoomed_content_box(kit::Layout const& arrangement, g::navigate::Placement const& place, theme::Theme const& zt) {
+    return arrangement.apply(gui::div(), zt)
+        .absolute()
+        .left(gui::px(place.content_offset.x))
+        .top(gui::px(place.content_offset.y))
+        .w(gui::percent(100 * place.scale))
+        .h(gui::percent(100 * place.scale))
+        .font_family(theme::Theme::sans_font(zt).family)
+        .text_size(zt.text_scale[2])
+        .line_height(1.45f)
+        .font_weight(400)
+        .text_color(zt.ink);
+}
+
+// The layer under the content that learns the Zoom's area each frame, reports the view
+// to the app and, unless the Zoom holds still, follows a pan's drag.
+gui::Div zoom_overlay(canvas::Navigator const& navigator, std::optional<canvas_events::Handler> on_view, bool still) {
     auto overlay = gui::div().absolute().left(gui::px(0)).top(gui::px(0)).size_full();
-    std::optional<canvas_events::Handler> on_view;
-    if (read.listens("onView"))
-        on_view = canvas_events::handlers(view.m_sink, id, read).view;
     overlay = std::move(overlay).on_prepaint([navigator, on_view](gui::Bounds bounds, gui::Window& w, gui::App&) -> std::any {
         if (!navigator->area || !(*navigator->area == bounds) || navigator->pending)
             w.request_animation_frame();
@@ -190,21 +184,68 @@ gui::Element Drawing::zoom(NodeId id, props::Reader const& read) {
                 w.defer([handler = *on_view, report = std::move(*report)](gui::Window&, gui::App& a) { (*handler)(report, a); });
         return {};
     });
-    auto frame = look.apply(gui::div().id(element), paint.theme).relative().overflow_hidden();
-    if (auto focus = view.m_area_focus)
+    if (still)
+        return overlay;
+    return std::move(overlay).on_paint([navigator](gui::Bounds, std::any&, gui::Window& w, gui::App&) {
+        canvas_events::follow_drag(navigator, w);
+    });
+}
+
+// The frame: a press in it focuses the app's area; unless it holds still it pans and
+// zooms, with the grab cursors while a pan is held or dragged.
+gui::Div zoom_frame(gui::Div frame, canvas::Navigator const& navigator, std::optional<gui::FocusHandle> const& focus,
+                    bool still) {
+    if (focus)
         frame = std::move(frame).capture_mouse_down(gui::MouseButton::Left, [focus = *focus](auto const&, auto&, gui::Window& w, gui::App&) {
             w.focus(focus);
         });
-    if (!still) {
-        if (navigator->drag)
-            frame = std::move(frame).cursor(gui::CursorStyle::Grabbing);
-        else if (navigator->space_held)
-            frame = std::move(frame).cursor(gui::CursorStyle::Grab);
-        frame = canvas_events::pan_and_zoom(std::move(frame), navigator);
-        overlay = std::move(overlay).on_paint([navigator](gui::Bounds, std::any&, gui::Window& w, gui::App&) {
-            canvas_events::follow_drag(navigator, w);
-        });
-    }
+    if (still)
+        return frame;
+    if (navigator->drag)
+        frame = std::move(frame).cursor(gui::CursorStyle::Grabbing);
+    else if (navigator->space_held)
+        frame = std::move(frame).cursor(gui::CursorStyle::Grab);
+    return canvas_events::pan_and_zoom(std::move(frame), navigator);
+}
+
+}
+
+void Drawing::measure_zoom_content(NodeId id, canvas::Navigator const& navigator) {
+    if (!navigator->area)
+        return;
+    std::vector<gui::Bounds> drawn;
+    for (auto child : view.m_tree.node(id) ? view.m_tree.node(id)->children : std::vector<NodeId>{})
+        if (auto b = window.bounds_of(element_id(child)))
+            drawn.push_back(*b);
+    if (auto covered = covered_plane(drawn, view.m_zoom_placements[id], navigator->area->origin))
+        navigator->content_bounds = *covered;
+}
+
+gui::Element Drawing::zoom(NodeId id, props::Reader const& read) {
+    auto it = view.m_zoom_navigations.find(id);
+    if (it == view.m_zoom_navigations.end())
+        return empty_box();
+    auto const navigator = it->second;
+    bool const still = read.boolean("still") == true;
+    g::navigate::ask(*navigator, read.value("view"), still);
+    auto const place = g::navigate::zoomed(*navigator, app.now(), app.reduce_motion());
+    if (place.gliding)
+        window.request_animation_frame();
+    measure_zoom_content(id, navigator);
+    view.m_zoom_placements[id] = place;
+
+    Paint zoomed = paint;
+    zoomed.theme = zoomed_theme(paint.theme, place.scale);
+    Drawing inner{view, zoomed, window, app, depth, {}, inert};
+    auto const& zt = zoomed.theme;
+    auto const layouts = zoom_layouts(read.layout());
+    auto content = zoomed_content_box(layouts.content, place, zt);
+    std::optional<canvas_events::Handler> on_view;
+    if (read.listens("onView"))
+        on_view = canvas_events::handlers(view.m_sink, id, read).view;
+    auto overlay = zoom_overlay(navigator, std::move(on_view), still);
+    auto frame = layouts.frame.apply(gui::div().id(element_id(id)), paint.theme).relative().overflow_hidden();
+    frame = zoom_frame(std::move(frame), navigator, view.m_area_focus, still);
     // The children are built with the zoomed theme in force: kit builders read it.
     auto zoomed_content = theme::themed(app, zt, [&] { return gui::Element(std::move(content).children(inner.children(id))); });
     frame = std::move(frame).child(std::move(overlay)).child(std::move(zoomed_content));

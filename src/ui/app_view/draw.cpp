@@ -76,25 +76,8 @@ gui::Element Drawing::element(NodeId id) {
     props::Reader read(n->props, paint.theme, paint.app_colour);
     switch (*n->kind) {
     case Kind::Box: return box(id, *n, read);
-    case Kind::Card: {
-        kit::containers::Card card;
-        card.element_id = element_id(id);
-        card.layout = read.layout();
-        card.title = read.text("title");
-        card.subtitle = read.text("subtitle");
-        card.press = press_if(id, read, "onPress");
-        card.children = children(id);
-        return keyed_box(id, std::move(card).render(window, app), read, true);
-    }
-    case Kind::List: {
-        kit::List list;
-        list.layout = read.layout();
-        if (auto rows = long_rows(id))
-            list.rows = std::move(*rows);
-        else
-            list.children = children(id);
-        return std::move(list).render(window, app);
-    }
+    case Kind::Card: return card(id, read);
+    case Kind::List: return list(id, read);
     case Kind::Scroll: return scroll(id, read);
     case Kind::Page: return page(id, read);
     case Kind::Text: return text(id, read);
@@ -128,28 +111,8 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::ColorPicker:
     case Kind::DatePicker: return picker(id, *n, read);
     case Kind::Zoom: return zoom(id, read);
-    case Kind::Tab: {
-        // A tab's content stands apart like a page's unless the Tab gives its own gap.
-        kit::Stack stack;
-        stack.element_id = element_id(id);
-        stack.layout = read.layout();
-        if (!stack.layout.gap)
-            stack.layout.gap = 8;
-        stack.children = children(id);
-        return std::move(stack).render(window, app);
-    }
-    case Kind::DropZone: {
-        kit::DropZone zone;
-        zone.id = element_id(id);
-        zone.layout = read.layout();
-        zone.children = children(id);
-        if (read.listens("onDrop"))
-            zone = std::move(zone).on_drop([sink = view.m_sink, id](std::vector<std::string> const& paths,
-                                                                    gui::Window&, gui::App& a) {
-                (*sink)(UiEvent{id, EventName::Drop, adapters::paths_value(paths)}, a);
-            });
-        return std::move(zone).render(window, app);
-    }
+    case Kind::Tab: return tab(id, read);
+    case Kind::DropZone: return drop_zone(id, read);
     case Kind::Popover:
     case Kind::Menu:
     case Kind::Tooltip: return anchor(id, *n);
@@ -163,6 +126,51 @@ gui::Element Drawing::element(NodeId id) {
     case Kind::Shortcut: return empty_box();
     }
     return empty_box();
+}
+
+gui::Element Drawing::card(NodeId id, props::Reader const& read) {
+    kit::containers::Card card;
+    card.element_id = element_id(id);
+    card.layout = read.layout();
+    card.title = read.text("title");
+    card.subtitle = read.text("subtitle");
+    card.press = press_if(id, read, "onPress");
+    card.children = children(id);
+    return keyed_box(id, std::move(card).render(window, app), read, true);
+}
+
+gui::Element Drawing::list(NodeId id, props::Reader const& read) {
+    kit::List list;
+    list.layout = read.layout();
+    if (auto rows = long_rows(id))
+        list.rows = std::move(*rows);
+    else
+        list.children = children(id);
+    return std::move(list).render(window, app);
+}
+
+gui::Element Drawing::tab(NodeId id, props::Reader const& read) {
+    // A tab's content stands apart like a page's unless the Tab gives its own gap.
+    kit::Stack stack;
+    stack.element_id = element_id(id);
+    stack.layout = read.layout();
+    if (!stack.layout.gap)
+        stack.layout.gap = 8;
+    stack.children = children(id);
+    return std::move(stack).render(window, app);
+}
+
+gui::Element Drawing::drop_zone(NodeId id, props::Reader const& read) {
+    kit::DropZone zone;
+    zone.id = element_id(id);
+    zone.layout = read.layout();
+    zone.children = children(id);
+    if (read.listens("onDrop"))
+        zone = std::move(zone).on_drop([sink = view.m_sink, id](std::vector<std::string> const& paths,
+                                                                gui::Window&, gui::App& a) {
+            (*sink)(UiEvent{id, EventName::Drop, adapters::paths_value(paths)}, a);
+        });
+    return std::move(zone).render(window, app);
 }
 
 std::optional<kit::ListRows> Drawing::long_rows(NodeId id) {

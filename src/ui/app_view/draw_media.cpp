@@ -329,34 +329,11 @@ gui::Div Drawing::media_bar(NodeId id, MediaPlayer const& record, media::Playbac
         .child(small(std::move(remaining), kit::ToneName::Muted).render(theme));
 }
 
-gui::Element Drawing::media(NodeId id) {
-    auto it = view.m_players.find(id);
-    if (it == view.m_players.end() || !it->second.player)
-        return empty_box();
-    auto const& record = it->second;
-    auto const& player = record.player;
-    auto const& theme = paint.theme;
-    auto const state = player->playback() ? player->playback()->state() : media::PlaybackState{};
-    if (player->wants_tick())
-        window.on_next_frame([weak = std::weak_ptr(player)](gui::Window& w, gui::App&) {
-            if (auto p = weak.lock()) {
-                p->tick();
-                w.refresh();
-            }
-        }, node_id("media-tick", id));
+namespace {
 
-    if (!record.video) {
-        if (!record.shape.controls)
-            return empty_box();
-        auto box = gui::div().id(element_id(id));
-        box = record.shape.width ? std::move(box).w(*record.shape.width) : std::move(box).w(gui::percent(100));
-        return std::move(box).child(media_bar(id, record, state, theme.sunk));
-    }
-
-    // The video box.
-    float const aspect = state.size && state.size->first > 0 && state.size->second > 0 ? state.size->first / state.size->second : 16.0f / 9;
-    auto box = gui::div().id(element_id(id)).relative().overflow_hidden().bg(theme.tile_dark);
-    auto const& s = record.shape;
+// A video box at the size its shape names, else as wide as it may be, at the picture's
+// aspect (16:9 until the size is known).
+gui::Div sized_video_box(gui::Div box, MediaShape const& s, float aspect, theme::Theme const& theme) {
     if (s.width)
         box = std::move(box).w(*s.width).h(s.height ? *s.height : *s.width / aspect);
     else if (s.height)
@@ -366,16 +343,22 @@ gui::Element Drawing::media(NodeId id) {
     if (s.radius)
         if (auto r = kit::from_name<kit::Radius>(*s.radius))
             box = std::move(box).rounded(kit::radius_px(*r, theme));
-    std::weak_ptr<gm::Player> weak = player;
-    auto controls = record.controls;
-    box = std::move(box).on_click([weak](gui::ClickEvent const&, gui::EventControl&, gui::Window& w, gui::App&) {
+    return box;
+}
+
+// A click on the video plays or pauses it; the pointer moving over it shows the bar, which
+// fades again once the pointer rests or leaves.
+gui::Div with_video_pointer(gui::Div box, Player const& player, std::shared_ptr<MediaControls> const& controls,
+                            gui::WeakEntity<AppView> view) {
+    box = std::move(box).on_click([weak = std::weak_ptr<gm::Player>(player)](gui::ClickEvent const&, gui::EventControl&,
+                                                                            gui::Window& w, gui::App&) {
         if (auto p = weak.lock()) {
             p->set_playing(!p->playing());
             w.refresh();
         }
     });
-    box = std::move(box).on_mouse_move([controls, view = paint.view](gui::MouseMoveEvent const&, gui::EventControl&, gui::Window& w,
-                                                                    gui::App& a) {
+    box = std::move(box).on_mouse_move([controls, view](gui::MouseMoveEvent const&, gui::EventControl&, gui::Window& w,
+                                                        gui::App& a) {
         controls->pointer_moved = true;
         controls->moved_at = a.now();
         // Only the last move's timer fires: it draws the view again so the bar can fade.
@@ -385,42 +368,86 @@ gui::Element Drawing::media(NodeId id) {
         });
         w.refresh();
     });
-    box = std::move(box).on_hover([controls](bool hovered, gui::Window& w, gui::App&) {
+    return std::move(box).on_hover([controls](bool hovered, gui::Window& w, gui::App&) {
         if (!hovered && controls->pointer_moved) {
             controls->pointer_moved = false;
             w.refresh();
         }
     });
+}
+
+// The large play button in the middle of a paused video.
+gui::Div play_disc(theme::Theme const& theme) {
+    float const k = theme.scale;
+    kit::Icon icon{icons::IconName::Play, 22, {}, {}};
+    auto disc = gui::div().size(52 * k).rounded(9999).bg(theme.panel).shadow(theme::Theme::shadow_menu(theme)).flex().items_center()
+                    .justify(gui::Justify::Center).child(icon.render(theme));
+    return gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))).flex().items_center()
+        .justify(gui::Justify::Center).child(std::move(disc));
+}
+
+// The control bar floating over the bottom of a video; presses on it stay there.
+gui::Div floating_bar(gui::Div bar, float opacity, theme::Theme const& theme) {
+    float const k = theme.scale;
+    return gui::div()
+        .absolute()
+        .left(gui::px(8 * k))
+        .right(gui::px(8 * k))
+        .bottom(gui::px(8 * k))
+        .opacity(opacity)
+        .rounded(theme.radii.md)
+        .shadow(theme::Theme::shadow_menu(theme))
+        .on_mouse_down(gui::MouseButton::Left, [](gui::MouseDownEvent const&, gui::EventControl& control, gui::Window&,
+                                                  gui::App&) { control.stop_propagation(); })
+        .on_click([](gui::ClickEvent const&, gui::EventControl& control, gui::Window&, gui::App&) {
+            control.stop_propagation();
+        })
+        .child(std::move(bar));
+}
+
+}
+
+gui::Element Drawing::video(NodeId id, MediaPlayer const& record, media::PlaybackState const& state) {
+    auto const& player = record.player;
+    auto const& theme = paint.theme;
+    auto const& s = record.shape;
+    float const aspect = state.size && state.size->first > 0 && state.size->second > 0 ? state.size->first / state.size->second : 16.0f / 9;
+    auto box = gui::div().id(element_id(id)).relative().overflow_hidden().bg(theme.tile_dark);
+    box = sized_video_box(std::move(box), s, aspect, theme);
+    auto controls = record.controls;
+    box = with_video_pointer(std::move(box), player, controls, paint.view);
     if (player->playback())
         if (auto picture = player->playback()->picture(s.cover ? gui::ObjectFit::Cover : gui::ObjectFit::Contain))
             box = std::move(box).child(gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))).child(std::move(*picture)));
-    float const k = theme.scale;
-    if (!player->playing() && !player->scrubbing() && s.controls && !state.failed && player->playback()) {
-        kit::Icon icon{icons::IconName::Play, 22, {}, {}};
-        auto disc = gui::div().size(52 * k).rounded(9999).bg(theme.panel).shadow(theme::Theme::shadow_menu(theme)).flex().items_center()
-                        .justify(gui::Justify::Center).child(icon.render(theme));
-        box = std::move(box).child(gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))).flex().items_center()
-                                       .justify(gui::Justify::Center).child(std::move(disc)));
-    }
+    if (!player->playing() && !player->scrubbing() && s.controls && !state.failed && player->playback())
+        box = std::move(box).child(play_disc(theme));
     fade_bar(*controls, s.controls, !player->playing() || player->scrubbing(), app, window);
-    if (s.controls && controls->opacity > 0) {
-        auto overlay = gui::div()
-                           .absolute()
-                           .left(gui::px(8 * k))
-                           .right(gui::px(8 * k))
-                           .bottom(gui::px(8 * k))
-                           .opacity(controls->opacity)
-                           .rounded(theme.radii.md)
-                           .shadow(theme::Theme::shadow_menu(theme))
-                           .on_mouse_down(gui::MouseButton::Left, [](gui::MouseDownEvent const&, gui::EventControl& control, gui::Window&,
-                                                                     gui::App&) { control.stop_propagation(); })
-                           .on_click([](gui::ClickEvent const&, gui::EventControl& control, gui::Window&, gui::App&) {
-                               control.stop_propagation();
-                           })
-                           .child(media_bar(id, record, state, theme.raised));
-        box = std::move(box).child(std::move(overlay));
-    }
+    if (s.controls && controls->opacity > 0)
+        box = std::move(box).child(floating_bar(media_bar(id, record, state, theme.raised), controls->opacity, theme));
     return box;
+}
+
+gui::Element Drawing::media(NodeId id) {
+    auto it = view.m_players.find(id);
+    if (it == view.m_players.end() || !it->second.player)
+        return empty_box();
+    auto const& record = it->second;
+    auto const& player = record.player;
+    auto const state = player->playback() ? player->playback()->state() : media::PlaybackState{};
+    if (player->wants_tick())
+        window.on_next_frame([weak = std::weak_ptr(player)](gui::Window& w, gui::App&) {
+            if (auto p = weak.lock()) {
+                p->tick();
+                w.refresh();
+            }
+        }, node_id("media-tick", id));
+    if (record.video)
+        return video(id, record, state);
+    if (!record.shape.controls)
+        return empty_box();
+    auto box = gui::div().id(element_id(id));
+    box = record.shape.width ? std::move(box).w(*record.shape.width) : std::move(box).w(gui::percent(100));
+    return std::move(box).child(media_bar(id, record, state, paint.theme.sunk));
 }
 
 gui::Element Drawing::capture(NodeId id) {

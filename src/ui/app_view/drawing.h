@@ -24,6 +24,14 @@ struct DrawnBox {
     bool placed = false;
 };
 
+namespace pointer {
+struct Listens;
+}
+
+// A live box's place in the tree and how it is placed as it is laid out (moving_box.cpp).
+struct LiveBox;
+struct Placing;
+
 struct Drawing {
     static constexpr int max_depth = 200;
 
@@ -47,8 +55,18 @@ struct Drawing {
 
     // By kind (draw.cpp, draw_controls.cpp).
     gui::Element box(tree::NodeId id, tree::Node const& node, props::Reader const& read);
+    gui::Element card(tree::NodeId id, props::Reader const& read);
+    gui::Element list(tree::NodeId id, props::Reader const& read);
+    gui::Element tab(tree::NodeId id, props::Reader const& read);
+    gui::Element drop_zone(tree::NodeId id, props::Reader const& read);
     // The drawn box placed, faded and coloured by its motion this frame (moving_box.cpp).
     gui::Element moving_box(tree::NodeId id, gui::Element drawn, props::Reader const& read);
+    LiveBox live_box(tree::NodeId id, tree::Node const& node, props::Reader const& read) const;
+    // The box hearing the pointer for the app, and for a carry when it can be carried.
+    gui::Div listening(gui::Div out, tree::NodeId id, tree::Node const& node, LiveBox const& box,
+                       pointer::Listens const& listens);
+    Placing placing_of(tree::NodeId id, tree::Node const& node, LiveBox const& box, gui::Point offset,
+                       std::shared_ptr<DrawnBox> drawn);
     // Puts an accepting container, and a box that can be carried, on the carry board as
     // they are laid out.
     gui::Div on_the_board(tree::NodeId id, tree::Node const& node, props::Reader const& read, gui::Div box, bool lifted,
@@ -71,10 +89,13 @@ struct Drawing {
     gui::Element table(tree::NodeId id, props::Reader const& read);
     gui::Element image(tree::NodeId id, props::Reader const& read);
     gui::Element media(tree::NodeId id);
+    gui::Element video(tree::NodeId id, MediaPlayer const& record, media::PlaybackState const& state);
     gui::Div media_bar(tree::NodeId id, MediaPlayer const& record, media::PlaybackState const& state, gui::Hsla ground);
     gui::Element canvas(tree::NodeId id, props::Reader const& read);
     gui::Element chart(tree::NodeId id, props::Reader const& read);
     gui::Element zoom(tree::NodeId id, props::Reader const& read);
+    // Where the Zoom's children lay in the last frame, in its plane, for the navigator to fit.
+    void measure_zoom_content(tree::NodeId id, canvas::Navigator const& navigator);
     gui::Element capture(tree::NodeId id);
     gui::Element markdown(tree::NodeId id, std::string text);
     gui::Element button(tree::NodeId id, tree::Node const& node, props::Reader const& read);

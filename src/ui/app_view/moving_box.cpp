@@ -79,27 +79,32 @@ void paint_looks(Painted const& looks, gui::Bounds b, bool hovered, bool down, g
             w.paint(gui::ShadowPrimitive{b, radii, s});
 }
 
-// What a tracking box does in its place hook.
-struct Tracking {
-    std::optional<NodeId> parent;
-    motion::How layout;
-    std::optional<std::string> identity;
-};
+}
 
-// A child of a drop container: where it sits, to slide aside by.
-struct Sliding {
-    drag::Key parent;
-    std::size_t index = 0;
-    std::optional<std::size_t> carried_at;
-};
-
-// A drop container: it grows while the thing is over it.
-struct Growing {
-    drag::Key key;
-    bool carried_here = false;
-};
-
+// Where a live box is placed as it is laid out: by its motion and drag offset, by its
+// layout glide while it tracks its layout, aside for a carried thing in a drop container,
+// and grown while a carried thing is over it when it is a drop container itself.
 struct Placing {
+    // What a tracking box does in its place hook.
+    struct Tracking {
+        std::optional<NodeId> parent;
+        motion::How layout;
+        std::optional<std::string> identity;
+    };
+
+    // A child of a drop container: where it sits, to slide aside by.
+    struct Sliding {
+        drag::Key parent;
+        std::size_t index = 0;
+        std::optional<std::size_t> carried_at;
+    };
+
+    // A drop container: it grows while the thing is over it.
+    struct Growing {
+        drag::Key key;
+        bool carried_here = false;
+    };
+
     NodeId node = 0;
     drag::ViewId view = 0;
     gui::Point offset;  // the motion's and the drag's
@@ -109,7 +114,7 @@ struct Placing {
     std::optional<Sliding> sliding;
     std::optional<Growing> growing;
     motion::How layout;  // of slides and growth
-    std::shared_ptr<Drawn> drawn;
+    std::shared_ptr<DrawnBox> drawn;
     bool encloses = false;  // Boxes may be laid out inside: they are placed relative to this one
     bool may_clip = false;  // its size may glide: it has a closing child to end the clip
 
@@ -161,6 +166,23 @@ struct Placing {
     }
 };
 
+// What a live box is in the tree: the parent it draws under (an aside's old one), whether
+// that parent takes dropped things, whether the box is leaving or carried away, the item
+// it can be carried as, the identity its layout glides by and whether it tracks its layout.
+struct LiveBox {
+    std::optional<NodeId> parent;
+    tree::Node const* parent_node = nullptr;
+    float stagger = 0;  // the parent's
+    bool parent_accepts = false;
+    bool leaving = false;
+    bool carried = false;
+    std::optional<drag::Item> item;
+    std::optional<std::string> identity;
+    bool tracks = false;
+};
+
+namespace {
+
 // A box's last child: it runs after the box's children have prepainted and painted, to
 // pop the box's origin and end its clip.
 gui::Element closing_child(std::shared_ptr<moves::Motions> motions, bool encloses, std::shared_ptr<Drawn> drawn) {
@@ -192,136 +214,167 @@ bool may_hold_boxes(tree::Node const& node, tree::Tree const& tree) {
     });
 }
 
+// The div keeps its layout and its border widths; the live box paints the rest.
+gui::Div without_looks(gui::Div out) {
+    auto& style = out.style();
+    style.background = gui::Fill{};
+    style.shadows.clear();
+    style.radii = gui::Corners<float>::all(0);
+    style.border_color = gui::transparent();
+    return out;
+}
 
+// The paint of a placed box: its own looks at the size it is drawn, hovered and pressed
+// as its pointer is, then its div's paint, then the clip of its children while its size
+// glides.
+struct DrawnLooks {
+    std::function<void(gui::Bounds, std::any&, gui::Window&, gui::App&)> before;
+    std::shared_ptr<Drawn> drawn;
+    std::optional<Painted> painted;
+    std::shared_ptr<Pointings> pointings;
+    NodeId id = 0;
+
+    void operator()(gui::Bounds bounds, std::any& data, gui::Window& w, gui::App& a) const {
+        gui::Bounds const at{bounds.origin, drawn->size};
+        if (painted) {
+            auto it = pointings->find(id);
+            bool const hovered = it != pointings->end() && it->second.hovered;
+            bool const down = hovered && it->second.button && it->second.phase != pointer::Phase::Up;
+            paint_looks(*painted, at, hovered, down, w);
+        }
+        if (before)
+            before(bounds, data, w, a);
+        if (drawn->clip)
+            w.paint(gui::PushClip{at, {}});
+    }
+};
+
+}
+
+LiveBox Drawing::live_box(NodeId id, tree::Node const& n, props::Reader const& read) const {
+    LiveBox box;
+    box.parent = n.parent;
+    if (!box.parent)  // an aside draws among its old siblings
+        for (auto const& aside : view.m_asides)
+            if (aside.id == id)
+                box.parent = aside.parent;
+    box.parent_node = box.parent ? view.m_tree.node(*box.parent) : nullptr;
+    if (box.parent_node)
+        box.stagger = static_cast<float>(props::finite(box.parent_node->props.find("stagger")).value_or(0));
+    box.parent_accepts = n.parent && box.parent_node && box.parent_node->props.find("accepts");
+    box.leaving = view.m_moves->is_leaving(id);
+    // The box a carry was lifted from keeps its place, unseen, while its ghost is carried.
+    box.carried = !inert && drag::lifted_from(*view.m_board, view.m_view_id, id);
+    box.item = drag::Item::read(n.props.find("dragItem"));
+    box.identity = read.text("layoutId");
+    if (!box.identity && box.item)
+        box.identity = box.item->id;
+    auto const* layout_prop = n.props.find("layout");
+    bool const layout_true = layout_prop && layout_prop->data == zorv_core::json::Value::Data(true);
+    box.tracks = !inert && !box.leaving && (layout_true || box.parent_accepts || box.identity);
+    return box;
+}
+
+gui::Div Drawing::listening(gui::Div out, NodeId id, tree::Node const& n, LiveBox const& box, pointer::Listens const& listens) {
+    // A carry lifted from this box still hears the pointer when its app faults meanwhile,
+    // so that its release ends it; the app itself hears nothing (its sink is closed).
+    if (!(listens.any() || box.item) || (view.m_faulted && !box.carried) || box.leaving || inert)
+        return out;
+    pointer::Listening listening{id, listens, paint.theme.scale, view.m_sink, view.m_pointings, view.m_moves, {}};
+    if (box.item) {
+        pointer::Lifting lifting{*box.item, view.m_board, view.m_view_id, {}, n.parent, 0,
+                                 drag::Carry::put_back_how(n.props)};
+        if (view.m_manifest)
+            lifting.from_app = view.m_manifest->id;
+        // Sortable in a parent that takes such items: the drop tells where it came from.
+        drag::Container parent_takes;
+        if (box.parent_accepts)
+            parent_takes.accepts = *box.parent_node->props.find("accepts");
+        if (box.parent_accepts && parent_takes.takes(*box.item)) {
+            auto const& siblings = box.parent_node->children;
+            lifting.index = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), id) - siblings.begin());
+        } else {
+            lifting.parent.reset();
+        }
+        listening.lifting = std::move(lifting);
+    }
+    return pointer::listen(std::move(out), std::move(listening));
+}
+
+Placing Drawing::placing_of(NodeId id, tree::Node const& n, LiveBox const& box, gui::Point offset,
+                            std::shared_ptr<DrawnBox> drawn) {
+    // The layout transition: the `layout` entry of the box's transition, else its own.
+    auto const layout_how = motion::Transition::how_of(moves::transition_of(n.props), "layout");
+    Placing placing{id, view.m_view_id, offset, view.m_moves, view.m_board, {}, {}, {}, layout_how, std::move(drawn)};
+    if (box.tracks) {
+        placing.tracking = Placing::Tracking{n.parent, layout_how, box.identity};
+        placing.encloses = may_hold_boxes(n, view.m_tree);
+        placing.may_clip = view.m_moves->may_resize(id);
+    }
+    if (box.leaving || inert)
+        return placing;
+    if (box.parent_accepts) {
+        auto const& siblings = box.parent_node->children;
+        auto const at = std::find(siblings.begin(), siblings.end(), id);
+        if (at != siblings.end())
+            placing.sliding = Placing::Sliding{{view.m_view_id, *n.parent}, static_cast<std::size_t>(at - siblings.begin()),
+                                               carried_index_in(*n.parent)};
+    }
+    if (n.props.find("accepts"))
+        placing.growing = Placing::Growing{{view.m_view_id, id}, carried_index_in(id).has_value()};
+    return placing;
 }
 
 gui::Element Drawing::moving_box(NodeId id, gui::Element drawn, props::Reader const& read) {
     auto const* n = view.m_tree.node(id);
-    auto* box = std::get_if<gui::Div>(&drawn.value);
-    if (!n || !box)
+    auto* div = std::get_if<gui::Div>(&drawn.value);
+    if (!n || !div)
         return drawn;
-    auto& motions = *view.m_moves;
     auto const& theme = paint.theme;
-    float stagger = 0;
-    std::optional<NodeId> parent = n->parent;
-    if (!parent)  // an aside draws among its old siblings
-        for (auto const& aside : view.m_asides)
-            if (aside.id == id)
-                parent = aside.parent;
-    tree::Node const* p = parent ? view.m_tree.node(*parent) : nullptr;
-    if (p)
-        stagger = static_cast<float>(props::finite(p->props.find("stagger")).value_or(0));
-    bool const parent_accepts = n->parent && p && p->props.find("accepts");
-    bool const leaving = motions.is_leaving(id);
-    auto item = drag::Item::read(n->props.find("dragItem"));
-    std::optional<std::string> identity = read.text("layoutId");
-    if (!identity && item)
-        identity = item->id;
-    auto const* layout_prop = n->props.find("layout");
-    bool const layout_true = layout_prop && layout_prop->data == zorv_core::json::Value::Data(true);
-    bool const tracks = !inert && !leaving && (layout_true || parent_accepts || identity);
-
+    auto const box = live_box(id, *n, read);
     std::optional<moves::Coming> coming;
-    if (tracks && view.comes_new(id))
+    if (box.tracks && view.comes_new(id))
         coming = view.coming(id);
-    auto shown = motions.shown(moves::NodeArgs{id, n->props, parent, stagger, std::move(coming)});
+    auto shown = view.m_moves->shown(moves::NodeArgs{id, n->props, box.parent, box.stagger, std::move(coming)});
     gui::Point offset{shown.x, shown.y};
     if (auto dragged = pointer::drag_offset(*view.m_pointings, id))
         offset = offset + *dragged;
-    // The box a carry was lifted from keeps its place, unseen, while its ghost is carried.
-    bool const carried = !inert && drag::lifted_from(*view.m_board, view.m_view_id, id);
-    if (carried)
+    if (box.carried)
         shown.opacity = 0;
 
-    gui::Div out = std::move(*box);
+    gui::Div out = std::move(*div);
     auto const layout = read.layout();
     auto const listens = pointer::Listens::read(n->props);
-    bool const live = leaving || parent_accepts || props::names_live_prop(n->props);
+    bool const presses = listens.press && !view.m_faulted && !inert;
     std::optional<Painted> painted;
-    if (live) {
-        painted = looks_of(shown, layout, listens.press && !view.m_faulted && !inert, theme);
-        // The div keeps its layout and its border widths; the live box paints the rest.
-        auto& style = out.style();
-        style.background = gui::Fill{};
-        style.shadows.clear();
-        style.radii = gui::Corners<float>::all(0);
-        style.border_color = gui::transparent();
-    } else if (listens.press && !view.m_faulted && !inert) {
+    if (box.leaving || box.parent_accepts || props::names_live_prop(n->props)) {
+        painted = looks_of(shown, layout, presses, theme);
+        out = without_looks(std::move(out));
+    } else if (presses) {
         out = kit::press_looks(std::move(out), element_id(id), layout, theme);
     }
     auto const drawn_cell = std::make_shared<Drawn>();
-    if (!leaving && !inert)
-        out = on_the_board(id, *n, read, std::move(out), item.has_value(), drawn_cell);
-    // A carry lifted from this box still hears the pointer when its app faults meanwhile,
-    // so that its release ends it; the app itself hears nothing (its sink is closed).
-    if ((listens.any() || item) && (!view.m_faulted || carried) && !leaving && !inert) {
-        pointer::Listening listening{id, listens, theme.scale, view.m_sink, view.m_pointings, view.m_moves, {}};
-        if (item) {
-            pointer::Lifting lifting{*item, view.m_board, view.m_view_id, {}, n->parent, 0,
-                                     drag::Carry::put_back_how(n->props)};
-            if (view.m_manifest)
-                lifting.from_app = view.m_manifest->id;
-            // Sortable in a parent that takes such items: the drop tells where it came from.
-            drag::Container parent_takes;
-            if (parent_accepts)
-                parent_takes.accepts = *p->props.find("accepts");
-            if (parent_accepts && parent_takes.takes(*item)) {
-                auto const& siblings = p->children;
-                lifting.index = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), id) - siblings.begin());
-            } else {
-                lifting.parent.reset();
-            }
-            listening.lifting = std::move(lifting);
-        }
-        out = pointer::listen(std::move(out), std::move(listening));
-    }
+    if (!box.leaving && !inert)
+        out = on_the_board(id, *n, read, std::move(out), box.item.has_value(), drawn_cell);
+    out = listening(std::move(out), id, *n, box, listens);
     if (shown.opacity != 1)
         out = std::move(out).opacity(shown.opacity);
 
-    // The layout transition: the `layout` entry of the box's transition, else its own.
-    auto const layout_how = motion::Transition::how_of(moves::transition_of(n->props), "layout");
-    Placing placing{id, view.m_view_id, offset, view.m_moves, view.m_board, {}, {}, {}, layout_how, drawn_cell};
-    if (tracks) {
-        placing.tracking = Tracking{n->parent, layout_how, identity};
-        placing.encloses = may_hold_boxes(*n, view.m_tree);
-        placing.may_clip = motions.may_resize(id);
-    }
-    if (!leaving && !inert && parent_accepts) {
-        auto const& siblings = p->children;
-        auto const at = std::find(siblings.begin(), siblings.end(), id);
-        if (at != siblings.end())
-            placing.sliding = Sliding{{view.m_view_id, *n->parent}, static_cast<std::size_t>(at - siblings.begin()),
-                                      carried_index_in(*n->parent)};
-    }
-    if (!leaving && !inert && n->props.find("accepts"))
-        placing.growing = Growing{{view.m_view_id, id}, carried_index_in(id).has_value()};
+    auto placing = placing_of(id, *n, box, offset, drawn_cell);
     bool const encloses = placing.encloses, may_clip = placing.may_clip;
-    bool const places = tracks || placing.sliding || placing.growing;
+    bool const places = box.tracks || placing.sliding || placing.growing;
     // The inert copy in a ghost is drawn whole, outside any room.
     if (!places && !painted && offset.x == 0 && offset.y == 0)
-        return inert ? gui::Element(std::move(out)) : in_its_room(id, parent, std::move(out));
+        return inert ? gui::Element(std::move(out)) : in_its_room(id, box.parent, std::move(out));
     out = std::move(out).on_place(std::move(placing));
     if (painted || places) {
         auto before = std::move(out.hooks().paint);
-        out = std::move(out).on_paint([before = std::move(before), drawn_cell, painted, pointings = view.m_pointings,
-                                       id](gui::Bounds bounds, std::any& data, gui::Window& w, gui::App& a) {
-            gui::Bounds const at{bounds.origin, drawn_cell->size};
-            if (painted) {
-                auto it = pointings->find(id);
-                bool const hovered = it != pointings->end() && it->second.hovered;
-                bool const down = hovered && it->second.button && it->second.phase != pointer::Phase::Up;
-                paint_looks(*painted, at, hovered, down, w);
-            }
-            if (before)
-                before(bounds, data, w, a);
-            if (drawn_cell->clip)
-                w.paint(gui::PushClip{at, {}});
-        });
+        out = std::move(out).on_paint(DrawnLooks{std::move(before), drawn_cell, painted, view.m_pointings, id});
         // Only a box that pushes its origin or may clip needs closing.
         if (encloses || may_clip)
             out = std::move(out).child(closing_child(view.m_moves, encloses, drawn_cell));
     }
-    return inert ? gui::Element(std::move(out)) : in_its_room(id, parent, std::move(out));
+    return inert ? gui::Element(std::move(out)) : in_its_room(id, box.parent, std::move(out));
 }
 
 std::optional<std::size_t> Drawing::carried_index_in(NodeId container) const {

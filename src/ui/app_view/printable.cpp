@@ -177,38 +177,9 @@ struct Printer {
             return;
         }
         switch (*n->kind) {
-        case Kind::Text: {
-            auto text = trimmed(tree.text_of(id));
-            if (text.empty())
-                return;
-            auto variant = scalar(*n, "variant");
-            if (variant == "title" || variant == "hero" || variant == "display")
-                text = "## " + text;
-            else if (variant == "heading")
-                text = "### " + text;
-            paragraph(std::move(text));
-            return;
-        }
-        case Kind::Page: {
-            if (auto t = view.title_of_page(id, scalar(*n, "title"))) {
-                paragraph("# " + *t);
-                if (!title)
-                    title = *t;
-            }
-            if (auto subtitle = scalar(*n, "subtitle"))
-                paragraph("_" + *subtitle + "_");
-            children(*n, depth);
-            return;
-        }
-        case Kind::Card: {
-            if (auto t = scalar(*n, "title")) {
-                paragraph("## " + *t);
-                if (auto subtitle = scalar(*n, "subtitle"))
-                    paragraph("_" + *subtitle + "_");
-            }
-            children(*n, depth);
-            return;
-        }
+        case Kind::Text: text(id, *n); return;
+        case Kind::Page: page(id, *n, depth); return;
+        case Kind::Card: card(*n, depth); return;
         case Kind::Box: case Kind::Tab: case Kind::Scroll: {
             auto const* direction = n->props.find("direction");
             if (direction && direction->string() && *direction->string() == "row" && only_inline(id, depth)) {
@@ -225,32 +196,11 @@ struct Printer {
                 node(tabs[*shown].node, depth + 1);
             return;
         }
-        case Kind::List: {
-            std::string lines;
-            for (auto child : n->children) {
-                auto text = inline_text(child);
-                if (!text.empty())
-                    lines += (lines.empty() ? "- " : "\n- ") + text;
-            }
-            paragraph(std::move(lines));
-            return;
-        }
+        case Kind::List: list(*n); return;
         case Kind::Checkbox: case Kind::Badge: paragraph(inline_text(id)); return;
-        case Kind::Stat: {
-            auto text = "**" + scalar(*n, "label").value_or("") + "**: " + scalar(*n, "value").value_or("");
-            if (auto sub = scalar(*n, "sub"))
-                text += " (" + *sub + ")";
-            paragraph(std::move(text));
-            return;
-        }
+        case Kind::Stat: stat(*n); return;
         case Kind::Markdown: paragraph(trimmed(scalar(*n, "text").value_or(tree.text_of(id)))); return;
-        case Kind::Table: {
-            std::string out;
-            for (auto const& line : printable::table(n->props))
-                out += (out.empty() ? "" : "\n") + line;
-            parts.push_back(std::move(out));
-            return;
-        }
+        case Kind::Table: table(*n); return;
         case Kind::Divider: parts.push_back("---"); return;
         case Kind::Image: picture(*n); return;
         case Kind::Popover:
@@ -260,6 +210,65 @@ struct Printer {
         case Kind::Menu: case Kind::Tooltip: children(*n, depth); return;
         default: return;
         }
+    }
+
+    // A Text as a paragraph, its title and heading variants as headings.
+    void text(NodeId id, tree::Node const& n) {
+        auto text = trimmed(tree.text_of(id));
+        if (text.empty())
+            return;
+        auto variant = scalar(n, "variant");
+        if (variant == "title" || variant == "hero" || variant == "display")
+            text = "## " + text;
+        else if (variant == "heading")
+            text = "### " + text;
+        paragraph(std::move(text));
+    }
+
+    // A Page under its title (the first one met titles the whole) and subtitle.
+    void page(NodeId id, tree::Node const& n, int depth) {
+        if (auto t = view.title_of_page(id, scalar(n, "title"))) {
+            paragraph("# " + *t);
+            if (!title)
+                title = *t;
+        }
+        if (auto subtitle = scalar(n, "subtitle"))
+            paragraph("_" + *subtitle + "_");
+        children(n, depth);
+    }
+
+    void card(tree::Node const& n, int depth) {
+        if (auto t = scalar(n, "title")) {
+            paragraph("## " + *t);
+            if (auto subtitle = scalar(n, "subtitle"))
+                paragraph("_" + *subtitle + "_");
+        }
+        children(n, depth);
+    }
+
+    // A List as a bulleted list, one line per row that has text.
+    void list(tree::Node const& n) {
+        std::string lines;
+        for (auto child : n.children) {
+            auto text = inline_text(child);
+            if (!text.empty())
+                lines += (lines.empty() ? "- " : "\n- ") + text;
+        }
+        paragraph(std::move(lines));
+    }
+
+    void stat(tree::Node const& n) {
+        auto text = "**" + scalar(n, "label").value_or("") + "**: " + scalar(n, "value").value_or("");
+        if (auto sub = scalar(n, "sub"))
+            text += " (" + *sub + ")";
+        paragraph(std::move(text));
+    }
+
+    void table(tree::Node const& n) {
+        std::string out;
+        for (auto const& line : printable::table(n.props))
+            out += (out.empty() ? "" : "\n") + line;
+        parts.push_back(std::move(out));
     }
 
     void picture(tree::Node const& n) {

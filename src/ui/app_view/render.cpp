@@ -84,10 +84,53 @@ gui::Div repair_notice(theme::Theme const& theme, float bottom_room) {
         .child(std::move(card));
 }
 
+// The app area hears the page keys, the shortcuts, the canvas keys, swipes and the back
+// and forward buttons; unless Tab is left to the shell, Tab and Shift+Tab go round inside it.
+gui::Div with_area_listeners(gui::Div area, gui::WeakEntity<AppView> weak, bool leave_tab) {
+    area = std::move(area).capture_key_down(
+        [weak](gui::KeyDownEvent const& e, gui::EventControl& control, gui::Window& w, gui::App& a) {
+            auto view = weak.upgrade();
+            if (!view)
+                return;
+            auto const& v = view->read();
+            if (v.page_key(e.keystroke, a) || v.shortcut_pressed(e.keystroke, w, a) ||
+                view->update(a, [&](AppView& mv, Cx& vcx) { return mv.canvas_key_down(e, w, vcx); }))
+                control.stop_propagation();
+        });
+    area = std::move(area).on_key_up([weak](gui::KeyUpEvent const& e, gui::EventControl&, gui::Window&, gui::App& a) {
+        weak.update(a, [&](AppView& v, Cx& vcx) { (void)v.canvas_key_up(e, vcx); });  // a key up nobody takes goes no further
+    });
+    area = std::move(area).on_scroll_wheel([weak](gui::ScrollWheelEvent const& e, gui::EventControl&, gui::Window&,
+                                                  gui::App& a) {
+        weak.update(a, [&](AppView& v, Cx& vcx) { v.swiped(e, vcx); });
+    });
+    area = std::move(area).on_mouse_down(gui::MouseButton::Back, [weak](gui::MouseDownEvent const&, gui::EventControl&,
+                                                                        gui::Window&, gui::App& a) {
+        if (auto view = weak.upgrade())
+            (void)view->read().go(-1, a);  // false at the end of the history
+    });
+    area = std::move(area).on_mouse_down(gui::MouseButton::Forward, [weak](gui::MouseDownEvent const&,
+                                                                           gui::EventControl&, gui::Window&,
+                                                                           gui::App& a) {
+        if (auto view = weak.upgrade())
+            (void)view->read().go(1, a);  // false at the end of the history
+    });
+    if (leave_tab)
+        return area;
+    area = std::move(area).key_context(kit::overlay::area_context);
+    area = std::move(area).on_action<kit::overlay::FocusNextInside>(
+        [weak](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
+            weak.update(a, [&](AppView& v, Cx&) { v.go_round(false, w); });
+        });
+    return std::move(area).on_action<kit::overlay::FocusPreviousInside>(
+        [weak](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
+            weak.update(a, [&](AppView& v, Cx&) { v.go_round(true, w); });
+        });
 }
 
-gui::Element AppView::render(gui::Window& window, Cx& cx) {
-    auto& app = cx.app();
+}
+
+void AppView::keep_focus(gui::Window& window) {
     if (!m_area_focus)
         m_area_focus = window.focus_handle(false);
     // Focus inside the app whose element goes away (a button the next batch removed)
@@ -105,6 +148,10 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
         if (!focused || window.contains_focused(*m_area_focus))
             window.focus(it->second);
     }
+}
+
+Paint AppView::frame_paint(gui::Window& window, Cx& cx) {
+    auto& app = cx.app();
     auto theme = theme::Theme::for_apps(window, app);
     if (m_on_window_background) {
         theme.radii = {6, 9, 12, 16};
@@ -124,8 +171,61 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
     paint.shift_opacity = shift_opacity;
     if (m_motion.phase != kit::PageMotion::Phase::Rest)
         window.request_animation_frame();
+    return paint;
+}
 
-    m_moves->start_frame(window.frame_instant(), app.reduce_motion(), theme, paint.app_colour);
+gui::Div AppView::content_of(Drawing& drawing) {
+    auto const& paint = drawing.paint;
+    auto const root_layout = props::Reader(m_tree.node(0)->props, paint.theme, paint.app_colour).layout();
+    auto content = root_layout.apply(gui::div(), paint.theme).size_full().min_w(gui::px(0)).min_h(gui::px(0));
+    content = std::move(content).children(drawing.children(0));
+    if (!opening_page() && !(m_pages && m_pages->framed) && (paint.shift != 0 || paint.shift_opacity != 1))
+        content = std::move(content).relative().left(gui::px(paint.shift)).opacity(paint.shift_opacity);
+    return content;
+}
+
+gui::Div AppView::area_of(theme::Theme const& theme, Cx& cx) {
+    auto area = gui::div().id("app-area").relative().size_full().flex().flex_col().track_focus(*m_area_focus);
+    area = with_area_listeners(std::move(area), cx.weak_entity(), m_leave_tab);
+    if (!m_on_window_background) {
+        area = std::move(area).overflow_hidden().bg(theme.panel).font_family(std::string(theme.fonts.sans));
+        area = std::move(area).text_size(theme.text_scale[2]).line_height(1.45f).font_weight(400).text_color(theme.ink);
+    }
+    if (!opening_page())
+        area = std::move(area).padding({gui::px(0), gui::px(0), gui::px(m_bottom_room), gui::px(0)});
+    return std::move(area).child(gui::div().absolute().top(gui::px(0)).left(gui::px(0)).size_full().on_prepaint(
+        [cell = m_area_bounds](gui::Bounds bounds, gui::Window&, gui::App&) {
+            *cell = bounds;
+            return std::any();
+        }));
+}
+
+gui::Div AppView::with_layers_above(gui::Div area, Drawing& drawing, gui::Window& window, Cx& cx) {
+    auto const& theme = drawing.paint.theme;
+    // A faulted app hears nothing, so it takes no files either.
+    if (!m_faulted)
+        area = drag::hear_files(std::move(area), m_board);
+    for (auto& menu : overlay_elements(drawing, cx))
+        area = std::move(area).child(std::move(menu));
+    if (auto toasts = toast_layer(theme, window, cx))
+        area = std::move(area).child(std::move(*toasts));
+    // The connection note lies above the overlays and toasts, the repair notice above all.
+    if (m_note && !m_faulted)
+        area = std::move(area).child(note_bubble(*m_note, theme, m_bottom_room));
+    if (m_faulted)
+        area = std::move(area).child(repair_notice(theme, m_bottom_room));
+    if (auto marker = drawing.landing_marker())
+        area = std::move(area).child(std::move(*marker));
+    if (auto ghost = drawing.ghost())
+        area = std::move(area).child(std::move(*ghost));
+    return area;
+}
+
+gui::Element AppView::render(gui::Window& window, Cx& cx) {
+    auto& app = cx.app();
+    keep_focus(window);
+    auto const paint = frame_paint(window, cx);
+    m_moves->start_frame(window.frame_instant(), app.reduce_motion(), paint.theme, paint.app_colour);
     struct AfterFrame {
         AppView& view;
         gui::Window& window;
@@ -135,84 +235,11 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
             view.after_frame(window, cx);
         }
     } after_frame{*this, window, cx};
-    return theme::themed(app, theme, [&]() -> gui::Element {
+    return theme::themed(app, paint.theme, [&]() -> gui::Element {
         Drawing drawing{*this, paint, window, app};
-        auto const root_layout = props::Reader(m_tree.node(0)->props, theme, paint.app_colour).layout();
-        auto content = root_layout.apply(gui::div(), theme).size_full().min_w(gui::px(0)).min_h(gui::px(0));
-        content = std::move(content).children(drawing.children(0));
-        if (!opening_page() && !(m_pages && m_pages->framed) && (paint.shift != 0 || paint.shift_opacity != 1))
-            content = std::move(content).relative().left(gui::px(paint.shift)).opacity(paint.shift_opacity);
-
-        auto weak = cx.weak_entity();
-        auto area = gui::div().id("app-area").relative().size_full().flex().flex_col().track_focus(*m_area_focus);
-        area = std::move(area).capture_key_down(
-            [weak](gui::KeyDownEvent const& e, gui::EventControl& control, gui::Window& w, gui::App& a) {
-                auto view = weak.upgrade();
-                if (!view)
-                    return;
-                auto const& v = view->read();
-                if (v.page_key(e.keystroke, a) || v.shortcut_pressed(e.keystroke, w, a) ||
-                    view->update(a, [&](AppView& mv, Cx& vcx) { return mv.canvas_key_down(e, w, vcx); }))
-                    control.stop_propagation();
-            });
-        area = std::move(area).on_key_up([weak](gui::KeyUpEvent const& e, gui::EventControl&, gui::Window&, gui::App& a) {
-            weak.update(a, [&](AppView& v, Cx& vcx) { (void)v.canvas_key_up(e, vcx); });  // a key up nobody takes goes no further
-        });
-        area = std::move(area).on_scroll_wheel([weak](gui::ScrollWheelEvent const& e, gui::EventControl&, gui::Window&,
-                                                      gui::App& a) {
-            weak.update(a, [&](AppView& v, Cx& vcx) { v.swiped(e, vcx); });
-        });
-        area = std::move(area).on_mouse_down(gui::MouseButton::Back, [weak](gui::MouseDownEvent const&, gui::EventControl&,
-                                                                            gui::Window&, gui::App& a) {
-            if (auto view = weak.upgrade())
-                (void)view->read().go(-1, a);  // false at the end of the history
-        });
-        area = std::move(area).on_mouse_down(gui::MouseButton::Forward, [weak](gui::MouseDownEvent const&,
-                                                                               gui::EventControl&, gui::Window&,
-                                                                               gui::App& a) {
-            if (auto view = weak.upgrade())
-                (void)view->read().go(1, a);  // false at the end of the history
-        });
-        if (!m_leave_tab) {
-            area = std::move(area).key_context(kit::overlay::area_context);
-            area = std::move(area).on_action<kit::overlay::FocusNextInside>(
-                [weak](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
-                    weak.update(a, [&](AppView& v, Cx&) { v.go_round(false, w); });
-                });
-            area = std::move(area).on_action<kit::overlay::FocusPreviousInside>(
-                [weak](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
-                    weak.update(a, [&](AppView& v, Cx&) { v.go_round(true, w); });
-                });
-        }
-        if (!m_on_window_background) {
-            area = std::move(area).overflow_hidden().bg(theme.panel).font_family(std::string(theme.fonts.sans));
-            area = std::move(area).text_size(theme.text_scale[2]).line_height(1.45f).font_weight(400).text_color(theme.ink);
-        }
-        if (!opening_page())
-            area = std::move(area).padding({gui::px(0), gui::px(0), gui::px(m_bottom_room), gui::px(0)});
-        area = std::move(area).child(gui::div().absolute().top(gui::px(0)).left(gui::px(0)).size_full().on_prepaint(
-            [cell = m_area_bounds](gui::Bounds bounds, gui::Window&, gui::App&) {
-                *cell = bounds;
-                return std::any();
-            }));
-        area = std::move(area).child(std::move(content));
-        // A faulted app hears nothing, so it takes no files either.
-        if (!m_faulted)
-            area = drag::hear_files(std::move(area), m_board);
-        for (auto& menu : overlay_elements(drawing, cx))
-            area = std::move(area).child(std::move(menu));
-        if (auto toasts = toast_layer(theme, window, cx))
-            area = std::move(area).child(std::move(*toasts));
-        // The connection note lies above the overlays and toasts, the repair notice above all.
-        if (m_note && !m_faulted)
-            area = std::move(area).child(note_bubble(*m_note, theme, m_bottom_room));
-        if (m_faulted)
-            area = std::move(area).child(repair_notice(theme, m_bottom_room));
-        if (auto marker = drawing.landing_marker())
-            area = std::move(area).child(std::move(*marker));
-        if (auto ghost = drawing.ghost())
-            area = std::move(area).child(std::move(*ghost));
-        return area;
+        auto content = content_of(drawing);
+        auto area = area_of(paint.theme, cx).child(std::move(content));
+        return with_layers_above(std::move(area), drawing, window, cx);
     });
 }
 

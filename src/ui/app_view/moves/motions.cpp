@@ -10,11 +10,6 @@ using zorv_core::tree::UiEvent;
 
 namespace {
 
-struct Queued {
-    std::optional<std::uint64_t> run;
-    bool finished = false;
-};
-
 Goal goal_of(Step const& step) { return Goal{step.transition, step.targets}; }
 
 // The goal a plan heads for first: the goal itself, or the first step of a sequence.
@@ -39,11 +34,11 @@ bool aim_at(Moving& moving, Goal const& goal, std::map<Key, Channels> const& res
     });
 }
 
-std::optional<Queued> ending(BoxMotion const& box, bool finished) {
+std::optional<MotionEnd> ending(BoxMotion const& box, bool finished) {
     switch (box.report) {
     case Report::None: return std::nullopt;
-    case Report::Motion: return Queued{std::nullopt, finished};
-    case Report::Run: return Queued{box.run, finished};
+    case Report::Motion: return MotionEnd{std::nullopt, finished};
+    case Report::Run: return MotionEnd{box.run, finished};
     }
     return std::nullopt;
 }
@@ -87,15 +82,32 @@ void Motions::start_frame(gui::Instant now, bool reduce_motion, theme::Theme the
     m_origins.clear();
 }
 
-Shown Motions::shown(NodeArgs const& args) {
-    auto const now = this->now();
+// What a node's props ask of its motion this frame.
+struct Motions::Asked {
+    gui::Instant now;
+    Looks looks;
+    std::map<Key, Channels> rest;
+    Transition transition;  // delayed by the parent's stagger
+    json::Value animate;
+    std::optional<Controls> controls;
+    std::optional<Goal> enter;
+    Plan plan;
+    bool staggers = false;
+
+    // The transition a motion handle names, else the box's own.
+    Transition const& handle_transition() const {
+        return controls && controls->transition ? *controls->transition : transition;
+    }
+};
+
+Motions::Asked Motions::asked(NodeArgs const& args) {
     Looks looks(m_theme, m_app);
-    auto const rest = rest_values(args.props, looks);
+    auto rest = rest_values(args.props, looks);
     Transition transition = transition_of(args.props);
 
     json::Value const* animate_prop = args.props.find("animate");
-    json::Value const animate = animate_prop ? *animate_prop : json::Value();
-    auto const controls = Controls::read(animate, looks);
+    json::Value animate = animate_prop ? *animate_prop : json::Value();
+    auto controls = Controls::read(animate, looks);
 
     bool const staggers = args.parent && args.stagger_ms > 0;
     if (staggers) {
@@ -109,101 +121,106 @@ Shown Motions::shown(NodeArgs const& args) {
     else if (args.coming)
         enter = Goal::read(json::Object{}.add("opacity", 0), looks);
 
-    Plan const plan = controls ? controls->to : Plan::read(animate, looks);
-    std::vector<Queued> queued;
-    bool started = false;
-    bool appearing = false;
+    Plan plan = controls ? controls->to : Plan::read(animate, looks);
+    return Asked{now(), looks, std::move(rest), std::move(transition), std::move(animate), std::move(controls),
+                 std::move(enter), std::move(plan), staggers};
+}
 
-    auto it = m_boxes.find(args.id);
-    if (it == m_boxes.end()) {
-        appearing = true;
-        BoxMotion box;
-        Goal target = first_goal(plan);
-        Transition const& how = target.transition ? *target.transition
-                                : controls && controls->transition ? *controls->transition
-                                                                   : transition;
-        Aim aim{now, target, rest, how, m_reduce};
-        box.moving = Moving::appear(enter ? &*enter : nullptr, aim);
-        if (auto const* steps = std::get_if<std::vector<Step>>(&plan.what); steps && !steps->empty())
-            box.sequence = Sequence{*steps, 0, controls && controls->transition ? *controls->transition : transition};
-        bool any_moving = false;
-        for (auto const& [key, shown] : box.moving.keys)
-            any_moving = any_moving || shown.track.has_value();
-        if (controls && !controls->stop) {
-            box.report = Report::Run;
-            box.run = controls->run;
-        } else if (!controls && (enter || box.sequence || any_moving)) {
-            box.report = Report::Motion;
-        }
-        box.animate = animate;
-        it = m_boxes.emplace(args.id, std::move(box)).first;
-        // A row appearing among others in a column opens its room with its group.
-        auto const& layout = Transition::how_of(transition, "layout");
-        if (args.coming && args.coming->group && !args.props.find("enter") && (!m_reduce || layout.essential))
-            open_room(args.id, args.coming->group, layout, now);
-    } else {
-        BoxMotion& box = it->second;
-        if (box.leaving) {
-            // The exit ends once its channels rest and its room has closed.
-            bool room_moves = false;
-            if (auto room = m_rooms.find(args.id); room != m_rooms.end())
-                room_moves = Glide::sample(room->second.glide, now).second;
-            if (Moving::sample(box.moving, now) || room_moves)
-                m_moved = true;
-            else
-                m_finished.push_back(args.id);
-            return Shown::of(box.moving);
-        }
-        if (!(animate == box.animate)) {
-            box.animate = animate;
-            if (!controls) {
-                if (auto q = ending(box, false); q && box.report == Report::Run) {
-                    queued.push_back(*q);
-                    box.report = Report::None;
-                }
-                if (begin(box, plan, looks, rest, transition, m_reduce, now)) {
-                    box.report = Report::Motion;
-                    started = true;
-                }
-            } else if (!controls->stop) {
-                if (box.report == Report::Motion)
-                    queued.push_back({std::nullopt, false});
-                else if (box.report == Report::Run && box.run != controls->run)
-                    queued.push_back({box.run, false});
-                if (!(box.report == Report::Run && box.run == controls->run)) {
-                    started = begin(box, controls->to, looks, rest, controls->transition.value_or(transition), m_reduce,
-                                    now) || started;
-                    box.report = Report::Run;
-                    box.run = controls->run;
-                }
-            } else {
-                Moving::hold(box.moving);
-                box.sequence.reset();
-                if (auto q = ending(box, false))
-                    queued.push_back(*q);
-                box.report = Report::None;
-            }
-        } else if (auto const* goal = std::get_if<Goal>(&plan.what)) {
-            // Unchanged props: only keys whose target moved (a theme switch, new layout
-            // props) restart; nothing is reported for them.
-            if (!controls)
-                aim_at(box.moving, *goal, rest, transition, m_reduce, now, true);
-        }
+BoxMotion& Motions::appear(NodeArgs const& args, Asked const& asked) {
+    auto const& controls = asked.controls;
+    BoxMotion box;
+    Goal target = first_goal(asked.plan);
+    Transition const& how = target.transition ? *target.transition : asked.handle_transition();
+    Aim aim{asked.now, target, asked.rest, how, m_reduce};
+    box.moving = Moving::appear(asked.enter ? &*asked.enter : nullptr, aim);
+    if (auto const* steps = std::get_if<std::vector<Step>>(&asked.plan.what); steps && !steps->empty())
+        box.sequence = Sequence{*steps, 0, asked.handle_transition()};
+    bool any_moving = false;
+    for (auto const& [key, shown] : box.moving.keys)
+        any_moving = any_moving || shown.track.has_value();
+    if (controls && !controls->stop) {
+        box.report = Report::Run;
+        box.run = controls->run;
+    } else if (!controls && (asked.enter || box.sequence || any_moving)) {
+        box.report = Report::Motion;
     }
+    box.animate = asked.animate;
+    auto& placed = m_boxes.emplace(args.id, std::move(box)).first->second;
+    // A row appearing among others in a column opens its room with its group.
+    auto const& layout = Transition::how_of(asked.transition, "layout");
+    if (args.coming && args.coming->group && !args.props.find("enter") && (!m_reduce || layout.essential))
+        open_room(args.id, args.coming->group, layout, asked.now);
+    return placed;
+}
 
-    BoxMotion& box = it->second;
-    box.transition = transition;
-    while (!Moving::sample(box.moving, now)) {
+void Motions::sample_leaving(NodeId id, BoxMotion& box, gui::Instant now) {
+    // The exit ends once its channels rest and its room has closed.
+    bool room_moves = false;
+    if (auto room = m_rooms.find(id); room != m_rooms.end())
+        room_moves = Glide::sample(room->second.glide, now).second;
+    if (Moving::sample(box.moving, now) || room_moves)
+        m_moved = true;
+    else
+        m_finished.push_back(id);
+}
+
+bool Motions::follow_props(BoxMotion& box, Asked const& asked, std::vector<MotionEnd>& ended) {
+    if (!(asked.animate == box.animate))
+        return restart(box, asked, ended);
+    // Unchanged props: only keys whose target moved (a theme switch, new layout props)
+    // restart; nothing is reported for them.
+    if (auto const* goal = std::get_if<Goal>(&asked.plan.what); goal && !asked.controls)
+        aim_at(box.moving, *goal, asked.rest, asked.transition, m_reduce, asked.now, true);
+    return false;
+}
+
+bool Motions::restart(BoxMotion& box, Asked const& asked, std::vector<MotionEnd>& ended) {
+    auto const& controls = asked.controls;
+    box.animate = asked.animate;
+    if (!controls) {
+        if (auto q = ending(box, false); q && box.report == Report::Run) {
+            ended.push_back(*q);
+            box.report = Report::None;
+        }
+        if (!begin(box, asked.plan, asked.looks, asked.rest, asked.transition, m_reduce, asked.now))
+            return false;
+        box.report = Report::Motion;
+        return true;
+    }
+    if (controls->stop) {
+        Moving::hold(box.moving);
+        box.sequence.reset();
+        if (auto q = ending(box, false))
+            ended.push_back(*q);
+        box.report = Report::None;
+        return false;
+    }
+    if (box.report == Report::Motion)
+        ended.push_back({std::nullopt, false});
+    else if (box.report == Report::Run && box.run != controls->run)
+        ended.push_back({box.run, false});
+    if (box.report == Report::Run && box.run == controls->run)
+        return false;
+    bool const started = begin(box, controls->to, asked.looks, asked.rest, controls->transition.value_or(asked.transition),
+                               m_reduce, asked.now);
+    box.report = Report::Run;
+    box.run = controls->run;
+    return started;
+}
+
+void Motions::advance(BoxMotion& box, Asked const& asked, std::vector<MotionEnd>& ended) {
+    while (!Moving::sample(box.moving, asked.now)) {
         if (box.sequence) {
             auto& sequence = *box.sequence;
             if (++sequence.index < sequence.steps.size()) {
-                aim_at(box.moving, goal_of(sequence.steps[sequence.index]), rest, sequence.transition, m_reduce, now);
+                aim_at(box.moving, goal_of(sequence.steps[sequence.index]), asked.rest, sequence.transition, m_reduce,
+                       asked.now);
                 continue;
             }
             box.sequence.reset();
         }
         if (auto q = ending(box, true)) {
-            queued.push_back(*q);
+            ended.push_back(*q);
             box.report = Report::None;
         }
         break;
@@ -211,18 +228,35 @@ Shown Motions::shown(NodeArgs const& args) {
     for (auto const& [key, shown] : box.moving.keys)
         if (shown.track)
             m_moved = true;
+}
 
-    if (staggers && (started || appearing))
-        ++m_stagger_counts[*args.parent];
-
-    if (!queued.empty() && args.props.find("onMotionEnd") &&
-        args.props.find("onMotionEnd")->data == json::Value::Data(true)) {
-        for (auto const& q : queued) {
-            json::Object value;
-            value.add("run", q.run ? json::Value(*q.run) : json::Value(nullptr)).add("finished", q.finished);
-            m_ends.push_back(UiEvent{args.id, EventName::MotionEnd, std::move(value)});
-        }
+void Motions::report_ends(NodeArgs const& args, std::vector<MotionEnd> const& ended) {
+    if (ended.empty() || !args.props.find("onMotionEnd") ||
+        !(args.props.find("onMotionEnd")->data == json::Value::Data(true)))
+        return;
+    for (auto const& q : ended) {
+        json::Object value;
+        value.add("run", q.run ? json::Value(*q.run) : json::Value(nullptr)).add("finished", q.finished);
+        m_ends.push_back(UiEvent{args.id, EventName::MotionEnd, std::move(value)});
     }
+}
+
+Shown Motions::shown(NodeArgs const& args) {
+    auto const asked = this->asked(args);
+    auto it = m_boxes.find(args.id);
+    bool const appearing = it == m_boxes.end();
+    BoxMotion& box = appearing ? appear(args, asked) : it->second;
+    if (!appearing && box.leaving) {
+        sample_leaving(args.id, box, asked.now);
+        return Shown::of(box.moving);
+    }
+    std::vector<MotionEnd> ended;
+    bool const started = !appearing && follow_props(box, asked, ended);
+    box.transition = asked.transition;
+    advance(box, asked, ended);
+    if (asked.staggers && (started || appearing))
+        ++m_stagger_counts[*args.parent];
+    report_ends(args, ended);
     return Shown::of(box.moving);
 }
 

@@ -71,6 +71,13 @@ struct NodeArgs {
     std::optional<Coming> coming;
 };
 
+// A motion end to report to the app: the run it ends (none for an animate or enter
+// motion), and whether it finished or was cut short.
+struct MotionEnd {
+    std::optional<std::uint64_t> run;
+    bool finished = false;
+};
+
 struct ExitArgs {
     zorv_core::json::Value target;
     Transition transition;
@@ -158,6 +165,19 @@ private:
     std::unordered_map<NodeId, Room> m_rooms;
     std::unordered_map<std::string, gui::Bounds> m_drawn_now, m_drawn_last;
     std::vector<gui::Point> m_origins;
+
+    // One box's turn in `shown` (motions.cpp): what its props ask; a box met for the first
+    // time; a leaving box, only sampled; following changed props, true when something
+    // started (`restart`: its `animate` changed); stepping the motion to now; and telling
+    // the app the ends of this turn.
+    struct Asked;
+    Asked asked(NodeArgs const& args);
+    BoxMotion& appear(NodeArgs const& args, Asked const& asked);
+    void sample_leaving(NodeId id, BoxMotion& box, gui::Instant now);
+    bool follow_props(BoxMotion& box, Asked const& asked, std::vector<MotionEnd>& ended);
+    bool restart(BoxMotion& box, Asked const& asked, std::vector<MotionEnd>& ended);
+    void advance(BoxMotion& box, Asked const& asked, std::vector<MotionEnd>& ended);
+    void report_ends(NodeArgs const& args, std::vector<MotionEnd> const& ended);
 
     void open_room(NodeId id, Together group, motion::How const& how, gui::Instant now);
     void close_room(NodeId id, motion::How const& how, gui::Instant now);

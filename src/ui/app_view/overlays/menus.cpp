@@ -171,101 +171,116 @@ void AppView::menu_settled(NodeId node, overlay::Outcome outcome, gui::Window& w
     }
 }
 
+namespace {
+
+// The backdrop of an open menu: a press on it closes the menu.
+gui::Div menu_backdrop(NodeId node, gui::WeakEntity<AppView> weak) {
+    return gui::div()
+        .id("backdrop", static_cast<std::int64_t>(node))
+        .absolute()
+        .top(gui::px(0))
+        .left(gui::px(0))
+        .size_full()
+        .on_mouse_down(gui::MouseButton::Left, [weak, node](gui::MouseDownEvent const&, gui::EventControl& control,
+                                                           gui::Window& w, gui::App& a) {
+            control.stop_propagation();
+            weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, nullptr, w, vcx); });
+        });
+}
+
+// The first level's box holds the menu's focus and takes the menu keys, Escape and the
+// entries' shortcuts; Tab and Shift+Tab stay inside it.
+gui::Div with_menu_keys(gui::Div box, NodeId node, gui::FocusHandle const& focus, gui::WeakEntity<AppView> weak) {
+    box = std::move(box).track_focus(focus).key_context(overlay::menu_context);
+    auto key = [weak, node](overlay::MenuKey k) {
+        return [weak, node, k](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
+            weak.update(a, [&](AppView& v, Cx& vcx) { v.menu_key(node, k, w, vcx); });
+        };
+    };
+    box = std::move(box).on_action<overlay::MenuUp>(key(overlay::MenuKey::Up));
+    box = std::move(box).on_action<overlay::MenuDown>(key(overlay::MenuKey::Down));
+    box = std::move(box).on_action<overlay::MenuFirst>(key(overlay::MenuKey::First));
+    box = std::move(box).on_action<overlay::MenuLast>(key(overlay::MenuKey::Last));
+    box = std::move(box).on_action<overlay::MenuIn>(key(overlay::MenuKey::In));
+    box = std::move(box).on_action<overlay::MenuOut>(key(overlay::MenuKey::Out));
+    box = std::move(box).on_action<overlay::MenuChoose>(key(overlay::MenuKey::Choose));
+    box = std::move(box).on_action<overlay::FocusNextInside>([](auto const&, gui::ActionControl&, gui::Window&, gui::App&) {});
+    box = std::move(box).on_action<overlay::FocusPreviousInside>(
+        [](auto const&, gui::ActionControl&, gui::Window&, gui::App&) {});
+    box = std::move(box).on_action<overlay::CloseOverlay>(
+        [weak, node](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
+            weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, nullptr, w, vcx); });
+        });
+    return std::move(box).on_key_down([weak, node](gui::KeyDownEvent const& e, gui::EventControl& control, gui::Window& w,
+                                                   gui::App& a) {
+        bool chosen = false;
+        weak.update(a, [&](AppView& v, Cx& vcx) { chosen = v.menu_shortcut(node, e.keystroke, w, vcx); });
+        if (chosen)
+            control.stop_propagation();
+    });
+}
+
+// Where a level floats: the first by the pointer it opened at (else below its anchor),
+// sliding in with the menu's look; a submenu to the right of its parent level.
+std::pair<overlay::Target, overlay::Options> level_place(Overlay const& record, std::size_t level, overlay::Look const& look) {
+    overlay::Target target = record.level_bounds[level > 0 ? level - 1 : 0];
+    overlay::Options options;
+    if (level > 0) {
+        options.side = overlay::Side::Right;
+        options.gap = 5;
+        options.offset = {0, -5};
+        return {std::move(target), options};
+    }
+    if (record.opened_at) {
+        target = *record.opened_at;
+        options.gap = 0;
+    } else {
+        target = std::make_shared<std::optional<gui::Bounds>>(*record.anchor);
+        options.gap = 4;
+    }
+    options.slide = look.offset;
+    return {std::move(target), options};
+}
+
+}
+
 std::vector<gui::Element> AppView::menu_panels(NodeId node, Overlay& record, overlay::Look const& look,
                                               gui::Window& window, Cx& cx) {
     std::vector<gui::Element> out;
     auto weak = cx.weak_entity();
-    {
-        auto const entries = menu_entries(m_tree, node);
-        auto backdrop = gui::div()
-                            .id("backdrop", static_cast<std::int64_t>(node))
-                            .absolute()
-                            .top(gui::px(0))
-                            .left(gui::px(0))
-                            .size_full()
-                            .on_mouse_down(gui::MouseButton::Left, [weak, node](gui::MouseDownEvent const&,
-                                                                               gui::EventControl& control,
-                                                                               gui::Window& w, gui::App& a) {
-                                control.stop_propagation();
-                                weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, nullptr, w, vcx); });
-                            });
-        // A leaving menu is drawn as it was, without backdrop and handlers.
-        if (!look.leaving)
-            out.emplace_back(std::move(backdrop));
-        for (std::size_t level = 0; level < std::min(max_levels, record.path.levels.size()); ++level) {
-            auto const& here = record.path.resolve(entries, level);
-            if (here.empty())
-                break;
-            if (!record.level_bounds[level])
-                record.level_bounds[level] = std::make_shared<std::optional<gui::Bounds>>();
-            auto const n = std::to_string(node);
-            auto panel = overlay::MenuPanel::make("menu-level-" + std::to_string(level) + "#" + n,
-                                                  level == 0 ? "menu-" + n : "menu-" + n + "/" + std::to_string(level),
-                                                  here);
-            panel.highlight = record.path.levels[level];
-            panel.anchor = record.level_bounds[level];
-            if (!look.leaving) {
-                panel.on_point = [weak, node, level](std::size_t row, gui::Window&, gui::App& a) {
-                    weak.update(a, [&](AppView& v, Cx& vcx) { v.menu_point(node, level, row, vcx); });
-                };
-                panel.on_choose = [weak, node, level](std::size_t row, gui::Window& w, gui::App& a) {
-                    weak.update(a, [&](AppView& v, Cx& vcx) { v.menu_choose(node, level, row, w, vcx); });
-                };
-            }
-            auto box = gui::div()
-                           .id("menu-keys-" + std::to_string(level), static_cast<std::int64_t>(node))
-                           .opacity(look.opacity)
-                           .child(std::move(panel).render(window, cx.app()));
-            if (level == 0 && record.focus && !look.leaving) {
-                box = std::move(box).track_focus(*record.focus).key_context(overlay::menu_context);
-                auto key = [weak, node](overlay::MenuKey k) {
-                    return [weak, node, k](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
-                        weak.update(a, [&](AppView& v, Cx& vcx) { v.menu_key(node, k, w, vcx); });
-                    };
-                };
-                box = std::move(box).on_action<overlay::MenuUp>(key(overlay::MenuKey::Up));
-                box = std::move(box).on_action<overlay::MenuDown>(key(overlay::MenuKey::Down));
-                box = std::move(box).on_action<overlay::MenuFirst>(key(overlay::MenuKey::First));
-                box = std::move(box).on_action<overlay::MenuLast>(key(overlay::MenuKey::Last));
-                box = std::move(box).on_action<overlay::MenuIn>(key(overlay::MenuKey::In));
-                box = std::move(box).on_action<overlay::MenuOut>(key(overlay::MenuKey::Out));
-                box = std::move(box).on_action<overlay::MenuChoose>(key(overlay::MenuKey::Choose));
-                box = std::move(box).on_action<overlay::FocusNextInside>(
-                    [](auto const&, gui::ActionControl&, gui::Window&, gui::App&) {});
-                box = std::move(box).on_action<overlay::FocusPreviousInside>(
-                    [](auto const&, gui::ActionControl&, gui::Window&, gui::App&) {});
-                box = std::move(box).on_action<overlay::CloseOverlay>(
-                    [weak, node](auto const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
-                        weak.update(a, [&](AppView& v, Cx& vcx) { v.close_by_person(node, nullptr, w, vcx); });
-                    });
-                box = std::move(box).on_key_down([weak, node](gui::KeyDownEvent const& e, gui::EventControl& control,
-                                                              gui::Window& w, gui::App& a) {
-                    bool chosen = false;
-                    weak.update(a, [&](AppView& v, Cx& vcx) { chosen = v.menu_shortcut(node, e.keystroke, w, vcx); });
-                    if (chosen)
-                        control.stop_propagation();
-                });
-            }
-            overlay::Target target = record.level_bounds[level > 0 ? level - 1 : 0];
-            overlay::Options options;
-            if (level == 0) {
-                if (record.opened_at) {
-                    target = *record.opened_at;
-                    options.gap = 0;
-                } else {
-                    target = std::make_shared<std::optional<gui::Bounds>>(*record.anchor);
-                    options.gap = 4;
-                }
-                options.slide = look.offset;
-            } else {
-                options.side = overlay::Side::Right;
-                options.gap = 5;
-                options.offset = {0, -5};
-            }
-            overlay::Float placed{"menu-float-" + std::to_string(level) + "-" + n, std::move(target),
-                                  gui::Element(std::move(box)), options};
-            out.emplace_back(std::move(placed).render(window));
+    auto const entries = menu_entries(m_tree, node);
+    // A leaving menu is drawn as it was, without backdrop and handlers.
+    if (!look.leaving)
+        out.emplace_back(menu_backdrop(node, weak));
+    for (std::size_t level = 0; level < std::min(max_levels, record.path.levels.size()); ++level) {
+        auto const& here = record.path.resolve(entries, level);
+        if (here.empty())
+            break;
+        if (!record.level_bounds[level])
+            record.level_bounds[level] = std::make_shared<std::optional<gui::Bounds>>();
+        auto const n = std::to_string(node);
+        auto panel = overlay::MenuPanel::make("menu-level-" + std::to_string(level) + "#" + n,
+                                              level == 0 ? "menu-" + n : "menu-" + n + "/" + std::to_string(level), here);
+        panel.highlight = record.path.levels[level];
+        panel.anchor = record.level_bounds[level];
+        if (!look.leaving) {
+            panel.on_point = [weak, node, level](std::size_t row, gui::Window&, gui::App& a) {
+                weak.update(a, [&](AppView& v, Cx& vcx) { v.menu_point(node, level, row, vcx); });
+            };
+            panel.on_choose = [weak, node, level](std::size_t row, gui::Window& w, gui::App& a) {
+                weak.update(a, [&](AppView& v, Cx& vcx) { v.menu_choose(node, level, row, w, vcx); });
+            };
         }
+        auto box = gui::div()
+                       .id("menu-keys-" + std::to_string(level), static_cast<std::int64_t>(node))
+                       .opacity(look.opacity)
+                       .child(std::move(panel).render(window, cx.app()));
+        if (level == 0 && record.focus && !look.leaving)
+            box = with_menu_keys(std::move(box), node, *record.focus, weak);
+        auto [target, options] = level_place(record, level, look);
+        overlay::Float placed{"menu-float-" + std::to_string(level) + "-" + n, std::move(target),
+                              gui::Element(std::move(box)), options};
+        out.emplace_back(std::move(placed).render(window));
     }
     return out;
 }
