@@ -68,6 +68,23 @@ wire::AgentProcess::Started start(net::io_context& io, std::filesystem::path con
     return std::move(*spawned);
 }
 
+// The agent of `shape` started under `name`, and the ids it wrote.
+struct Running {
+    wire::AgentProcess::Started spawned;
+    Tree tree;
+};
+Running start_tree(net::io_context& io, std::string const& name, Shape shape) {
+    auto log = fresh_log(name);
+    auto spawned = start(io, agent_tree(name, shape), log);
+    return {std::move(spawned), started_tree(log)};
+}
+
+// Neither the agent nor its command is left; `end` names what the command must not outlive.
+void expect_gone(Tree const& tree, char const* end) {
+    EXPECT_FALSE(zorv_test::process_lingers(tree.agent, true));
+    EXPECT_FALSE(zorv_test::process_lingers(tree.command, true)) << "the agent's command outlived " << end;
+}
+
 struct Case {
     char const* name;
     Shape shape;
@@ -78,9 +95,7 @@ TEST(AgentTree, ShuttingTheSessionDownLeavesNothing) {
     for (auto const& c : shapes) {
         SCOPED_TRACE(c.name);
         net::io_context io;
-        auto log = fresh_log(std::string("shut-") + c.name);
-        auto spawned = start(io, agent_tree(std::string("shut-") + c.name, c.shape), log);
-        auto tree = started_tree(log);
+        auto [spawned, tree] = start_tree(io, std::string("shut-") + c.name, c.shape);
         ASSERT_GT(tree.command, 0);
         launch::Limits limits;
         limits.term_wait = std::chrono::milliseconds(200);
@@ -88,8 +103,7 @@ TEST(AgentTree, ShuttingTheSessionDownLeavesNothing) {
             wire::Wire wire(std::move(spawned.pipes));  // dropped: the agent's input ends
         }
         run(io, wire::AgentProcess::shut_down(std::move(spawned.process), limits));
-        EXPECT_FALSE(zorv_test::process_lingers(tree.agent, true));
-        EXPECT_FALSE(zorv_test::process_lingers(tree.command, true)) << "the agent's command outlived its session";
+        expect_gone(tree, "its session");
     }
 }
 
@@ -97,13 +111,10 @@ TEST(AgentTree, QuittingLeavesNothingWhileTheSessionStillHoldsItsAgent) {
     for (auto const& c : shapes) {
         SCOPED_TRACE(c.name);
         net::io_context io;
-        auto log = fresh_log(std::string("quit-") + c.name);
-        auto spawned = start(io, agent_tree(std::string("quit-") + c.name, c.shape), log);
-        auto tree = started_tree(log);
+        auto [spawned, tree] = start_tree(io, std::string("quit-") + c.name, c.shape);
         ASSERT_GT(tree.command, 0);
         run(io, wire::end_agents(std::chrono::milliseconds(200)));
-        EXPECT_FALSE(zorv_test::process_lingers(tree.agent, true));
-        EXPECT_FALSE(zorv_test::process_lingers(tree.command, true)) << "the agent's command outlived tallowin";
+        expect_gone(tree, "tallowin");
     }
 }
 
@@ -132,8 +143,7 @@ TEST(AgentTree, KillingTheProgramEndsItsAgents) {
     ASSERT_GT(tree.command, 0);
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
-    EXPECT_FALSE(zorv_test::process_lingers(tree.agent, true));
-    EXPECT_FALSE(zorv_test::process_lingers(tree.command, true)) << "the agent's command outlived a killed tallowin";
+    expect_gone(tree, "a killed tallowin");
 }
 
 }

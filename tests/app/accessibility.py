@@ -789,73 +789,57 @@ def menu_order(first, then):
     print("menus: %r at x %d, %r at x %d" % (first, a, then, b))
 
 
+def button_with_action(name):
+    button(name)
+    print("push button %r with a click action" % name)
+
+
+def slider_at(name, value):
+    found = wait_for("a slider %r at %s" % (name, value), lambda: [
+        o for o in named(pyatspi.ROLE_SLIDER, name) if o.queryValue().currentValue == float(value)])
+    print("slider %r at %s" % (name, found[0].queryValue().currentValue))
+
+
+# Each command by its name, given the words that follow it.
+COMMANDS = {
+    "sign-in": lambda words: sign_in(),
+    "field-text": lambda words: field_text(words[0]),
+    "click": lambda words: click(words[0]),
+    "sidebar": lambda words: sidebar(),
+    "kit": lambda words: kit(),
+    "button": lambda words: button_with_action(words[0]),
+    "value": lambda words: slider_at(words[0], words[1]),
+    "tab-to": lambda words: tab_to(*words[:2]),
+    "tab-to-group": lambda words: tab_to_group(words[0]),
+    "checked": lambda words: checked(words[0]),
+    "count": lambda words: count(*words[:2]),
+    "controls": lambda words: controls(),
+    "slider": lambda words: slider(*words[:4]),
+    "spaces": lambda words: spaces(words[0], words[1:]),
+    "applications": lambda words: applications_named(words[0], words[1]),
+    "object": lambda words: find_object(words[0], words[1], words[2:]),
+    "focused": lambda words: focused(words[0], words[1]),
+    "press": lambda words: press(words[0]),
+    "combo-value": lambda words: combo_value(words[0], words[1]),
+    "focused-id": lambda words: focused_id(words[0]),
+    "tab-to-id": lambda words: tab_to_id(*words[:2]),
+    "typing": lambda words: typing(words[0]),
+    "reader-keys": lambda words: reader_keys(words[0], words[1]),
+    "census": lambda words: census(words[0]),
+    "keys-inside": lambda words: keys_inside(*words[:3]),
+    "behind": lambda words: behind(words[0]),
+    "menu-keys": lambda words: menu_keys(),
+    "set-text": lambda words: set_text(words[0], words[1]),
+    "set-value": lambda words: set_value(*words[:3]),
+    "fold-jumps": lambda words: fold_jumps(words[0]),
+    "menu-order": lambda words: menu_order(words[0], words[1]),
+}
+
+
 def main():
-    command = sys.argv[1] if len(sys.argv) > 1 else ""
-    if command == "sign-in":
-        sign_in()
-    elif command == "field-text":
-        field_text(sys.argv[2])
-    elif command == "click":
-        click(sys.argv[2])
-    elif command == "sidebar":
-        sidebar()
-    elif command == "kit":
-        kit()
-    elif command == "button":
-        button(sys.argv[2])
-        print("push button %r with a click action" % sys.argv[2])
-    elif command == "value":
-        found = wait_for("a slider %r at %s" % (sys.argv[2], sys.argv[3]), lambda: [
-            o for o in named(pyatspi.ROLE_SLIDER, sys.argv[2]) if o.queryValue().currentValue == float(sys.argv[3])])
-        print("slider %r at %s" % (sys.argv[2], found[0].queryValue().currentValue))
-    elif command == "tab-to":
-        tab_to(*sys.argv[2:4])
-    elif command == "tab-to-group":
-        tab_to_group(sys.argv[2])
-    elif command == "checked":
-        checked(sys.argv[2])
-    elif command == "count":
-        count(*sys.argv[2:4])
-    elif command == "controls":
-        controls()
-    elif command == "slider":
-        slider(*sys.argv[2:6])
-    elif command == "spaces":
-        spaces(sys.argv[2], sys.argv[3:])
-    elif command == "applications":
-        applications_named(sys.argv[2], sys.argv[3])
-    elif command == "object":
-        find_object(sys.argv[2], sys.argv[3], sys.argv[4:])
-    elif command == "focused":
-        focused(sys.argv[2], sys.argv[3])
-    elif command == "press":
-        press(sys.argv[2])
-    elif command == "combo-value":
-        combo_value(sys.argv[2], sys.argv[3])
-    elif command == "focused-id":
-        focused_id(sys.argv[2])
-    elif command == "tab-to-id":
-        tab_to_id(*sys.argv[2:4])
-    elif command == "typing":
-        typing(sys.argv[2])
-    elif command == "reader-keys":
-        reader_keys(sys.argv[2], sys.argv[3])
-    elif command == "census":
-        census(sys.argv[2])
-    elif command == "keys-inside":
-        keys_inside(*sys.argv[2:5])
-    elif command == "behind":
-        behind(sys.argv[2])
-    elif command == "menu-keys":
-        menu_keys()
-    elif command == "set-text":
-        set_text(sys.argv[2], sys.argv[3])
-    elif command == "set-value":
-        set_value(*sys.argv[2:5])
-    elif command == "fold-jumps":
-        fold_jumps(sys.argv[2])
-    elif command == "menu-order":
-        menu_order(sys.argv[2], sys.argv[3])
+    run = COMMANDS.get(sys.argv[1] if len(sys.argv) > 1 else "")
+    if run:
+        run(sys.argv[2:])
     else:
         fail("usage: accessibility.py sign-in|field-text TEXT|click NAME|sidebar|spaces OPEN [NAME...]|kit|controls|"
              "menu-order FIRST THEN|button NAME|value NAME N|slider NAME V MIN MAX [STEP]|tab-to NAME [KEY]|checked NAME|count [TOOLKIT [APP]]")

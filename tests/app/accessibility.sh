@@ -21,16 +21,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="accessibility test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import gnome-keyring-daemon "$python"
-"$python" -c 'import pyatspi' 2>/dev/null || require_tools python3-pyatspi
-on_display ZORV_ACCESSIBILITY_DISPLAY --bus "$@"
-make_work
-fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
+require_atspi "$python"
+window_test ZORV_ACCESSIBILITY_DISPLAY --bus xdotool import gnome-keyring-daemon -- "$@"
 failed_shot=${TMPDIR:-/tmp}/tallowin-accessibility-failed.ppm
-unlock_keyring
-start_cloud
-export ZORV_ROOT=$work/root
-look() { "$python" "$here/accessibility.py" "$@" || fail "pyatspi: $* failed"; }
+start_desktop
 
 "$program" >"$work/out" 2>&1 &
 pid=$!
@@ -46,7 +40,7 @@ kill "$form_pid" 2>/dev/null || true
 wait "$form_pid" 2>/dev/null || true
 
 # Typing lands in the field that took focus when the screen opened.
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || fail "the window never showed"
+wait_for_window
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 xdotool type --delay 40 "Ada"
 look field-text Ada

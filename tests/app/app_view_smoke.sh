@@ -11,17 +11,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="app view smoke test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3
-on_display ZORV_SMOKE_DISPLAY --bus "$@"
-make_work
+window_test ZORV_SMOKE_DISPLAY --bus xdotool import python3 -- "$@"
 failed_shot=${TMPDIR:-/tmp}/tallowin-app-view-smoke-failed.ppm
-fail_logs=("$work/out" "$work/log")
-
-export ZORV_ROOT="$work/root" GTK_A11Y=none
-"$program" app >"$work/out" 2>"$work/log" &
-pid=$!
-
-shoot() { import -window root -crop 1600x1000+0+0 -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
+start_view app
 
 # The lowest screen row holding dark text in the app's left column (where the list's rows
 # are drawn), below the magenta square whose top left is $x0 $y0 and above the window's

@@ -9,9 +9,7 @@ program=$1
 test_name="bad root test"
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session
-on_display ZORV_BAD_ROOT_DISPLAY --bus "$@"
-make_work
+window_test ZORV_BAD_ROOT_DISPLAY --bus -- "$@"
 fail_logs=("$work/out.log")
 export GTK_A11Y=none
 

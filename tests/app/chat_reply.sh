@@ -14,16 +14,11 @@ fixtures=$(cd "$here/../fixtures" && pwd)
 test_name="chat reply test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon tesseract convert
-on_display ZORV_CHAT_REPLY_DISPLAY --bus "$@"
-make_work
+window_test ZORV_CHAT_REPLY_DISPLAY --bus xdotool import python3 gnome-keyring-daemon tesseract convert -- "$@"
 shots_name=chat-reply
 source "$here/road_steps.sh"
-fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
-unlock_keyring
-start_cloud
+start_desktop
 use_scripted_agent
-export ZORV_ROOT=$work/root
 # tesseract reads the lone "I" before it as a bar.
 reply="made a notes app"
 # The y of the first (or, with --last, the last) place the words stand in the transcript.

@@ -12,18 +12,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="chrome smoke test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3
-on_display ZORV_SMOKE_DISPLAY --bus "$@"
-make_work
+window_test ZORV_SMOKE_DISPLAY --bus xdotool import python3 -- "$@"
 failed_shot=${TMPDIR:-/tmp}/tallowin-chrome-smoke-failed.ppm
-fail_logs=("$work/out" "$work/log")
-trap 'end_work' EXIT
+start_view chrome
 
-export ZORV_ROOT="$work/root" GTK_A11Y=none
-"$program" chrome >"$work/out" 2>"$work/log" &
-pid=$!
-
-shoot() { import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
 find_window_origin
 
 wait_for_line '^bounds space-family' "$work/out" "the tiles' bounds"

@@ -56,8 +56,7 @@ command -v tallowin | grep -q "^$prefix/bin/" || fail "the installed tallowin is
 
 tallowin >"$work/first.log" 2>&1 &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true
-[ -n "$window" ] || fail "the window never showed"
+wait_for_window
 
 dbus-monitor --session "type='method_call',interface='org.gtk.Application',member='Open'" >"$work/monitor.log" 2>&1 &
 monitor=$!

@@ -16,20 +16,12 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="drop smoke test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3
-on_display ZORV_SMOKE_DISPLAY --bus "$@"
-make_work
+window_test ZORV_SMOKE_DISPLAY --bus xdotool import python3 -- "$@"
 failed_shot=${TMPDIR:-/tmp}/tallowin-drop-smoke-failed.ppm
-fail_logs=("$work/out" "$work/log" "$work/source_out" "$work/source_log")
 source_pid=
 trap '[ -n "$source_pid" ] && kill "$source_pid" 2>/dev/null; end_work' EXIT
-
-export ZORV_ROOT="$work/root" GTK_A11Y=none
-"$program" drop >"$work/out" 2>"$work/log" &
-pid=$!
-
-shoot() { import -window root -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
-
+start_view drop
+fail_logs+=("$work/source_out" "$work/source_log")
 
 # The magenta square: the window's own origin on the screen.
 find_window_origin

@@ -10,9 +10,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="editor smoke test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool setxkbmap import python3
-on_display ZORV_EDITOR_DISPLAY --bus "$@"
-make_work
+window_test ZORV_EDITOR_DISPLAY --bus xdotool setxkbmap import python3 -- "$@"
 failed_shot=${TMPDIR:-/tmp}/tallowin-editor-failed.ppm
 fail_logs=("$work/log")
 

@@ -19,15 +19,10 @@ fixtures=$(cd "$here/../fixtures" && pwd)
 test_name="first frame test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon tesseract
-on_display ZORV_FIRST_FRAME_DISPLAY --bus "$@"
-make_work
+window_test ZORV_FIRST_FRAME_DISPLAY --bus xdotool import python3 gnome-keyring-daemon tesseract -- "$@"
 shots_name=first-frame
 source "$here/road_steps.sh"
-fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
-unlock_keyring
-start_cloud
-export ZORV_ROOT=$work/root
+start_desktop
 # The pause follows GTK's Cairo renderer, which the program chooses on a software GL (as
 # Xvfb's is) and keeps when it is named.
 export GSK_RENDERER=cairo

@@ -15,19 +15,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="keyboard road test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool gnome-keyring-daemon "$python"
-"$python" -c 'import pyatspi' 2>/dev/null || require_tools python3-pyatspi
-on_display ZORV_KEYBOARD_ROAD_DISPLAY --bus "$@"
-make_work
-fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
-unlock_keyring
-start_cloud
-export ZORV_ROOT=$work/root
-look() { "$python" "$here/accessibility.py" "$@" || fail "pyatspi: $* failed"; }
+require_atspi "$python"
+window_test ZORV_KEYBOARD_ROAD_DISPLAY --bus xdotool gnome-keyring-daemon -- "$@"
+start_desktop
 
-"$program" >"$work/out" 2>&1 &
-pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || fail "the window never showed"
+start_window
 look sign-in
 xdotool type --delay 40 "Ada"
 look field-text Ada

@@ -13,9 +13,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="keyboard smoke test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool setxkbmap xmodmap import python3
-on_display ZORV_KEYBOARD_DISPLAY --bus "$@"
-make_work
+window_test ZORV_KEYBOARD_DISPLAY --bus xdotool setxkbmap xmodmap import python3 -- "$@"
 failed_shot=${TMPDIR:-/tmp}/tallowin-keyboard-failed.ppm
 fail_logs=("$work/log" "$work/entry")
 entry_pid=

@@ -13,9 +13,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="kit smoke test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3
-on_display ZORV_KIT_DISPLAY --bus "$@"
-make_work
+window_test ZORV_KIT_DISPLAY --bus xdotool import python3 -- "$@"
 failed_shot=${TMPDIR:-/tmp}/tallowin-kit-failed.ppm
 fail_logs=("$work/log")
 

@@ -40,8 +40,7 @@ export ZORV_ROOT=$work/root GTK_A11Y=none
 # A support copy that cannot open is logged, and the window opens without it.
 ZORV_SUPPORT_COPY=unknown-copy "$program" >"$work/first.log" 2>&1 &
 pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true
-[ -n "$window" ] || fail "the window never showed"
+wait_for_window
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
 [ "$geometry" = 1440x900 ] || fail "the window is $geometry, not 1440x900"
 # A new data root is signed out of the cloud: the window opens on the sign-in screen, whose

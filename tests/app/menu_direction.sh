@@ -13,18 +13,15 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="menu direction test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session gnome-keyring-daemon "$python"
-"$python" -c 'import pyatspi' 2>/dev/null || require_tools python3-pyatspi
+require_tools xvfb-run xauth dbus-run-session gnome-keyring-daemon
+require_atspi "$python"
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   echo "$test_name skipped: the de_DE.UTF-8 locale is not generated"
   exit 77
 fi
 on_display ZORV_MENU_DIRECTION_DISPLAY --bus "$@"
 make_work
-fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
-unlock_keyring
-start_cloud
-export ZORV_ROOT=$work/root
+start_desktop
 
 LANG=de_DE.UTF-8 LANGUAGE=ar "$program" >"$work/out" 2>&1 &
 pid=$!

@@ -14,9 +14,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="open link test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3 gio update-desktop-database
-on_display ZORV_OPEN_LINK_DISPLAY --bus "$@"
-make_work
+window_test ZORV_OPEN_LINK_DISPLAY --bus xdotool import python3 gio update-desktop-database -- "$@"
 fail_logs=("$work/cloud.log" "$work/out" "$work/gio.log" "$work/root/logs/zorv.log")
 start_cloud
 
@@ -29,12 +27,8 @@ update-desktop-database "$XDG_DATA_HOME/applications"
 printf '[Default Applications]\nx-scheme-handler/tallowin=app.tallowin.Tallowin.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
 
 export ZORV_ROOT=$work/root GTK_A11Y=none
-"$program" >"$work/out" 2>&1 &
-pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true
-[ -n "$window" ] || fail "the window never showed"
+start_window
 
-shoot() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
 # The box around the accent's pixels (the mark's square at the top to the button): the
 # column stays centred as it grows, so its height tells the added line.
 accent() {

@@ -31,22 +31,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="reader road test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool gnome-keyring-daemon "$python"
-"$python" -c 'import pyatspi' 2>/dev/null || require_tools python3-pyatspi
-on_display ZORV_READER_ROAD_DISPLAY --bus "$@"
-make_work
-fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
-unlock_keyring
-start_cloud
-export ZORV_ROOT=$work/root
+require_atspi "$python"
+window_test ZORV_READER_ROAD_DISPLAY --bus xdotool gnome-keyring-daemon -- "$@"
+start_desktop
 # The desktop asks for no animations.
 mkdir -p "$XDG_CONFIG_HOME/gtk-4.0"
 printf '[Settings]\ngtk-enable-animations=false\n' >"$XDG_CONFIG_HOME/gtk-4.0/settings.ini"
-look() { "$python" "$here/accessibility.py" "$@" || fail "pyatspi: $* failed"; }
 
-"$program" >"$work/out" 2>&1 &
-pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || fail "the window never showed"
+start_window
 look sign-in
 look applications tallowin 1
 

@@ -18,19 +18,14 @@ fixtures=$(cd "$here/../fixtures" && pwd)
 test_name="reader screens test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool gnome-keyring-daemon import "$python"
-"$python" -c 'import pyatspi' 2>/dev/null || require_tools python3-pyatspi
-on_display ZORV_READER_SCREENS_DISPLAY --bus "$@"
-make_work
+require_atspi "$python"
+window_test ZORV_READER_SCREENS_DISPLAY --bus xdotool gnome-keyring-daemon import -- "$@"
 shots_name=reader-screens
 source "$here/road_steps.sh"
 unset GTK_A11Y  # the road's steps turn readers off; here they are the point
-fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
-unlock_keyring
-start_cloud
+start_desktop
 use_scripted_agent
-export ZORV_ROOT=$work/root
-look() { "$python" "$here/accessibility.py" "$@" || fail_step "pyatspi: $* failed"; }
+look_failed=fail_step
 
 begin_step "sign-in"
 start_tallowin

@@ -14,15 +14,10 @@ fixtures=$(cd "$here/../fixtures" && pwd)
 test_name="road test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon sqlite3 xclip node
-on_display ZORV_ROAD_DISPLAY --bus "$@"
-make_work
+window_test ZORV_ROAD_DISPLAY --bus xdotool import python3 gnome-keyring-daemon sqlite3 xclip node -- "$@"
 source "$here/road_steps.sh"
-fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
-unlock_keyring
-start_cloud
+start_desktop
 use_scripted_agent
-export ZORV_ROOT=$work/root
 # The MCP server listens on a port the system chooses (kept in mcp-port for the bridge and
 # the copied setup), so another tallowin on this machine holding the default port is never
 # the one this test's client reaches.

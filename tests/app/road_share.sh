@@ -17,11 +17,9 @@ fixtures=$(cd "$here/../fixtures" && pwd)
 test_name="sharing road test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon xclip tesseract
 # Room for the two windows (1440 x 900 each) side by side.
 x_screen=2960x1000x24
-on_display ZORV_ROAD_DISPLAY "$@"
-make_work
+window_test ZORV_ROAD_DISPLAY dbus-run-session xdotool import python3 gnome-keyring-daemon xclip tesseract -- "$@"
 shots_name=road-share
 source "$here/road_steps.sh"
 fail_logs=("$work/cloud.log" "$work/out" "$work/ada/root/logs/zorv.log" "$work/grace/root/logs/zorv.log")

@@ -17,9 +17,7 @@ fixtures=$(cd "$here/../fixtures" && pwd)
 test_name="run twice test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon tesseract setsid
-on_display ZORV_RUN_TWICE_DISPLAY --bus "$@"
-make_work
+window_test ZORV_RUN_TWICE_DISPLAY --bus xdotool import python3 gnome-keyring-daemon tesseract setsid -- "$@"
 shots_name=run-twice
 source "$here/road_steps.sh"
 fail_logs=("$work/out" "$work/root/logs/zorv.log")

@@ -10,10 +10,8 @@ program=$1
 test_name="shared root test"
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session stat
 # Each program gets a session bus of its own below, so none around the test.
-on_display ZORV_SMOKE_DISPLAY "$@"
-make_work
+window_test ZORV_SMOKE_DISPLAY dbus-run-session stat -- "$@"
 root=$work/root
 # Each program's output under its own heading.
 fail() {

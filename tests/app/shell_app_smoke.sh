@@ -11,17 +11,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="shell app smoke test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3
-on_display ZORV_SMOKE_DISPLAY --bus "$@"
-make_work
+window_test ZORV_SMOKE_DISPLAY --bus xdotool import python3 -- "$@"
 failed_shot=${TMPDIR:-/tmp}/tallowin-shell-app-smoke-failed.ppm
-fail_logs=("$work/out" "$work/log")
-
-export ZORV_ROOT="$work/root" GTK_A11Y=none
-"$program" shell >"$work/out" 2>"$work/log" &
-pid=$!
-
-shoot() { import -window root -crop 1600x1000+0+0 -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
+start_view shell
 
 # A digest of the pixels of the 300 x 60 band above the button (where the count is drawn).
 band() {

@@ -255,10 +255,19 @@ struct Window {
     LiveApps& apps() { return *shell->running.apps; }
     app_area::AppScreen const* screen(std::string const& app) { return apps().find(shell->nav.space, app); }
 
-    void open(std::string const& app) {
-        shell->navigate([&](nav::Nav& n) { n.screen = nav::App{app}; });
+    // Draws the window again from what the shell holds now, settled.
+    void redraw() {
         window->window().refresh();
         window->run_until_idle();
+    }
+    // The shell runs the spaces' layout apps from here on, from a redrawn window.
+    void use_layout_apps() {
+        shell->running.layouts = std::make_shared<layout::LayoutApps>();
+        redraw();
+    }
+    void open(std::string const& app) {
+        shell->navigate([&](nav::Nav& n) { n.screen = nav::App{app}; });
+        redraw();
     }
 
     // The texts of the app's tree.
@@ -616,8 +625,7 @@ TEST(ShellApps, UndoNoteUndoesRedoesOnceAndIsForWhoMayChange) {
     space.in_cloud = true;
     for (auto& entry : space.apps)
         entry.changers = zorv_core::roles::AppChangers::Owner;
-    w.window->window().refresh();
-    w.window->run_until_idle();
+    w.redraw();
     EXPECT_FALSE(w.window->bounds("undo-last-change"));
     EXPECT_TRUE(w.window->bounds("app-menu"));
 }
@@ -797,16 +805,13 @@ TEST(ShellLayout, PartsAndActionsAreReadStrictly) {
 TEST(ShellLayout, TheOfficialLayoutDrawsTheWindowAroundTheApp) {
     Window w;
     ASSERT_TRUE(w.live);
-    w.shell->running.layouts = std::make_shared<layout::LayoutApps>();
-    w.window->window().refresh();
-    w.window->run_until_idle();
+    w.use_layout_apps();
     auto& layouts = w.shell->running.layouts->by_space;
     ASSERT_EQ(layouts.size(), 1u);
     auto const& layout = layouts.begin()->second;
     ASSERT_TRUE(w.until([&] { return layout.read().drawn().has_value(); }));
     EXPECT_EQ(layout.read().drawn(), layout::DrawnWindow::WithSidebar);
-    w.window->window().refresh();
-    w.window->run_until_idle();
+    w.redraw();
     auto sidebar = w.window->bounds("layout-sidebar");
     auto area = w.window->bounds("layout-app-area");
     ASSERT_TRUE(sidebar && area);
@@ -824,8 +829,7 @@ TEST(ShellLayout, TheOfficialLayoutDrawsTheWindowAroundTheApp) {
     EXPECT_EQ(*members->array()->front().object()->find("you"), json::Value(true));
 
     auto pushes = layout.read().pushes();
-    w.window->window().refresh();
-    w.window->run_until_idle();
+    w.redraw();
     EXPECT_EQ(layout.read().pushes(), pushes) << "a frame with the same data pushes nothing";
     w.open("counter");
     ASSERT_TRUE(w.shows("counter", "0 taps"));
@@ -849,8 +853,7 @@ TEST(ShellLayout, EveryFrameTriesAnUnopenedSpaceAgain) {
     w.shell->running.layouts = std::make_shared<layout::LayoutApps>();
     auto const& layouts = w.shell->running.layouts->by_space;
     auto frame = [&] {
-        w.window->window().refresh();
-        w.window->run_until_idle();
+        w.redraw();
     };
     for (int n = 0; n < 3; ++n) {
         auto const before = std::count(asked.begin(), asked.end(), w.shell->nav.space);
@@ -879,9 +882,7 @@ TEST(ShellLayout, EveryFrameTriesAnUnopenedSpaceAgain) {
 TEST(ShellLayout, ALayoutStepReloadsTheSpacesLayoutApp) {
     Window w;
     ASSERT_TRUE(w.live);
-    w.shell->running.layouts = std::make_shared<layout::LayoutApps>();
-    w.window->window().refresh();
-    w.window->run_until_idle();
+    w.use_layout_apps();
     auto const& layouts = w.shell->running.layouts->by_space;
     ASSERT_EQ(layouts.size(), 1u);
     auto const layout = layouts.begin()->second;
@@ -910,8 +911,7 @@ TEST(ShellLayout, ALayoutStepReloadsTheSpacesLayoutApp) {
         }
     ASSERT_GT(option, 0u);
     w.shell->navigate([](nav::Nav& n) { n.open_settings_page(nav::SettingsPage::Appearance); });
-    w.window->window().refresh();
-    w.window->run_until_idle();
+    w.redraw();
     ASSERT_TRUE(w.window->click_element("theme-space"));
     w.window->run_until_idle();
     ASSERT_TRUE(w.window->click_element("theme-space-option-" + std::to_string(option)));

@@ -17,22 +17,12 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="sign-in smoke test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon tesseract gdbus
-on_display ZORV_SIGN_IN_DISPLAY --bus "$@"
-make_work
+window_test ZORV_SIGN_IN_DISPLAY --bus xdotool import python3 gnome-keyring-daemon tesseract gdbus -- "$@"
 failed_shot=${TMPDIR:-/tmp}/tallowin-sign-in-smoke-failed.ppm
-fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
-unlock_keyring
+start_desktop
+export GTK_A11Y=none
+start_window
 
-start_cloud
-
-export ZORV_ROOT=$work/root GTK_A11Y=none
-"$program" >"$work/out" 2>&1 &
-pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true
-[ -n "$window" ] || fail "the window never showed"
-
-shoot() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
 # The centre of the accent-coloured "Continue with Google" button, while it shows.
 accent() { shoot && python3 "$here/screenshot_check.py" "$work/shot.ppm" --centre-of ff4f00 2>/dev/null; }
 

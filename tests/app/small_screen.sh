@@ -11,10 +11,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="small screen test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3 tesseract gnome-keyring-daemon
 x_screen=1280x720x24
-on_display ZORV_SMALL_SCREEN_DISPLAY --bus "$@"
-make_work
+window_test ZORV_SMALL_SCREEN_DISPLAY --bus xdotool import python3 tesseract gnome-keyring-daemon -- "$@"
 failed_shot=${TMPDIR:-/tmp}/tallowin-small-screen-failed.ppm
 fail_logs=("$work/log")
 unlock_keyring
@@ -26,7 +24,6 @@ fits() {
   local what=$1
   window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin' | head -1) || true
   [ -n "$window" ] || fail "$what: the window never showed"
-  shoot() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
 
   # The window's whole height (menu bar included) fits the screen's 720 rows.
   fitting() { eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -le 720 ] && [ "$WIDTH" -le 1280 ]; }

@@ -13,18 +13,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="table smoke test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3
-on_display ZORV_SMOKE_DISPLAY --bus "$@"
-make_work
+window_test ZORV_SMOKE_DISPLAY --bus xdotool import python3 -- "$@"
 failed_shot=${TMPDIR:-/tmp}/tallowin-table-smoke-failed.ppm
-fail_logs=("$work/out" "$work/log")
-
-export ZORV_ROOT="$work/root" GTK_A11Y=none
-"$program" table >"$work/out" 2>"$work/log" &
-pid=$!
+start_view table
 
 export here
-shoot() { import -window root -crop 1600x1000+0+0 -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
 
 # The magenta square: the window's own origin on the screen.
 find_window_origin

@@ -16,15 +16,10 @@ fixtures=$(cd "$here/../fixtures" && pwd)
 test_name="welcome sizes test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import python3 gnome-keyring-daemon tesseract
-on_display ZORV_WELCOME_SIZES_DISPLAY --bus "$@"
-make_work
+window_test ZORV_WELCOME_SIZES_DISPLAY --bus xdotool import python3 gnome-keyring-daemon tesseract -- "$@"
 shots_name=welcome-sizes
 source "$here/road_steps.sh"
-fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
-unlock_keyring
-start_cloud
-export ZORV_ROOT=$work/root
+start_desktop
 
 begin_step "sign in"
 start_tallowin

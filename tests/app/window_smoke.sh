@@ -12,9 +12,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="window smoke test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool xclip import python3
-on_display ZORV_SMOKE_DISPLAY --bus "$@"
-make_work
+window_test ZORV_SMOKE_DISPLAY --bus xdotool xclip import python3 -- "$@"
 failed_shot=${TMPDIR:-/tmp}/tallowin-smoke-failed.ppm
 fail_logs=("$work/log")
 

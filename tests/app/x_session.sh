@@ -7,6 +7,10 @@
 #                          a screen larger than the window, and with --bus on a private
 #                          session bus; ARGS are the test's own arguments; the screen is
 #                          1600x1000 unless x_screen says another "WxHxDEPTH"
+#   window_test VAR [--bus] TOOL... -- ARGS...
+#                          how a window test starts: require_tools for Xvfb's tools (with
+#                          --bus, dbus-run-session too) and the TOOLs, on_display VAR [--bus]
+#                          ARGS, make_work
 #   make_work              $work, a scratch folder, and $pid, the program under test: on exit
 #                          the program and the cloud service are ended and the folder removed
 #   start_cloud            the local cloud service $cloud_program, as scripts/run starts it
@@ -36,6 +40,22 @@
 #   unlock_keyring         on the private bus, a gnome-keyring of its own under $work/home,
 #                          unlocked, so that secrets are kept without a prompt (HOME and the
 #                          XDG folders then point below $work)
+#   start_desktop          what a signed-out start of the shipped program meets: its own
+#                          keyring (unlock_keyring), the local cloud service (start_cloud) and
+#                          the data root $work/root; fail prints the cloud's log, the program's
+#                          output ($work/out) and its log
+#   wait_for_window [WHAT] waits 30 s at most for the program's window, $window; the failure
+#                          names WHAT when given
+#   start_window ARGS...   runs $program with ARGS ($pid), its output in $work/out, and waits
+#                          for its window
+#   start_view VIEW        runs the test-views program $program on VIEW over the data root
+#                          $work/root ($pid), its output in $work/out and its errors in
+#                          $work/log, both printed by fail
+#   shoot                  a screenshot to $work/shot.ppm: of $window once a test has one, else
+#                          of the whole screen (a test may define its own)
+#   require_atspi PYTHON   require_tools for PYTHON and its pyatspi module
+#   look ARGS...           runs accessibility.py with ARGS through $python; fails through
+#                          $look_failed (fail unless a test sets another) when a check fails
 
 require_tools() {
   local tool
@@ -64,6 +84,24 @@ on_display() {
   # -noreset: an X server that resets when its last client leaves drops the connections
   # still being made then, as the program's is while the test's screenshots come and go.
   exec env "$variable=1" xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 ${x_screen:-1600x1000x24} -nolisten tcp -noreset" "${bus[@]}" bash "$0" "$@"
+}
+
+window_test() {
+  local variable=$1 bus=() tools=(xvfb-run xauth)
+  shift
+  if [ "${1:-}" = --bus ]; then
+    bus=(--bus)
+    tools+=(dbus-run-session)
+    shift
+  fi
+  while [ "$1" != -- ]; do
+    tools+=("$1")
+    shift
+  done
+  shift
+  require_tools "${tools[@]}"
+  on_display "$variable" "${bus[@]}" "$@"
+  make_work
 }
 
 make_work() {
@@ -200,3 +238,37 @@ unlock_keyring() {
   chmod 700 "$XDG_RUNTIME_DIR"
   printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null || fail "gnome-keyring did not start"
 }
+
+start_desktop() {
+  fail_logs=("$work/cloud.log" "$work/out" "$work/root/logs/zorv.log")
+  unlock_keyring
+  start_cloud
+  export ZORV_ROOT=$work/root
+}
+
+wait_for_window() {
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true
+  [ -n "$window" ] || fail "the window never showed${1:+ ($1)}"
+}
+start_window() {
+  "$program" "$@" >"$work/out" 2>&1 &
+  pid=$!
+  wait_for_window
+}
+
+start_view() {
+  fail_logs=("$work/out" "$work/log")
+  export ZORV_ROOT="$work/root" GTK_A11Y=none
+  "$program" "$1" >"$work/out" 2>"$work/log" &
+  pid=$!
+}
+
+shoot() { import -window "${window:-root}" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }
+
+require_atspi() {
+  require_tools "$1"
+  "$1" -c 'import pyatspi' 2>/dev/null || require_tools python3-pyatspi
+}
+
+look_failed=fail
+look() { "$python" "$here/accessibility.py" "$@" || "$look_failed" "pyatspi: $* failed"; }

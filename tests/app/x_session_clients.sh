@@ -11,9 +11,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_name="X session clients test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth xdotool
-on_display ZORV_CLIENTS_DISPLAY "$@"
-make_work
+window_test ZORV_CLIENTS_DISPLAY xdotool -- "$@"
 
 connect_and_leave() {
   local failed=0

@@ -4,32 +4,41 @@
 
 using namespace zorv_core;
 
+namespace {
+
+using Mapped = std::pair<std::string_view, std::string_view>;
+
+// Each text of `cases` turned by `change` into its pair.
+template<std::size_t N>
+void expect_mapped(std::string (*change)(std::string_view), Mapped const (&cases)[N]) {
+    for (auto [text, changed] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(change(text), changed);
+    }
+}
+
+}
+
 TEST(Ascii, LowersOnlyAsciiCapitals) {
-    std::pair<std::string_view, std::string_view> const cases[] = {
+    Mapped const cases[] = {
         {"", ""},
         {"HTTPS://Example.COM", "https://example.com"},
         {"@[`{", "@[`{"},                      // the bytes just outside A-Z and a-z
         {"ÀÉÎ Straße", "ÀÉÎ straße"},          // UTF-8 letters past ASCII keep their bytes
         {"\xC3\x80\x41\xFF", "\xC3\x80" "a\xFF"},  // invalid UTF-8 too
     };
-    for (auto [text, lowered] : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(ascii::lowered(text), lowered);
-    }
+    expect_mapped(ascii::lowered, cases);
 }
 
 TEST(Ascii, UppersOnlyAsciiSmallLetters) {
-    std::pair<std::string_view, std::string_view> const cases[] = {
+    Mapped const cases[] = {
         {"", ""},
         {"select * From t", "SELECT * FROM T"},
         {"@[`{", "@[`{"},                      // the bytes just outside A-Z and a-z
         {"àéî straße", "àéî STRAßE"},          // UTF-8 letters past ASCII keep their bytes
         {"\xC3\xA0\x61\xFF", "\xC3\xA0" "A\xFF"},  // invalid UTF-8 too
     };
-    for (auto [text, uppered] : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(ascii::uppered(text), uppered);
-    }
+    expect_mapped(ascii::uppered, cases);
 }
 
 TEST(Ascii, ComparesIgnoringAsciiCaseOnly) {

@@ -36,7 +36,25 @@ struct Fixture {
         std::iota(keys.begin(), keys.end(), 0);
         heights.assign(count, height);
     }
+    // The list in a 200 x 300 window of `host`, settled.
+    auto open(headless::Host& host) {
+        auto w = host.open({200, 300}, root());
+        w->run_until_idle();
+        return w;
+    }
 };
+
+// The list scrolled by `dy` over its top left, or drawn again from what it holds now, settled.
+template<class W>
+void scroll_by(W& w, float dy) {
+    w->scroll({50, 50}, {0, dy});
+    w->run_until_idle();
+}
+template<class W>
+void redraw(W& w) {
+    w->window().refresh();
+    w->run_until_idle();
+}
 
 }
 
@@ -44,12 +62,10 @@ TEST(VariableList, MeasuresRowsInViewAndBuildsNoOthers) {
     headless::Host host;
     Fixture f;
     f.rows(1000, 50);
-    auto w = host.open({200, 300}, f.root());
-    w->run_until_idle();
+    auto w = f.open(host);
     // Settled: two 50 px rows fill the box, one more past the edge.
     f.built = 0;
-    w->window().refresh();
-    w->run_until_idle();
+    redraw(w);
     EXPECT_EQ(f.built, 3);
     EXPECT_EQ(w->bounds("row#1")->top(), 50);
     EXPECT_FALSE(w->bounds("row#3"));
@@ -63,10 +79,8 @@ TEST(VariableList, FirstVisibleRowStaysWhenRowsAboveChange) {
     Fixture f;
     f.rows(200, 30);
     f.estimate = 30;  // so the offset lands on row 20 before it is measured
-    auto w = host.open({200, 300}, f.root());
-    w->run_until_idle();
-    w->scroll({50, 50}, {0, -615});  // row 20 at 600, 15 px into it
-    w->run_until_idle();
+    auto w = f.open(host);
+    scroll_by(w, -615);  // row 20 at 600, 15 px into it
     auto before = w->bounds("row#20");
     ASSERT_TRUE(before);
 
@@ -76,16 +90,14 @@ TEST(VariableList, FirstVisibleRowStaysWhenRowsAboveChange) {
     f.state->heights[5] = 90;
     f.keys.insert(f.keys.begin(), {1000, 1001});
     f.heights.insert(f.heights.begin(), {40, 40});
-    w->window().refresh();
-    w->run_until_idle();
+    redraw(w);
     auto after = w->bounds("row#20");
     ASSERT_TRUE(after);
     EXPECT_FLOAT_EQ(after->top(), before->top());
 
     // A row in view that turns out taller moves only what lies below it.
     f.heights[22] = 100;  // row key 20 is at index 22 now
-    w->window().refresh();
-    w->run_until_idle();
+    redraw(w);
     EXPECT_FLOAT_EQ(w->bounds("row#20")->top(), before->top());
     EXPECT_FLOAT_EQ(w->bounds("row#21")->top(), before->top() + 100);
 }
@@ -94,15 +106,12 @@ TEST(VariableList, RemovingTheAnchorRowKeepsTheOffsetAndForgetsItsHeight) {
     headless::Host host;
     Fixture f;
     f.rows(100, 30);
-    auto w = host.open({200, 300}, f.root());
-    w->run_until_idle();
-    w->scroll({50, 50}, {0, -300});
-    w->run_until_idle();
+    auto w = f.open(host);
+    scroll_by(w, -300);
     ASSERT_TRUE(f.state->heights.count(10));
     f.keys.erase(f.keys.begin() + 10);
     f.heights.erase(f.heights.begin() + 10);
-    w->window().refresh();
-    w->run_until_idle();
+    redraw(w);
     EXPECT_FALSE(f.state->heights.count(10));
     EXPECT_FLOAT_EQ(f.state->scroll.offset().y, -300);
     EXPECT_FLOAT_EQ(w->bounds("row#11")->top(), 0);
@@ -112,14 +121,11 @@ TEST(VariableList, ShortAndEmptyListsDoNotScroll) {
     headless::Host host;
     Fixture f;
     f.rows(2, 30);
-    auto w = host.open({200, 300}, f.root());
-    w->run_until_idle();
-    w->scroll({50, 50}, {0, -100});
-    w->run_until_idle();
+    auto w = f.open(host);
+    scroll_by(w, -100);
     EXPECT_EQ(f.state->scroll.offset().y, 0);
     f.rows(0, 30);
-    w->window().refresh();
-    w->run_until_idle();
+    redraw(w);
     EXPECT_FALSE(w->bounds("row#0"));
     EXPECT_EQ(f.state->scroll.max_offset().y, 0);
 }

@@ -22,7 +22,16 @@ struct Heard {
         auto const* rows = std::get_if<host::Rows>(&answers.back());
         return rows ? rows->rows.size() : 0;
     }
+    // What a watcher is answered, kept in `answers`.
+    auto keep() {
+        return [this](host::QueryAnswer answer) { answers.push_back(std::move(answer)); };
+    }
 };
+
+// Watches `app`'s to-do query on `space`, keeping its answers in `heard`.
+auto watch_todo(Space const& space, std::string const& app, Heard& heard) {
+    return zorv_host::space::subscribe_to(space, app, {app, host_test::todo_query(), {}}, heard.keep());
+}
 
 Space todo_space(Scratch& scratch) {
     auto space = scratch.host().create_space("alpha").value();
@@ -45,8 +54,7 @@ TEST(Watchers, AnswerOnSubscribingAndAgainWhenTheirTableChanges) {
     Heard heard;
     std::vector<host::DataChange> changes;
     auto listening = space.subscribe([&](host::DataChange const& change) { changes.push_back(change); });
-    auto end = zorv_host::space::subscribe_to(space, "todo", {"todo", host_test::todo_query(), {}},
-                                              [&](host::QueryAnswer answer) { heard.answers.push_back(std::move(answer)); });
+    auto end = watch_todo(space, "todo", heard);
     ASSERT_EQ(heard.answers.size(), 1u);  // before subscribe_to returned
     EXPECT_EQ(heard.rows_of_last(), 0u);
 
@@ -74,9 +82,8 @@ TEST(Watchers, AFailedQueryIsAnsweredAgainOnlyByAChangeOfEverything) {
     Heard failing, working;
     auto end_failing = zorv_host::space::subscribe_to(
         space, "todo", {"todo", zorv_core::Fingerprint::of_template(std::span<std::string const>(broken)), {}},
-        [&](host::QueryAnswer answer) { failing.answers.push_back(std::move(answer)); });
-    auto end_working = zorv_host::space::subscribe_to(space, "todo", {"todo", host_test::todo_query(), {}},
-                                                      [&](host::QueryAnswer answer) { working.answers.push_back(std::move(answer)); });
+        failing.keep());
+    auto end_working = watch_todo(space, "todo", working);
     ASSERT_EQ(failing.answers.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<host::Problem>(failing.answers[0]));
 
@@ -95,8 +102,7 @@ TEST(Watchers, AChangeOfEverythingSkipsWatchersWhoseAppCodeChanged) {
     Scratch scratch;
     auto space = todo_space(scratch);
     Heard heard;
-    auto end = zorv_host::space::subscribe_to(space, "todo", {"todo", host_test::todo_query(), {}},
-                                              [&](host::QueryAnswer answer) { heard.answers.push_back(std::move(answer)); });
+    auto end = watch_todo(space, "todo", heard);
     auto const version = zorv_host::space::code_version(space, "todo");
     ASSERT_TRUE(version);
     host_test::land(space, {{"todo", host_test::todo_app("Tasks")}});  // new sources: a new code version
@@ -104,8 +110,7 @@ TEST(Watchers, AChangeOfEverythingSkipsWatchersWhoseAppCodeChanged) {
     EXPECT_EQ(heard.answers.size(), 1u);
 
     Heard unrecorded;  // an app without sources on both sides still counts as unchanged
-    auto end_other = zorv_host::space::subscribe_to(space, "ghost", {"ghost", host_test::todo_query(), {}},
-                                                    [&](host::QueryAnswer answer) { unrecorded.answers.push_back(std::move(answer)); });
+    auto end_other = watch_todo(space, "ghost", unrecorded);
     space.notify({{}, true});
     EXPECT_EQ(unrecorded.answers.size(), 2u);
     EXPECT_EQ(heard.answers.size(), 1u);

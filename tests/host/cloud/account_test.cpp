@@ -3,7 +3,6 @@
 #include "host/cloud/account.h"
 #include "host/cloud/calls.h"
 #include "host/cloud/spaces.h"
-#include "host/turns/answer.h"
 #include "host/cloud/sign_in.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +40,6 @@ TEST(CloudMcp, ClientsOfTheAccountAgainstTheLocalCloud) {
 }
 
 TEST(CloudMcp, AClientTheCloudAllowedHasItsChangesTakenBackAndNoOneElses) {
-    namespace protocol = zorv_core::protocol;
     namespace host = zorv_core::host;
     cloud_test::CloudFixture cloud(true);
     auto& ann = cloud.root("ann");
@@ -49,11 +47,7 @@ TEST(CloudMcp, AClientTheCloudAllowedHasItsChangesTakenBackAndNoOneElses) {
     ASSERT_TRUE(ann_shared);
     auto& space = *ann_shared;
     auto& link = *space.link();
-    Files files = {{"app.json", R"({"id":"notes","name":"Notes","icon":"file","color":"blue"})"},
-                   {"schema.ts", "import { table, text } from \"zorv/schema\";\nexport const notes = table(\"notes\", { title: text() });\n"},
-                   {"app.tsx", "import { Box } from \"zorv\";\nexport default function App() { return <Box />; }\n"}};
-    auto const landed = turns::answer_turn(space, protocol::turn_ask::Apply{"turn-1", std::nullopt, "zorv:host", "Make notes", {{"notes", std::nullopt, {files}, std::nullopt}}});
-    ASSERT_TRUE(landed && *landed && std::holds_alternative<protocol::turn_answer::Landed>(**landed));
+    ASSERT_TRUE(cloud_test::land_bare_notes(space));
 
     // The client is made through the cloud's own route, as the account allows it.
     auto const carrier = signed_in_carrier(ann).value();

@@ -5,6 +5,7 @@
 #include "runtime/compile/service.h"
 #include "host/cloud/sign_in.h"
 #include "host/cloud/spaces.h"
+#include "host/turns/answer.h"
 #include "host/identity.h"
 #include "host/system.h"
 
@@ -177,6 +178,26 @@ std::optional<Joined> join_by_invitation(CloudFixture& cloud, zorv_host::Host& o
         return std::nullopt;
     }
     return Joined{&joiner, std::move(*offered)};
+}
+
+std::optional<Joined> ben_joins(CloudFixture& cloud, zorv_host::Host& owner, std::string const& space) {
+    zorv_host::cloud::InvitationAsked asked;
+    asked.whom = zorv_host::cloud::Whom::Anyone;
+    return join_by_invitation(cloud, owner, space, asked, "ben", "Ben", "b");
+}
+
+bool land_bare_notes(zorv_host::space::Space const& space) {
+    namespace protocol = zorv_core::protocol;
+    zorv_host::turns::Files files = {
+        {"app.json", R"({"id":"notes","name":"Notes","icon":"file","color":"blue"})"},
+        {"schema.ts", "import { table, text } from \"zorv/schema\";\nexport const notes = table(\"notes\", { title: text() });\n"},
+        {"app.tsx", "import { Box } from \"zorv\";\nexport default function App() { return <Box />; }\n"}};
+    auto const landed = zorv_host::turns::answer_turn(
+        space, protocol::turn_ask::Apply{"turn-1", std::nullopt, "zorv:host", "Make notes", {{"notes", std::nullopt, {files}, std::nullopt}}});
+    if (landed && *landed && std::holds_alternative<protocol::turn_answer::Landed>(**landed))
+        return true;
+    ADD_FAILURE() << "the notes app did not land";
+    return false;
 }
 
 std::optional<zorv_host::space::Space> ann_makes_shared(zorv_host::Host& ann, bool reached) {

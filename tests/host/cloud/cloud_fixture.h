@@ -85,6 +85,15 @@ std::optional<Joined> join_by_invitation(CloudFixture& cloud, zorv_host::Host& o
                                          zorv_host::cloud::InvitationAsked const& asked, std::string const& root,
                                          std::string const& person, std::string const& device);
 
+// `owner` invites anyone to the cloud space `space` in the default role, and Ben, on a new
+// root "ben" signed in from "b", takes the invitation.
+std::optional<Joined> ben_joins(CloudFixture& cloud, zorv_host::Host& owner, std::string const& space);
+
+// Lands, as the host's turn "turn-1", a notes app (a "notes" table with a title) whose
+// screen is an empty box. False when it does not land, with the answer added to the test's
+// failures.
+bool land_bare_notes(zorv_host::space::Space const& space);
+
 // Ann signs in by name on `ann` and makes the cloud space "shared" (Shared, S, blue)
 // there; with `reached`, once its link is reached. None when a step fails, with that
 // step's problem added to the test's failures.

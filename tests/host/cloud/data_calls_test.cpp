@@ -112,9 +112,7 @@ TEST(CloudData, APlainMembersExportIsNotTheirRole) {
     auto made = cloud_test::ann_makes_shared(ann);
     ASSERT_TRUE(made);
     auto const id = made->link()->cloud_id();
-    InvitationAsked asked;
-    asked.whom = Whom::Anyone;
-    auto const joined = cloud_test::join_by_invitation(cloud, ann, id, asked, "ben", "Ben", "b");
+    auto const joined = cloud_test::ben_joins(cloud, ann, id);
     ASSERT_TRUE(joined);
     auto& ben = *joined->root;
     auto const opened = open_cloud_space(ben, "ours", id);

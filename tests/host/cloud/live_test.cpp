@@ -59,9 +59,7 @@ TEST(CloudLive, PresenceAndPointersReachTheOtherRoot) {
     auto ann_space = cloud_test::ann_makes_shared(ann);
     ASSERT_TRUE(ann_space);
     auto const space = ann_space->link()->cloud_id();
-    InvitationAsked asked;
-    asked.whom = Whom::Anyone;
-    auto const joined = cloud_test::join_by_invitation(cloud, ann, space, asked, "ben", "Ben", "b");
+    auto const joined = cloud_test::ben_joins(cloud, ann, space);
     ASSERT_TRUE(joined);
     auto& ben = *joined->root;
     auto ben_space = open_cloud_space(ben, "shared", space);
@@ -111,20 +109,14 @@ TEST(CloudLive, PresenceChannelMessagesAndTypingReachTheWindowsOfBothRoots) {
     ASSERT_TRUE(ann_shared);
     auto& ann_space = *ann_shared;
     auto& ann_link = *ann_space.link();
-    Files files = {{"app.json", R"({"id":"notes","name":"Notes","icon":"file","color":"blue"})"},
-                   {"schema.ts", "import { table, text } from \"zorv/schema\";\nexport const notes = table(\"notes\", { title: text() });\n"},
-                   {"app.tsx", "import { Box } from \"zorv\";\nexport default function App() { return <Box />; }\n"}};
-    auto const landed = turns::answer_turn(ann_space, protocol::turn_ask::Apply{"turn-1", std::nullopt, "zorv:host", "Make notes", {{"notes", std::nullopt, {files}, std::nullopt}}});
-    ASSERT_TRUE(landed && *landed && std::holds_alternative<protocol::turn_answer::Landed>(**landed));
+    ASSERT_TRUE(cloud_test::land_bare_notes(ann_space));
     zorv_core::host::Write write{"notes", {zorv_core::host::Edit(zorv_core::host::Insert{"notes", json::Object().add("title", "milk")})}, "Add milk"};
     ASSERT_TRUE(write_on_behalf(ann_space, write, {}));
     auto const row = read_for_client(ann_space, {"notes", "select id from notes", {}, std::nullopt}).value();
     ASSERT_EQ(row.size(), 1u);
     auto const cell = "notes/" + json::compact(*row[0].find("id")) + "/title";
 
-    InvitationAsked asked;
-    asked.whom = Whom::Anyone;
-    auto const joined = cloud_test::join_by_invitation(cloud, ann, ann_link.cloud_id(), asked, "ben", "Ben", "b");
+    auto const joined = cloud_test::ben_joins(cloud, ann, ann_link.cloud_id());
     ASSERT_TRUE(joined);
     auto& ben = *joined->root;
     auto ben_space = open_cloud_space(ben, "shared", ann_link.cloud_id()).value();

@@ -45,6 +45,22 @@ std::vector<zorv_test::BreakCase> read_cases(std::string const& name) {
     return cases;
 }
 
+// Every stop of forward steps through `text` (0 first), as `step` (the editor's step or
+// word step from an offset) takes them, until a step stays put.
+template<class Step>
+std::vector<std::size_t> forward_stops(Harness& h, std::string const& text, Step step) {
+    h.update([&](Editor& e, Cx& cx) { e.set_text(text, cx); });
+    std::vector<std::size_t> stops{0};
+    std::size_t at = 0;
+    for (std::size_t guard = 0; guard < text.size() + 2; ++guard) {
+        std::size_t next = step(h.e(), at);
+        if (next == at)
+            break;
+        stops.push_back(at = next);
+    }
+    return stops;
+}
+
 }
 
 TEST(EditorMotion, StepsCrossOneVisibleCharacterAndKeepTheSideOfHiddenSyntax) {
@@ -132,15 +148,7 @@ TEST(EditorMotion, CaretStepsAgreeWithUnicodeGraphemeBreakTests) {
     Harness h(std::string("text"));
     std::size_t failures = 0;
     for (auto const& c : cases) {
-        h.update([&](Editor& e, Cx& cx) { e.set_text(c.text, cx); });
-        std::vector<std::size_t> stops{0};
-        std::size_t at = 0;
-        for (std::size_t guard = 0; guard < c.text.size() + 2; ++guard) {
-            std::size_t next = h.e().step(at, true);
-            if (next == at)
-                break;
-            stops.push_back(at = next);
-        }
+        auto const stops = forward_stops(h, c.text, [](Editor const& e, std::size_t at) { return e.step(at, true); });
         if (stops != c.boundaries && ++failures <= 5)
             ADD_FAILURE() << "steps differ for a case of " << c.text.size() << " bytes";
     }
@@ -153,16 +161,10 @@ TEST(EditorMotion, WordStopsAreUnicodeWordBoundaries) {
     Harness h(std::string("text"));
     std::size_t failures = 0;
     for (auto const& c : cases) {
-        h.update([&](Editor& e, Cx& cx) { e.set_text(c.text, cx); });
-        std::size_t at = 0;
-        for (std::size_t guard = 0; guard < c.text.size() + 2; ++guard) {
-            std::size_t next = h.e().word_step(at, true);
-            if (next == at)
-                break;
-            at = next;
-            if (std::find(c.boundaries.begin(), c.boundaries.end(), at) == c.boundaries.end() && ++failures <= 5)
-                ADD_FAILURE() << "a word stop off a boundary at " << at;
-        }
+        auto const stops = forward_stops(h, c.text, [](Editor const& e, std::size_t at) { return e.word_step(at, true); });
+        for (auto at = stops.begin() + 1; at != stops.end(); ++at)
+            if (std::find(c.boundaries.begin(), c.boundaries.end(), *at) == c.boundaries.end() && ++failures <= 5)
+                ADD_FAILURE() << "a word stop off a boundary at " << *at;
     }
     EXPECT_EQ(failures, 0u);
 }

@@ -11,12 +11,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../app" && pwd)
 test_name="accessibility bus test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool "$python"
-"$python" -c 'import pyatspi' 2>/dev/null || require_tools python3-pyatspi
-on_display ZORV_ATSPI_DISPLAY --bus "$@"
-make_work
+require_atspi "$python"
+window_test ZORV_ATSPI_DISPLAY --bus xdotool -- "$@"
 fail_logs=("$work/log")
-look() { "$python" "$here/accessibility.py" "$@" || fail "pyatspi: $* failed"; }
 
 "$program" >"$work/log" 2>&1 &
 pid=$!

@@ -13,17 +13,12 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../app" && pwd)
 test_name="input method test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool
-on_display ZORV_IME_DISPLAY --bus "$@"
-make_work
+window_test ZORV_IME_DISPLAY --bus xdotool -- "$@"
 log=$work/im.log
 fail_logs=("$work/out" "$log")
 export GTK_A11Y=none GTK_PATH=$modules GTK_IM_MODULE=zorv-logging ZORV_LOGGING_IM_LOG=$log
 
-"$program" >"$work/out" 2>&1 &
-pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true
-[ -n "$window" ] || fail "the window never showed"
+start_window
 wait_for_line '^focus-in$' "$log" "the input method's focus-in before any field has focus"
 grep -q '^client ' "$log" || fail "the input method context never got its client widget"
 client_line=$(grep -n '^client ' "$log" | tail -n 1 | cut -d: -f1)

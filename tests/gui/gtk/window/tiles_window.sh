@@ -11,10 +11,8 @@ check=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/tiles_check.py
 test_name="tile edge test"
 source "$here/x_session.sh"
 
-require_tools xvfb-run xauth dbus-run-session xdotool import "$python"
 x_screen=2400x1800x24
-on_display ZORV_TILES_DISPLAY --bus "$@"
-make_work
+window_test ZORV_TILES_DISPLAY --bus xdotool import "$python" -- "$@"
 fail_logs=("$work/log" "$work/check")
 export GTK_A11Y=none
 
@@ -22,8 +20,7 @@ for renderer in cairo gl; do
   for scale in 1 2; do
     GSK_RENDERER=$renderer GDK_SCALE=$scale "$program" >"$work/log" 2>&1 &
     pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^tallowin$' | head -1) || true
-    [ -n "$window" ] || fail "the window never showed ($renderer, scale $scale)"
+    wait_for_window "$renderer, scale $scale"
     # Polled until the shot shows the picture: the first frames may not be on screen yet.
     clean() { import -window "$window" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null && "$python" "$check" "$work/shot.ppm" "$scale" >"$work/check" 2>&1; }
     wait_until "tiles that meet cleanly ($renderer, scale $scale)" clean
