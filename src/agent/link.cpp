@@ -3,13 +3,21 @@
 #include "core/base64.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
-
-#include <fstream>
+#include "core/whole_file.h"
 
 namespace zorv_agent::link {
 
 namespace fs = std::filesystem;
 using namespace zorv_core::agent;
+
+std::optional<Command> next_command(channel::Receiver<Command>& commands) {
+    auto polled = commands.poll();
+    if (auto* command = std::get_if<Command>(&polled))
+        return std::move(*command);
+    if (std::holds_alternative<channel::Closed>(polled))
+        return Stop{};
+    return std::nullopt;
+}
 
 std::optional<fs::path> SessionPlan::existing_folder() const {
     if (folder.empty())
@@ -120,13 +128,10 @@ std::optional<ShellCommand> shell_command(std::optional<std::string> const& text
 std::vector<PictureData> picture_data(std::vector<hub::PromptPicture> const& pictures) {
     std::vector<PictureData> out;
     for (auto const& picture : pictures) {
-        std::ifstream in(picture.path, std::ios::binary);
-        if (!in)
+        auto const bytes = zorv_core::whole_file::read(picture.path);
+        if (!bytes)
             continue;
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        if (in.bad())
-            continue;
-        out.push_back({picture.media_type, zorv_core::base64::encode(bytes)});
+        out.push_back({picture.media_type, zorv_core::base64::encode(*bytes)});
     }
     return out;
 }

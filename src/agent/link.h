@@ -42,6 +42,9 @@ struct Answer {
 };
 struct Stop {};
 using Command = std::variant<PromptCommand, Cancel, Answer, Stop>;
+// The command that waits on `commands`; a Stop once every sender is gone (nobody can ask
+// anything more of the session); none while nothing waits.
+std::optional<Command> next_command(channel::Receiver<Command>& commands);
 
 struct SessionPlan {
     command::AgentCommand command;  // resolved and isolated

@@ -4,8 +4,8 @@
 // `Badges` is a handle: copies share one map from "<space>/<app>" to the badge, ordered
 // by the key's bytes; an app without a badge has no entry. Loading never fails (a missing
 // or unreadable file gives an empty map, and the file is left as it is). Changes save the
-// whole map atomically; a failed save is returned and the change stays in memory. Used on
-// the UI thread only.
+// whole map atomically, but never over a file that is there and can't be read; a failed
+// save is returned and the change stays in memory. Used on the UI thread only.
 //
 // The file: one pretty object, keys in the map's order, a count as {"count": n} and a dot
 // as "dot", no trailing newline. Reading keeps the last of repeated keys and refuses any

@@ -2,21 +2,7 @@
 
 #include "core/atomic_file.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace zorv_mac::json_file {
-
-std::optional<std::string> read(std::filesystem::path const& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return std::move(bytes).str();
-}
 
 std::string text(zorv_core::json::Value const& value) {
     auto out = zorv_core::json::pretty(value);
@@ -25,8 +11,16 @@ std::string text(zorv_core::json::Value const& value) {
     return out;
 }
 
+zorv_core::Result<void> replace(std::filesystem::path const& file, std::string_view text) {
+    if (auto const kept = read(file); !kept && !kept.error().absent())
+        return zorv_core::make_unexpected(zorv_core::Error::failed("it is there and can't be read (" + kept.error().reason() +
+                                                                   "), so it is left as it is")
+                                              .context("write " + file.string()));
+    return zorv_core::atomic_file::write(file, text);
+}
+
 zorv_core::Result<void> write(std::filesystem::path const& file, zorv_core::json::Value const& value) {
-    return zorv_core::atomic_file::write(file, text(value));
+    return replace(file, text(value));
 }
 
 }

@@ -4,8 +4,9 @@
 //
 // `Permissions` is a handle: copies share one list, which lives as long as the last copy.
 // Loading never fails (a missing or unreadable file gives an empty list, and the file is
-// left as it is). Every change that alters the list saves it whole and atomically; a failed
-// save is returned and the change stays in memory. Used on the UI thread only.
+// left as it is). Every change that alters the list saves it whole and atomically, but never
+// over a file that is there and can't be read; a failed save is returned and the change
+// stays in memory. Used on the UI thread only.
 //
 // The file: {"grants": [{"space": …, "app": …, "use": "camera"|"microphone"|"notifications"}, …]},
 // pretty, no trailing newline. Reading refuses a missing key, an unknown use, a repeated

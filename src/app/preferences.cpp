@@ -174,7 +174,7 @@ std::optional<std::filesystem::path> keep_damaged(std::filesystem::path const& r
 Opened open(std::filesystem::path const& root) {
     auto const text = json_file::read(root / file_name);
     if (!text)
-        return {Preferences::fresh(), false, std::nullopt};
+        return {Preferences::fresh(), !text.error().absent(), std::nullopt};
     if (auto preferences = read(*text))
         return {std::move(*preferences), false, std::nullopt};
     Opened opened{Preferences::fresh(), true, keep_damaged(root, *text)};
@@ -190,7 +190,7 @@ std::optional<std::string> kept_member_id(std::filesystem::path const& root) {
         text->pop_back();
     if (!is_member_id(*text))
         return std::nullopt;
-    return text;
+    return std::move(*text);
 }
 
 zorv_core::Result<void> keep_member_id(std::filesystem::path const& root, std::string const& id) {

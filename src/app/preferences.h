@@ -3,7 +3,8 @@
 // The one owner (the live state) loads it once, changes the public fields directly and
 // saves after each change. Loading never fails: a missing or unreadable file gives the
 // fresh record, and the file is left as it is. Saving replaces the file whole (a temporary
-// beside it, renamed over it), so a failed save keeps the previous settings and member id.
+// beside it, renamed over it), so a failed save keeps the previous settings and member id;
+// a file that is there and can't be read is never replaced.
 //
 // The file is one pretty object with the fields' keys in the order below; "name" and
 // "member" are written as null when absent, "cloud" and "seen_version" left out. Reading

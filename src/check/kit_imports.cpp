@@ -4,10 +4,10 @@ namespace zorv_check::kit_imports {
 
 using syntax::no_node;
 
-std::vector<KitImport> of(syntax::Tree const& t) {
+std::vector<KitImport> of(syntax::Tree const& t, std::string_view module) {
     std::vector<KitImport> out;
     for (auto s : t.in(0, "statements")) {
-        if (!t.is(s, "ImportDeclaration") || t.value(t.one(s, "moduleSpecifier")) != "zorv")
+        if (!t.is(s, "ImportDeclaration") || t.value(t.one(s, "moduleSpecifier")) != module)
             continue;
         auto clause = t.one(s, "importClause");
         if (clause == no_node || (t.node(clause).flags & syntax::flag_type_only))
@@ -23,9 +23,9 @@ std::vector<KitImport> of(syntax::Tree const& t) {
     return out;
 }
 
-std::vector<std::string> local_names(syntax::Tree const& t, std::string_view kit) {
+std::vector<std::string> local_names(syntax::Tree const& t, std::string_view kit, std::string_view module) {
     std::vector<std::string> out;
-    for (auto& import : of(t))
+    for (auto& import : of(t, module))
         if (import.kit == kit)
             out.push_back(std::move(import.local));
     return out;

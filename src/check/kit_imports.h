@@ -1,5 +1,6 @@
-// kit_imports: the names a file imports from the component kit "zorv" as values: the named
-// imports that neither their declaration nor their own name marks "type".
+// kit_imports: the names a file imports from a module of the component kit ("zorv", or
+// "zorv/layout" for the layout file) as values: the named imports that neither their
+// declaration nor their own name marks "type".
 #pragma once
 
 #include "check/syntax.h"
@@ -16,8 +17,8 @@ struct KitImport {
 };
 
 // In the order the file writes them.
-std::vector<KitImport> of(syntax::Tree const& t);
-// The local names the kit's export `kit` is imported under.
-std::vector<std::string> local_names(syntax::Tree const& t, std::string_view kit);
+std::vector<KitImport> of(syntax::Tree const& t, std::string_view module = "zorv");
+// The local names the module's export `kit` is imported under.
+std::vector<std::string> local_names(syntax::Tree const& t, std::string_view kit, std::string_view module = "zorv");
 
 }

@@ -1,5 +1,6 @@
 #include "check/queries.h"
 
+#include "check/kit_imports.h"
 #include "check/queries_messages.h"
 #include "check/wording.h"
 #include "core/ascii.h"
@@ -65,23 +66,6 @@ private:
     std::vector<std::string> m_uses;
     std::vector<catalog::CatalogTable> m_tables;
 };
-
-// The local names of sql imported by name from "zorv".
-std::vector<std::string> sql_names(Tree const& t) {
-    std::vector<std::string> out;
-    for (auto s : t.in(0, "statements")) {
-        if (!t.is(s, "ImportDeclaration") || t.value(t.one(s, "moduleSpecifier")) != "zorv")
-            continue;
-        auto clause = t.one(s, "importClause");
-        for (auto spec : t.in(t.one(clause, "namedBindings"), "elements")) {
-            auto property = t.one(spec, "propertyName");
-            auto local = t.one(spec, "name");
-            if (t.value(property == no_node ? local : property) == "sql")
-                out.emplace_back(t.value(local));
-        }
-    }
-    return out;
-}
 
 // Whether a text can import the tag at all: its name is written out, or escaped (\u, \x).
 bool may_import_sql(std::string_view text) {
@@ -279,7 +263,7 @@ std::vector<Diagnostic> source_problems(syntax::Frontend& frontend, files::Sourc
     if (!tree || (*tree)->has_errors())
         return {};
     auto const& t = **tree;
-    Checking c{t, source, tables, sql_names(t), source.path == "functions.ts", {}};
+    Checking c{t, source, tables, kit_imports::local_names(t, "sql"), source.path == "functions.ts", {}};
     for (NodeId i = 1; i < t.nodes.size(); ++i) {
         if (t.is(i, "CallExpression"))
             call_query_problems(c, i);
@@ -340,7 +324,7 @@ std::vector<sql::Template> templates(syntax::Frontend& frontend, std::map<std::s
         if (!tree || (*tree)->has_errors())
             continue;
         auto const& t = **tree;
-        auto names = sql_names(t);
+        auto names = kit_imports::local_names(t, "sql");
         for (NodeId i = 1; i < t.nodes.size(); ++i)
             if (is_sql(t, i, names)) {
                 auto q = query_of(t, bytes, i);

@@ -2,6 +2,7 @@
 
 #include "check/file_rules.h"
 #include "check/imports.h"
+#include "check/kit_imports.h"
 #include "check/file_rules_messages.h"
 #include "check/rules_messages.h"
 #include "check/schema.h"
@@ -18,7 +19,6 @@ namespace zorv_check::rules {
 namespace m = rules_messages;
 namespace json = zorv_core::json;
 using syntax::NodeId;
-using syntax::no_node;
 using wording::filled;
 using zorv_core::app::AppManifest;
 
@@ -108,24 +108,13 @@ bool default_export(syntax::Tree const& t) {
 
 // Whether the file draws AppArea of "zorv/layout" as a JSX element.
 bool draws_app_area(syntax::Tree const& t) {
-    std::set<std::string> locals;
-    for (auto s : t.in(0, "statements")) {
-        if (!t.is(s, "ImportDeclaration") || t.value(t.one(s, "moduleSpecifier")) != "zorv/layout")
-            continue;
-        auto clause = t.one(s, "importClause");
-        for (auto spec : t.in(t.one(clause, "namedBindings"), "elements")) {
-            auto property = t.one(spec, "propertyName");
-            auto name = t.one(spec, "name");
-            if (t.value(property == no_node ? name : property) == "AppArea")
-                locals.insert(std::string(t.value(name)));
-        }
-    }
+    auto const locals = kit_imports::local_names(t, "AppArea", "zorv/layout");
     if (locals.empty())
         return false;
     for (NodeId i = 0; i < t.nodes.size(); ++i)
         if (t.is(i, "JsxSelfClosingElement") || t.is(i, "JsxOpeningElement")) {
             auto tag = t.one(i, "tagName");
-            if (t.is(tag, "Identifier") && locals.count(std::string(t.value(tag))))
+            if (t.is(tag, "Identifier") && std::find(locals.begin(), locals.end(), t.value(tag)) != locals.end())
                 return true;
         }
     return false;

@@ -5,14 +5,13 @@
 #include "core/hex.h"
 #include "core/json/read.h"
 #include "core/log.h"
+#include "core/random_bytes.h"
 #include "core/sha256.h"
 #include "core/whole_file.h"
 
 #include <openssl/crypto.h>
-#include <sys/random.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 
 namespace zorv_devcloud::state {
@@ -23,15 +22,8 @@ using zorv_core::Result;
 
 std::string random_bytes(std::size_t count) {
     std::string bytes(count, '\0');
-    std::size_t got = 0;
-    while (got < count) {
-        auto const n = ::getrandom(bytes.data() + got, count - got, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            std::abort();  // no randomness, no tokens: nothing safe is left to do
-        got += static_cast<std::size_t>(n);
-    }
+    if (!zorv_core::random_bytes::fill(std::as_writable_bytes(std::span(bytes))))
+        std::abort();  // no randomness, no tokens: nothing safe is left to do
     return bytes;
 }
 

@@ -1,16 +1,17 @@
 #include "host/system.h"
 
+#include "core/random_bytes.h"
+
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
-
-#include <sys/random.h>
 
 #include <array>
 #include <atomic>
 #include <cassert>
 #include <cstdio>
 #include <memory>
+#include <span>
 
 namespace zorv_host::system {
 
@@ -36,12 +37,8 @@ struct Keys {
 
 Keys random_keys() {
     std::array<std::uint64_t, 2> keys{};
-    auto* bytes = reinterpret_cast<char*>(keys.data());
-    std::size_t got = 0;
-    while (got < sizeof keys) {
-        auto const n = getrandom(bytes + got, sizeof keys - got, 0);
-        if (n > 0)
-            got += static_cast<std::size_t>(n);
+    // Ids made without keys could be guessed: the source is asked until it gives them.
+    while (!zorv_core::random_bytes::fill(std::as_writable_bytes(std::span(keys)))) {
     }
     return {keys[0], keys[1]};
 }

@@ -96,5 +96,17 @@ TEST(Badges, ReadingTakesTheLastOfRepeatedKeysAndRefusesOtherValues) {
     EXPECT_EQ(file_bytes(file), kept) << "a broken save leaves the old file";
 }
 
+TEST(Badges, AFileThatCannotBeReadIsNeverReplaced) {
+    TempRoot root("badges-unreadable");
+    auto const file = root.path / "badges.json";
+    zorv_test::put_unreadable(file);
+    auto badges = Badges::load(root.path);
+    auto const failed = badges.set("home", "notes", Shown{3u});
+    ASSERT_FALSE(failed) << "the badges it holds would be lost";
+    EXPECT_NE(failed.error().to_string().find(file.string()), std::string::npos) << failed.error().to_string();
+    EXPECT_EQ(badges.of("home", "notes"), Shown{3u}) << "the badge stays for the rest of the run";
+    EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the file is left as it is";
+}
+
 }
 }

@@ -110,6 +110,18 @@ TEST(SpaceFileWrite, WritesTheFourKeysAloneWithNoNewlineAndMatchesPython) {
     EXPECT_EQ(std::distance(fs::directory_iterator(root.path), fs::directory_iterator()), 1);
 }
 
+TEST(SpaceFileWrite, AFileThatCannotBeReadIsNeverReplaced) {
+    zorv_test::TempRoot root("live-write-unreadable");
+    zorv_test::put_unreadable(root.path / "space.json");
+    auto file = space_file::space_file_in("notes", root.path);
+    EXPECT_EQ(file, space_file::default_of("notes"));
+    file.name = "Renamed";
+    auto const saved = space_file::save_space_file_in(root.path, file);
+    ASSERT_FALSE(saved) << "the defaults would take the place of what it keeps";
+    EXPECT_NE(saved.error().to_string().find((root.path / "space.json").string()), std::string::npos) << saved.error().to_string();
+    EXPECT_TRUE(fs::is_symlink(root.path / "space.json"));
+}
+
 TEST(SpaceFileThemes, ListsLowerCaseJsonFilesInOrderAndLeavesOutRefusedOnes) {
     zorv_test::TempRoot root("live-themes");
     fs::create_directories(root.path / "themes");

@@ -260,6 +260,21 @@ TEST(LiveOpen, ADamagedSettingsFileKeepsThePersonsMemberIdAndItsBytesBeside) {
     }
 }
 
+TEST(LiveOpen, ASettingsFileThatCannotBeReadIsLeftAsItIs) {
+    Fixture fixture("unreadable-settings");
+    ASSERT_TRUE(fixture.open());
+    auto const settings = fixture.root.path / "settings.json";
+    zorv_test::put_unreadable(settings);
+
+    testing::internal::CaptureStderr();
+    auto live = fixture.open();
+    auto const said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(live);
+    EXPECT_TRUE(fs::is_symlink(settings)) << "the kept member id must not write fresh settings over it";
+    EXPECT_NE(said.find(settings.string()), std::string::npos) << said;
+    EXPECT_TRUE(live->settings_trouble());
+}
+
 TEST(LiveOpen, ZorvCloudIsTheAddressWhenNoneIsKeptAndAKeptOneWins) {
     Fixture fixture("zorv-cloud");
     ::setenv("ZORV_CLOUD", "http://127.0.0.1:4100/", 1);

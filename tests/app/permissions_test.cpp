@@ -93,5 +93,18 @@ TEST(Permissions, AFailedSaveKeepsTheChangeInMemoryAndTheOldFile) {
     EXPECT_TRUE(missing.allows("s", "a", Use::Camera)) << "the grant stays for the rest of the run";
 }
 
+TEST(Permissions, AFileThatCannotBeReadIsNeverReplaced) {
+    TempRoot root("permissions-unreadable");
+    auto const file = root.path / "permissions.json";
+    zorv_test::put_unreadable(file);
+    auto permissions = Permissions::load(root.path);
+    EXPECT_TRUE(permissions.grants().empty());
+    auto const failed = permissions.allow("s", "a", Use::Camera);
+    ASSERT_FALSE(failed) << "the grants it holds would be lost";
+    EXPECT_NE(failed.error().to_string().find(file.string()), std::string::npos) << failed.error().to_string();
+    EXPECT_TRUE(permissions.allows("s", "a", Use::Camera)) << "the grant stays for the rest of the run";
+    EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the file is left as it is";
+}
+
 }
 }

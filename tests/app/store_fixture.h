@@ -40,6 +40,13 @@ inline void put_file(std::filesystem::path const& file, std::string const& text)
     std::ofstream(file, std::ios::binary) << text;
 }
 
+// Puts at `file` a link to itself: a file that is there and can't be read, also by root,
+// whom no permission bits stop; a rename onto it replaces it, as it would a real file.
+inline void put_unreadable(std::filesystem::path const& file) {
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink(file.filename(), file);
+}
+
 // Whether a program is on the search path (the tests that check against one skip without it).
 inline bool have_tool(std::string const& tool) { return !command_output("command -v '" + tool + "'").empty(); }
 

@@ -3,12 +3,13 @@
 #include "agent/claude/conversation.h"
 #include "agent/session_start.h"
 #include "agent/wire.h"
+#include "core/random_bytes.h"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/this_coro.hpp>
 
 #include <array>
-#include <sys/random.h>
+#include <span>
 
 namespace zorv_agent::claude {
 
@@ -22,16 +23,8 @@ using zorv_core::Result;
 
 std::optional<std::string> new_session_id() {
     std::array<unsigned char, 16> bytes{};
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        auto n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        got += static_cast<std::size_t>(n);
-    }
+    if (!zorv_core::random_bytes::fill(std::as_writable_bytes(std::span(bytes))))
+        return std::nullopt;
     bytes[6] = (bytes[6] & 0x0F) | 0x40;
     bytes[8] = (bytes[8] & 0x3F) | 0x80;
     static constexpr char hex[] = "0123456789abcdef";

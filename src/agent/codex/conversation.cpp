@@ -37,11 +37,8 @@ net::awaitable<bool> Conversation::step(channel::Receiver<link::Command>& comman
             m_link.stop_report(m_words);
             co_return true;
         }
-        auto command = commands.poll();
-        if (auto* given = std::get_if<link::Command>(&command))
-            co_return co_await on_command(*given);
-        if (std::holds_alternative<channel::Closed>(command))
-            co_return co_await on_command(link::Stop{});
+        if (auto command = link::next_command(commands))
+            co_return co_await on_command(std::move(*command));
         co_await (m_rpc.wire().fill() || commands.wait());
     }
 }

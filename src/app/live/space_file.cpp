@@ -4,7 +4,6 @@
 #include "app/live/text.h"
 #include "app/log.h"
 
-#include "core/atomic_file.h"
 #include "core/json.h"
 #include "core/json/read.h"
 #include "core/pages_json.h"
@@ -160,7 +159,7 @@ SpaceFile space_file(zorv_host::space::Space const& space) {
 }
 
 zorv_core::Result<void> save_space_file_in(fs::path const& folder, SpaceFile const& file) {
-    return zorv_core::atomic_file::write(folder / file_name, text(file));
+    return json_file::replace(folder / file_name, text(file));
 }
 
 zorv_core::Result<void> save_space_file(zorv_host::space::Space const& space, SpaceFile const& file) {
@@ -187,7 +186,7 @@ std::vector<ThemeFile> theme_files_in(fs::path const& folder) {
             continue;
         auto bytes = json_file::read(path);
         if (!bytes) {
-            log::failed("a theme made in a space was left out", "read " + path.string() + ": it can't be read");
+            log::failed("a theme made in a space was left out", "read " + path.string() + ": " + bytes.error().reason());
             continue;
         }
         auto spec = zorv_core::theme::ThemeSpec::from_file(stem, *bytes);

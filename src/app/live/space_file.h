@@ -71,7 +71,8 @@ std::optional<SpaceFile> read(std::string_view text);
 SpaceFile space_file_in(std::string_view id, std::filesystem::path const& folder);
 // space_file_in of the open space; a cloud space's look comes from its link when known.
 SpaceFile space_file(zorv_host::space::Space const& space);
-// Writes <folder>/space.json atomically; fails with "write <path>: …".
+// Writes <folder>/space.json atomically, unless one is there that can't be read; fails with
+// "write <path>: …".
 zorv_core::Result<void> save_space_file_in(std::filesystem::path const& folder, SpaceFile const& file);
 zorv_core::Result<void> save_space_file(zorv_host::space::Space const& space, SpaceFile const& file);
 

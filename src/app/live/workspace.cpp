@@ -71,6 +71,14 @@ std::vector<std::string> Space::names_of_apps_using(std::string_view app_id) con
     return names;
 }
 
+std::vector<std::string> Space::roles_held_by(std::string_view member) const {
+    std::vector<std::string> held;
+    for (auto const& role : app_roles)
+        if (std::find(role.holders.begin(), role.holders.end(), member) != role.holders.end())
+            held.push_back(role.name);
+    return held;
+}
+
 std::string_view role_words(SpaceRole role) {
     switch (role) {
     case SpaceRole::Owner:

@@ -86,6 +86,8 @@ struct Space {
     // "Not a member any more".
     std::string reach_words() const;
     std::vector<std::string> names_of_apps_using(std::string_view app_id) const;
+    // The names of the app roles the member holds, in the space's order.
+    std::vector<std::string> roles_held_by(std::string_view member) const;
 };
 
 struct Workspace {

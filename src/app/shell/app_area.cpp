@@ -8,6 +8,7 @@
 #include "core/atomic_file.h"
 #include "core/author.h"
 #include "core/host_json.h"
+#include "core/whole_file.h"
 #include "host/data_host/app_data.h"
 #include "host/data_host/space_files.h"
 #include "host/space/app_folders.h"
@@ -25,7 +26,6 @@
 
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <system_error>
 
 namespace zorv_mac::shell::app_area {
@@ -146,12 +146,8 @@ std::vector<gui::ClipboardEntry> copied(std::optional<std::string> const& text,
     auto path = format && path_of ? path_of(picture->hash.text()) : std::nullopt;
     if (!path)
         return entries;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in)
-        return entries;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.bad())
-        entries.push_back(gui::ClipboardEntry{{}, {}, format, std::move(bytes)});
+    if (auto const bytes = zorv_core::whole_file::read(*path))
+        entries.push_back(gui::ClipboardEntry{{}, {}, format, std::vector<unsigned char>(bytes->begin(), bytes->end())});
     return entries;
 }
 

@@ -18,14 +18,6 @@ using live::workspace::AppEntry;
 
 namespace {
 
-std::vector<std::string> held_by(live::workspace::Space const& space, std::string const& member) {
-    std::vector<std::string> held;
-    for (auto const& role : space.app_roles)
-        if (std::find(role.holders.begin(), role.holders.end(), member) != role.holders.end())
-            held.push_back(role.name);
-    return held;
-}
-
 gui::Div header(gui::Div lead, std::string const& title_text, std::string const& subtitle, Theme const& theme) {
     return gui::div().flex().flex_row().gap(12).child(std::move(lead)).child(title(title_text, subtitle, theme));
 }
@@ -68,7 +60,7 @@ gui::Element member_sheet(Shell& shell, flows::Flows& flows, live::workspace::Sp
                             .child(line(std::string(flows::role_description(member.role)), 12, theme.muted)));
     }
     auto roles = gui::div().id("member-app-roles").flex().flex_col().gap(8).child(line("App roles", 11.5f, theme.muted, 600));
-    auto held = held_by(space, member.id);
+    auto held = space.roles_held_by(member.id);
     for (std::size_t i = 0; i < space.app_roles.size(); ++i) {
         auto const& name = space.app_roles[i].name;
         bool checked = std::find(held.begin(), held.end(), name) != held.end();

@@ -21,14 +21,6 @@ std::string lower_label(SpaceRole role) {
     return text;
 }
 
-std::vector<std::string> held_by(live::workspace::Space const& space, std::string const& member) {
-    std::vector<std::string> held;
-    for (auto const& role : space.app_roles)
-        if (std::find(role.holders.begin(), role.holders.end(), member) != role.holders.end())
-            held.push_back(role.name);
-    return held;
-}
-
 std::string joined(std::vector<std::string> const& items) {
     std::string out;
     for (auto const& item : items)
@@ -39,7 +31,7 @@ std::string joined(std::vector<std::string> const& items) {
 gui::Div member_row(std::size_t index, flows::Flows& flows, live::workspace::Space const& space,
                     flows::Member const& member, gui::Window& window, gui::App& app, Theme const& theme) {
     std::string subtitle;
-    auto held = held_by(space, member.id);
+    auto held = space.roles_held_by(member.id);
     if (member.me)
         subtitle = "You, " + lower_label(member.role);
     else if (!held.empty())

@@ -1,10 +1,8 @@
 #include "data/files/local_files.h"
 
 #include "core/atomic_file.h"
+#include "core/whole_file.h"
 
-#include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace zorv_data::files {
@@ -14,8 +12,8 @@ using zorv_core::Result;
 
 namespace {
 
-DataError system_failure(std::string context, int error) {
-    return DataError::failed(zorv_core::Error::from(std::error_code(error, std::generic_category())).context(context));
+DataError system_failure(std::string context, std::error_code error) {
+    return DataError::failed(zorv_core::Error::from(error).context(context));
 }
 
 // Whether a regular file at `path` holds exactly the bytes `hash` names.
@@ -23,10 +21,8 @@ bool holds(fs::path const& path, Hash const& hash, std::size_t size) {
     std::error_code error;
     if (!fs::is_regular_file(path, error) || fs::file_size(path, error) != size || error)
         return false;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return in.good() || in.eof() ? Hash::of_content(content.str()) == hash : false;
+    auto const content = zorv_core::whole_file::read(path);
+    return content && Hash::of_content(*content) == hash;
 }
 
 }
@@ -45,7 +41,7 @@ Result<Hash, DataError> LocalFiles::put(std::string_view bytes) {
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     if (error)
-        return zorv_core::make_unexpected(system_failure("create " + path.parent_path().string(), error.value()));
+        return zorv_core::make_unexpected(system_failure("create " + path.parent_path().string(), error));
     if (auto written = zorv_core::atomic_file::write(path, bytes); !written)
         return zorv_core::make_unexpected(DataError::failed(std::move(written).error()));
     return hash;
@@ -53,18 +49,12 @@ Result<Hash, DataError> LocalFiles::put(std::string_view bytes) {
 
 Result<std::optional<std::string>, DataError> LocalFiles::get(Hash const& hash) {
     auto const path = path_of(hash);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code error;
-        if (!fs::exists(path, error) && !error)
-            return std::optional<std::string>{};
-        return zorv_core::make_unexpected(system_failure("read " + path.string(), error ? error.value() : EIO));
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        return zorv_core::make_unexpected(system_failure("read " + path.string(), EIO));
-    auto checked = ZORV_TRY(whole(hash, content.str()));
+    auto content = zorv_core::whole_file::read(path);
+    if (!content && content.error().absent())
+        return std::optional<std::string>{};
+    if (!content)
+        return zorv_core::make_unexpected(system_failure("read " + path.string(), content.error().code));
+    auto checked = ZORV_TRY(whole(hash, std::move(*content)));
     return std::optional{std::move(checked)};
 }
 

@@ -1,16 +1,14 @@
 #include "host/cloud/sign_in.h"
 
 #include "core/base64.h"
+#include "core/random_bytes.h"
 #include "core/sha256.h"
 #include "core/white_space.h"
 #include "host/cloud/address.h"
 #include "host/cloud/spaces.h"
 #include "host/host.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
-#include <cstring>
+#include <span>
 
 namespace zorv_host::cloud {
 
@@ -47,15 +45,8 @@ void keep(Host& host, CloudSignIn const& sign_in) {
 
 Cloud<std::array<std::uint8_t, 32>> random_bytes() {
     std::array<std::uint8_t, 32> bytes{};
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        auto const n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return tl::make_unexpected(CloudProblem::failed(std::string(std::strerror(n < 0 ? errno : EIO))));
-        got += static_cast<std::size_t>(n);
-    }
+    if (auto filled = zorv_core::random_bytes::fill(std::as_writable_bytes(std::span(bytes))); !filled)
+        return tl::make_unexpected(CloudProblem::failed(filled.error().to_string()));
     return bytes;
 }
 

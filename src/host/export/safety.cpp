@@ -2,13 +2,14 @@
 
 #include "core/atomic_file.h"
 #include "core/hex.h"
+#include "core/random_bytes.h"
 #include "core/white_space.h"
 
 #include <algorithm>
 #include <array>
 #include <random>
+#include <span>
 #include <cerrno>
-#include <sys/random.h>
 #include <sys/stat.h>
 
 namespace zorv_host::exports::safety {
@@ -98,16 +99,7 @@ Contained resolve_contained_file(fs::path const& folder, std::string_view path) 
 
 std::string fresh_import_id() {
     std::array<unsigned char, 16> bytes{};
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        auto n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    if (got < bytes.size()) {
+    if (!zorv_core::random_bytes::fill(std::as_writable_bytes(std::span(bytes)))) {
         // Without the random source the id still has its form; it names a write, not a secret.
         std::random_device device;
         for (auto& byte : bytes)

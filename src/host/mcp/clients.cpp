@@ -3,26 +3,18 @@
 #include "core/ascii.h"
 #include "core/atomic_file.h"
 #include "core/hex.h"
-
-#include <sys/random.h>
+#include "core/random_bytes.h"
 
 #include <array>
-#include <cerrno>
+#include <span>
 #include <cstdint>
 
 namespace zorv_host::mcp::clients {
 
 zorv_core::Result<std::string> fresh_token() {
     std::array<std::uint8_t, 32> bytes{};
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        auto const n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return zorv_core::make_unexpected(zorv_core::Error::from_errno(errno).context("read the system's random source"));
-        got += static_cast<std::size_t>(n);
-    }
+    if (auto filled = zorv_core::random_bytes::fill(std::as_writable_bytes(std::span(bytes))); !filled)
+        return zorv_core::make_unexpected(std::move(filled).error().context("read the system's random source"));
     return "zorv_" + zorv_core::hex::lower(bytes);
 }
 

@@ -227,6 +227,13 @@ bool Builder::cut_close() {
     return true;
 }
 
+std::optional<Container> Builder::end_box() {
+    close_inline();
+    if (cut_close())
+        return std::nullopt;
+    return pop();
+}
+
 void Builder::quote_start(std::optional<AlertKind> alert) {
     close_inline();
     if (cut_open())
@@ -238,10 +245,7 @@ void Builder::quote_start(std::optional<AlertKind> alert) {
 }
 
 void Builder::quote_end() {
-    close_inline();
-    if (cut_close())
-        return;
-    auto box = pop();
+    auto box = end_box();
     if (!box)
         return;
     if (auto* quote = std::get_if<QuoteBox>(&*box))
@@ -283,10 +287,7 @@ void Builder::list_start(std::uint64_t start, bool ordered) {
 }
 
 void Builder::list_end() {
-    close_inline();
-    if (cut_close())
-        return;
-    auto box = pop();
+    auto box = end_box();
     if (!box)
         return;
     if (auto* list = std::get_if<ListBox>(&*box)) {
@@ -312,10 +313,7 @@ void Builder::task_marker(bool checked) {
 }
 
 void Builder::item_end() {
-    close_inline();
-    if (cut_close())
-        return;
-    auto box = pop();
+    auto box = end_box();
     if (!box)
         return;
     auto* item = std::get_if<ItemBox>(&*box);

@@ -104,6 +104,9 @@ private:
     std::optional<Container> pop();
     bool cut_open();
     bool cut_close();
+    // Ends the box of a start that counts with cut_open(): the box taken off the stack, or
+    // none when that start was cut.
+    std::optional<Container> end_box();
     std::string heading_anchor(Runs const& runs);
     Blocks numbered_notes();
 
