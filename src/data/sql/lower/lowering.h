@@ -147,7 +147,16 @@ public:
     std::pair<ir::Expr, ir::Expr> comparable(Typed const& a, Typed const& b);
     std::pair<std::vector<ir::Expr>, ir::Ty> unify(std::vector<Typed> items);
     Typed column(ast::Expr const& e);
+    std::vector<Frame const*> frames_inward() const;
+    Typed qualified_column(ast::Expr const& e, std::vector<Frame const*> const& open);
+    std::optional<Typed> column_in_frames(ast::Expr const& e, std::vector<Frame const*> const& open);
+    void no_such_column(ast::Expr const& e, std::vector<Frame const*> const& open);
+    Typed unary(ast::Expr const& e);
     Typed binary(ast::Expr const& e);
+    Typed is_comparison(ast::Expr const& e);
+    Typed in_query(ast::Expr const& e);
+    Typed exists(ast::Expr const& e);
+    Typed subquery(ast::Expr const& e);
     Typed in_list(ast::Expr const& e);
     Typed between(ast::Expr const& e);
     Typed like(ast::Expr const& e);
@@ -162,6 +171,9 @@ public:
     // Reports an aggregate or window function where SQLite takes none.
     void misplaced(ast::Expr const& e, std::string const& name, bool window);
     Typed plain_call(ast::Expr const& e, std::string const& name);
+    Typed trim_call(ast::Expr const& e);
+    void plain_arguments(ast::Expr const& e, std::string const& name, bool text_args, std::vector<Typed> const& args,
+                         ir::Expr& f);
     Typed refused_call(ast::Expr const& e, std::string const& name);
     // Whether the call has from least to most values; reports when not.
     bool arity(ast::Expr const& e, std::string const& name, Arity a, std::string const& example);
