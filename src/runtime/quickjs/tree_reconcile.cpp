@@ -238,9 +238,12 @@ bool Tree::render_component(Pass& pass, Fiber* fiber, Element* element) {
     return true;
 }
 
+// The steps of a render, and the reading of a list's items, are defined inline: they run
+// for every component and child of a pass, and a call each would be paid on every one.
+
 // Calls the module's render of the component: fresh hooks for a new fiber, else its
 // hooks again (or, after a reload, again when they still match).
-JSValue Tree::call_render(Pass const& pass, Fiber* fiber, Element const* element, bool is_new) {
+inline JSValue Tree::call_render(Pass const& pass, Fiber* fiber, Element const* element, bool is_new) {
     int mode = is_new ? fresh_mode : pass.reload ? replay_or_fresh_mode : replay_mode;
     ComponentPart const& component = fiber->component();
     std::string const& name = element ? element->name : component.name;
@@ -261,7 +264,7 @@ JSValue Tree::call_render(Pass const& pass, Fiber* fiber, Element const* element
 
 // The hooks the render made: a new fiber's own at once; an older fiber's in its plans
 // when the render made them anew.
-void Tree::keep_hooks(Pass& pass, Fiber* fiber, bool is_new) {
+inline void Tree::keep_hooks(Pass& pass, Fiber* fiber, bool is_new) {
     JSValue hooks = JS_GetPropertyUint32(m_ctx, m_rendered, 0);
     JSValue retried = JS_GetPropertyUint32(m_ctx, m_rendered, 2);
     if (is_new) {
@@ -279,7 +282,7 @@ void Tree::keep_hooks(Pass& pass, Fiber* fiber, bool is_new) {
 }
 
 // An older component fiber takes the function, props and name of the element it rendered.
-void Tree::take_element(Pass& pass, Fiber* fiber, Element const& element) {
+inline void Tree::take_element(Pass& pass, Fiber* fiber, Element const& element) {
     Pending& pending = touch(pass, fiber);
     pending.has_component = true;
     ComponentPart& changed = pending.component();
@@ -292,7 +295,7 @@ void Tree::take_element(Pass& pass, Fiber* fiber, Element const& element) {
 
 // Matches what a component returned (owned, freed here) against its older children:
 // nothing, a fragment's items, or one element.
-bool Tree::reconcile_rendered(Pass& pass, Fiber* fiber, JSValue value) {
+inline bool Tree::reconcile_rendered(Pass& pass, Fiber* fiber, JSValue value) {
     Element top;
     bool is_null = false;
     bool ok = read_node(value, top, is_null);
@@ -314,7 +317,7 @@ bool Tree::reconcile_rendered(Pass& pass, Fiber* fiber, JSValue value) {
 }
 
 // The effect slots of a render (owned, freed here) that asked to run.
-void Tree::queue_effects(Pass& pass, JSValue effects) {
+inline void Tree::queue_effects(Pass& pass, JSValue effects) {
     if (JS_IsObject(effects) && !is_none(effects)) {
         JSValue length_value = JS_GetProperty(m_ctx, effects, m_length);
         std::uint32_t length = 0;
@@ -513,7 +516,7 @@ bool Tree::reconcile_list(Pass& pass, Fiber* parent, std::size_t count, JSValueC
 }
 
 // The item of `array` at `i`, or `single` (owned by the caller either way).
-JSValue Tree::item_at(JSValueConst array, JSValueConst single, std::uint32_t i) {
+inline JSValue Tree::item_at(JSValueConst array, JSValueConst single, std::uint32_t i) {
     return JS_IsUndefined(array) ? JS_DupValue(m_ctx, single) : JS_GetPropertyUint32(m_ctx, array, i);
 }
 
