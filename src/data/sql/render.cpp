@@ -59,8 +59,16 @@ private:
     void expr(ir::Expr const& e);
     void plain(ir::Expr const& e);
     // `open`, then the SQL of `x` or `q`, then `close`.
-    void enclosed(char const* open, ir::Expr const& x, char const* close);
-    void enclosed(char const* open, ir::Query const& q, char const* close);
+    void enclosed(char const* open, ir::Expr const& x, char const* close) {
+        text += open;
+        expr(x);
+        text += close;
+    }
+    void enclosed(char const* open, ir::Query const& q, char const* close) {
+        text += open;
+        query(q);
+        text += close;
+    }
     void operation(ir::Expr const& e);
     void like(ir::Expr const& e);
     void in_list(ir::Expr const& e);
@@ -444,18 +452,6 @@ std::string Out::words_of(ir::Expr const& e) {
     return words;
 }
 
-void Out::enclosed(char const* open, ir::Expr const& x, char const* close) {
-    text += open;
-    expr(x);
-    text += close;
-}
-
-void Out::enclosed(char const* open, ir::Query const& q, char const* close) {
-    text += open;
-    query(q);
-    text += close;
-}
-
 void Out::found(ir::Expr const& e) {
     auto const& alias = e.searched->alias;
     auto const words = words_of(e);
@@ -554,13 +550,14 @@ void Out::plain(ir::Expr const& e) {
     case ExprKind::Like: like(e); return;
     case ExprKind::Between:
         enclosed("(", e.args[0], e.negated ? " NOT BETWEEN " : " BETWEEN ");
-        enclosed("", e.args[1], " AND ");
-        enclosed("", e.args[2], ")");
+        expr(e.args[1]);
+        enclosed(" AND ", e.args[2], ")");
         return;
     case ExprKind::InList: in_list(e); return;
     case ExprKind::InQuery:
-        enclosed("(", e.args[0], "");
-        enclosed(e.negated ? " NOT IN (" : " IN (", *e.query, "))");
+        enclosed("(", e.args[0], e.negated ? " NOT IN (" : " IN (");
+        query(*e.query);
+        text += "))";
         return;
     case ExprKind::Exists: enclosed(e.negated ? "(NOT EXISTS (" : "(EXISTS (", *e.query, "))"); return;
     case ExprKind::Scalar: enclosed("(", *e.query, ")"); return;

@@ -437,8 +437,11 @@ Typed Lowering::column(ast::Expr const& e) {
     if (e.parts.size() == 2)
         return qualified_column(e, open);
     auto const& x = e.parts[0];
-    if (auto found = column_in_frames(e, open))
-        return std::move(*found);
+    auto const hit = column_in_frames(e, open);
+    if (hit.column)
+        return bound_column(*hit.binding, *hit.column);
+    if (hit.ambiguous)
+        return placeholder();
     auto const& inner = frame();
     if (inner.clause >= Where && inner.clause <= OrderBy)
         for (auto const& o : inner.outputs)
@@ -480,8 +483,8 @@ Typed Lowering::qualified_column(ast::Expr const& e, std::vector<Frame const*> c
 }
 
 // A bare column name in the innermost frame that has it: the column when one binding of
-// that frame has it, a placeholder after the problem when several do, nothing when none.
-std::optional<Typed> Lowering::column_in_frames(ast::Expr const& e, std::vector<Frame const*> const& open) {
+// that frame has it; ambiguous, after the problem, when several do.
+ColumnHit Lowering::column_in_frames(ast::Expr const& e, std::vector<Frame const*> const& open) {
     auto const& x = e.parts[0];
     for (auto const* f : open) {
         std::vector<std::pair<Binding const*, BoundColumn const*>> hits;
@@ -490,16 +493,16 @@ std::optional<Typed> Lowering::column_in_frames(ast::Expr const& e, std::vector<
                 if (catalog::same_name(c.name, x))
                     hits.emplace_back(&b, &c);
         if (hits.size() == 1)
-            return bound_column(*hits[0].first, *hits[0].second);
+            return {hits[0].first, hits[0].second, false};
         if (hits.size() > 1) {
             std::string candidates;
             for (auto const& [b, c] : hits)
                 candidates += (candidates.empty() ? "" : " or ") + b->name + "." + x;
             problem(e.at, x + " could mean " + candidates + ": write which one.");
-            return placeholder();
+            return {nullptr, nullptr, true};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 // The problem of a bare name no source has, with the columns there are to choose from.

@@ -78,6 +78,13 @@ struct Typed {
     ir::Ty ty = ir::Ty::Unknown;
 };
 
+// The source column a bare name finds, none, or several (`ambiguous`).
+struct ColumnHit {
+    Binding const* binding = nullptr;
+    BoundColumn const* column = nullptr;
+    bool ambiguous = false;
+};
+
 ir::Ty type_of_kind(catalog::ColumnKind const& kind);
 std::vector<BoundColumn> table_columns(catalog::CatalogTable const& table);
 ir::Expr make(ir::ExprKind kind);
@@ -149,7 +156,7 @@ public:
     Typed column(ast::Expr const& e);
     std::vector<Frame const*> frames_inward() const;
     Typed qualified_column(ast::Expr const& e, std::vector<Frame const*> const& open);
-    std::optional<Typed> column_in_frames(ast::Expr const& e, std::vector<Frame const*> const& open);
+    ColumnHit column_in_frames(ast::Expr const& e, std::vector<Frame const*> const& open);
     void no_such_column(ast::Expr const& e, std::vector<Frame const*> const& open);
     Typed unary(ast::Expr const& e);
     Typed binary(ast::Expr const& e);
