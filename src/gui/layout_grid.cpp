@@ -10,18 +10,52 @@ namespace gui {
 
 using namespace layout;
 
+namespace {
+
+// The children a grid places in its cells: those neither absolutely placed nor hidden.
+std::vector<LayoutId> grid_items(LayoutEngine const& engine, std::vector<LayoutId> const& children) {
+    std::vector<LayoutId> items;
+    for (auto c : children) {
+        auto const& cs = engine.style(c);
+        if (cs.position != Position::Absolute && cs.display != Display::None)
+            items.push_back(c);
+    }
+    return items;
+}
+
+// One item's measured size in its cell, and whether it stretches to the cell.
+struct GridCell {
+    float width, height;
+    Edges<float> margin;
+    bool stretch_w, stretch_h;
+    std::optional<float> baseline;
+};
+
+// The height of the rows with their gaps; a grid taller than its rows shares the room
+// out evenly among them.
+float fill_rows(std::vector<float>& row_height, float row_gap, std::optional<float> inner_height) {
+    auto const rows = row_height.size();
+    float total = rows ? row_gap * (rows - 1) : 0;
+    for (float h : row_height)
+        total += h;
+    if (inner_height && *inner_height > total && rows) {
+        float extra = (*inner_height - total) / rows;
+        for (float& h : row_height)
+            h += extra;
+        total = *inner_height;
+    }
+    return total;
+}
+
+}
+
 LayoutEngine::Output LayoutEngine::compute_grid(Node& node_ref, KnownSize inner, AvailableSize available, Point origin,
                                                 bool perform) {
     std::size_t node_index = static_cast<std::size_t>(&node_ref - m_nodes.data());
     auto const style = node_ref.style;
     auto const children = node_ref.children;
     int columns = std::max(1, style.grid_columns);
-    std::vector<LayoutId> items;
-    for (auto c : children) {
-        auto const& cs = m_nodes[c.value].style;
-        if (cs.position != Position::Absolute && cs.display != Display::None)
-            items.push_back(c);
-    }
+    auto const items = grid_items(*this, children);
     float gaps = style.column_gap * (columns - 1);
     float column_width = 0;
     if (inner.width) {
@@ -37,15 +71,14 @@ LayoutEngine::Output LayoutEngine::compute_grid(Node& node_ref, KnownSize inner,
     }
     float width = inner.width.value_or(column_width * columns + gaps);
     std::size_t rows = (items.size() + columns - 1) / columns;
-    struct Cell { float width, height; Edges<float> margin; bool stretch_w, stretch_h; std::optional<float> baseline; };
-    std::vector<Cell> cells;
+    std::vector<GridCell> cells;
     std::vector<float> row_height(rows, 0);
     KnownSize track{column_width, std::nullopt};
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto const& cs = m_nodes[items[i].value].style;
         auto edges = resolve_edges(cs, track);
         auto align = cs.align_self.value_or(style.align_items);
-        Cell cell{0, 0, edges.margin, cs.width.is_auto(), cs.height.is_auto() && align == AlignItems::Stretch, {}};
+        GridCell cell{0, 0, edges.margin, cs.width.is_auto(), cs.height.is_auto() && align == AlignItems::Stretch, {}};
         std::optional<float> w = cell.stretch_w ? std::optional<float>(column_width - edges.margin.left - edges.margin.right)
                                                 : std::nullopt;
         if (w && cs.aspect_ratio)
@@ -58,15 +91,7 @@ LayoutEngine::Output LayoutEngine::compute_grid(Node& node_ref, KnownSize inner,
         row_height[i / columns] = std::max(row_height[i / columns], cell.height + edges.margin.top + edges.margin.bottom);
         cells.push_back(cell);
     }
-    float total = rows ? style.row_gap * (rows - 1) : 0;
-    for (float h : row_height)
-        total += h;
-    if (inner.height && *inner.height > total && rows) {
-        float extra = (*inner.height - total) / rows;
-        for (float& h : row_height)
-            h += extra;
-        total = *inner.height;
-    }
+    float const total = fill_rows(row_height, style.row_gap, inner.height);
     float height = inner.height.value_or(total);
     if (perform) {
         float y = 0;

@@ -265,6 +265,28 @@ Bounds clip_for_children(LayoutStyle const& ls, Bounds bounds, Bounds clip) {
     return out;
 }
 
+// Inside a control that is a Tab stop itself (a segmented control's segments), the
+// control takes the keys: its parts get no stop of their own. Whether a box above
+// `parent`, or `parent` itself, is such a stop.
+template<class Nodes>
+bool inside_tab_stop(Nodes const& nodes, int parent) {
+    for (int n = parent; n >= 0; n = nodes[static_cast<std::size_t>(n)].parent) {
+        auto const& above = nodes[static_cast<std::size_t>(n)];
+        auto const* box = std::get_if<Div>(&above.element);
+        if (above.keyboard_stop || (box && box->interactivity().focus && box->interactivity().focus->tab_stop))
+            return true;
+    }
+    return false;
+}
+
+// A scrolling box keeps the bounds of its children, for revealing one of them.
+template<class Nodes>
+void note_scrolled_children(ScrollState& state, Nodes const& nodes, std::vector<int> const& children) {
+    state.children.clear();
+    for (int c : children)
+        state.children.push_back(nodes[c].bounds);
+}
+
 }
 
 namespace {
@@ -403,19 +425,8 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
         node.hitbox = insert_hitbox(node.bounds.intersect(clip), inter.occlude);
         m_building.hitboxes[node.hitbox].node = index;
     }
-    // Inside a control that is a Tab stop itself (a segmented control's segments), the
-    // control takes the keys: its parts get no stop of their own.
-    auto inside_stop = [&] {
-        for (int n = node.parent; n >= 0; n = m_building.nodes[static_cast<std::size_t>(n)].parent) {
-            auto const& above = m_building.nodes[static_cast<std::size_t>(n)];
-            auto const* box = std::get_if<Div>(&above.element);
-            if (above.keyboard_stop || (box && box->interactivity().focus && box->interactivity().focus->tab_stop))
-                return true;
-        }
-        return false;
-    };
     if (!inter.focus && !inter.click.empty() && !inter.occlude && !node.id_text.empty() && d->style().visible &&
-        !inside_stop()) {
+        !inside_tab_stop(m_building.nodes, node.parent)) {
         auto stop = element_state<FocusHandle>("keyboard-stop", [this] { return focus_handle(true); });
         node.keyboard_stop = stop;
         m_building.focus_nodes[stop.id] = index;
@@ -446,10 +457,7 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
         prepaint(c, origin, child_scroll, child_clip, false);
     auto* div = std::get_if<Div>(&m_building.nodes[index].element);
     if (div && div->interactivity().scroll) {
-        auto& state = div->interactivity().scroll->state();
-        state.children.clear();
-        for (int c : children)
-            state.children.push_back(m_building.nodes[c].bounds);
+        note_scrolled_children(div->interactivity().scroll->state(), m_building.nodes, children);
         reveal_in_scroll(*div, m_building.nodes[index].bounds);
     }
     m_path = saved_path;

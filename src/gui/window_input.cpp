@@ -41,6 +41,70 @@ bool run_phases(std::vector<int> const& path, Nodes& nodes, Member member, E con
     return false;
 }
 
+// The key contexts the boxes of a path name, innermost first.
+template<class Nodes>
+std::vector<std::string> key_contexts(std::vector<int> const& path, Nodes& nodes) {
+    std::vector<std::string> contexts;
+    for (std::size_t i = path.size(); i-- > 0;)
+        if (auto* d = div_of(path, i, nodes); d && d->interactivity().key_context)
+            contexts.push_back(*d->interactivity().key_context);
+    return contexts;
+}
+
+// Enter or Space on a focused box clicks it, as the left button would.
+void click_by_key(Div& d, Window& w, App& app) {
+    ClickEvent click{MouseButton::Left, {}, {}, 1, true};
+    EventControl c;
+    for (auto const& l : d.interactivity().click)
+        l(click, c, w, app);
+}
+
+// Up and Down move between the Tab stops the window gave a list's rows (boxes side by
+// side under one parent), as in the list of a settings window; Left and Right in a row.
+// The next stop after (or before) `node` among its siblings, when `node` is a stop.
+template<class Nodes>
+std::optional<FocusHandle> sibling_stop(Nodes const& nodes, int node, bool forward) {
+    auto const& here = nodes[static_cast<std::size_t>(node)];
+    if (!here.keyboard_stop || here.parent < 0)
+        return std::nullopt;
+    auto const& siblings = nodes[static_cast<std::size_t>(here.parent)].children;
+    auto at = std::find(siblings.begin(), siblings.end(), node);
+    while (at != siblings.end()) {
+        if (forward) {
+            if (++at == siblings.end())
+                break;
+        } else {
+            if (at == siblings.begin())
+                break;
+            --at;
+        }
+        if (auto const& next = nodes[static_cast<std::size_t>(*at)]; next.keyboard_stop)
+            return next.keyboard_stop;
+    }
+    return std::nullopt;
+}
+
+// Home and End go to the first and last entry of a menu: the first or last stop among
+// the siblings of `node`, when `node` is a stop in a menu.
+template<class Nodes>
+std::optional<FocusHandle> menu_end_stop(Nodes const& nodes, int node, bool first) {
+    auto const& here = nodes[static_cast<std::size_t>(node)];
+    if (!here.keyboard_stop || here.parent < 0)
+        return std::nullopt;
+    auto const& menu = nodes[static_cast<std::size_t>(here.parent)];
+    auto const* box = std::get_if<Div>(&menu.element);
+    if (!box || !box->accessibility() || box->accessibility()->role != Role::Menu)
+        return std::nullopt;
+    std::optional<FocusHandle> end;
+    for (int child : menu.children)
+        if (auto const& stop = nodes[static_cast<std::size_t>(child)].keyboard_stop) {
+            end = stop;
+            if (first)
+                break;
+        }
+    return end;
+}
+
 }
 
 void Window::dispatch_mouse_down(MouseDownEvent e) {
@@ -369,10 +433,7 @@ bool Window::dispatch_key_down(KeyDownEvent e) {
         if (i(e, *this, m_app))
             return true;
     auto path = focus_path();
-    std::vector<std::string> contexts;
-    for (std::size_t i = path.size(); i-- > 0;)
-        if (auto* d = div_of(path, i, m_rendered->nodes); d && d->interactivity().key_context)
-            contexts.push_back(*d->interactivity().key_context);
+    auto const contexts = key_contexts(path, m_rendered->nodes);
     for (auto const& a : m_app.keymap().matches(e.keystroke, contexts, true))
         if (dispatch_action_on_path(a, path))
             return true;
@@ -383,56 +444,21 @@ bool Window::dispatch_key_down(KeyDownEvent e) {
         if (dispatch_action_on_path(a, path))
             return true;
     auto const& k = e.keystroke;
-    if ((k.key == "enter" || k.key == "space") && !k.modifiers.any() && m_focused && !path.empty())
+    bool const bare_on_focus = !k.modifiers.any() && m_focused && !path.empty();
+    if ((k.key == "enter" || k.key == "space") && bare_on_focus)
         if (auto* d = div_of(path, path.size() - 1, m_rendered->nodes); d && !d->interactivity().click.empty()) {
-            ClickEvent click{MouseButton::Left, {}, {}, 1, true};
-            EventControl c;
-            for (auto const& l : d->interactivity().click)
-                l(click, c, *this, m_app);
+            click_by_key(*d, *this, m_app);
             return true;
         }
-    // Up and Down move between the Tab stops the window gave a list's rows (boxes side by
-    // side under one parent), as in the list of a settings window; Left and Right in a row.
-    if ((k.key == "up" || k.key == "down" || k.key == "left" || k.key == "right") && !k.modifiers.any() && m_focused &&
-        !path.empty())
-        if (auto const& here = m_rendered->nodes[static_cast<std::size_t>(path.back())]; here.keyboard_stop && here.parent >= 0) {
-            auto const& siblings = m_rendered->nodes[static_cast<std::size_t>(here.parent)].children;
-            auto at = std::find(siblings.begin(), siblings.end(), path.back());
-            bool forward = k.key == "down" || k.key == "right";
-            while (at != siblings.end()) {
-                if (forward) {
-                    if (++at == siblings.end())
-                        break;
-                } else {
-                    if (at == siblings.begin())
-                        break;
-                    --at;
-                }
-                auto const& next = m_rendered->nodes[static_cast<std::size_t>(*at)];
-                if (next.keyboard_stop) {
-                    focus(*next.keyboard_stop, InputSource::Keyboard);
-                    return true;
-                }
-            }
+    if ((k.key == "up" || k.key == "down" || k.key == "left" || k.key == "right") && bare_on_focus)
+        if (auto stop = sibling_stop(m_rendered->nodes, path.back(), k.key == "down" || k.key == "right")) {
+            focus(*stop, InputSource::Keyboard);
+            return true;
         }
-    // Home and End go to the first and last entry of a menu.
-    if ((k.key == "home" || k.key == "end") && !k.modifiers.any() && m_focused && !path.empty())
-        if (auto const& here = m_rendered->nodes[static_cast<std::size_t>(path.back())]; here.keyboard_stop && here.parent >= 0) {
-            auto const& menu = m_rendered->nodes[static_cast<std::size_t>(here.parent)];
-            auto const* box = std::get_if<Div>(&menu.element);
-            if (box && box->accessibility() && box->accessibility()->role == Role::Menu) {
-                std::optional<FocusHandle> end;
-                for (int child : menu.children)
-                    if (auto const& stop = m_rendered->nodes[static_cast<std::size_t>(child)].keyboard_stop) {
-                        end = stop;
-                        if (k.key == "home")
-                            break;
-                    }
-                if (end) {
-                    focus(*end, InputSource::Keyboard);
-                    return true;
-                }
-            }
+    if ((k.key == "home" || k.key == "end") && bare_on_focus)
+        if (auto stop = menu_end_stop(m_rendered->nodes, path.back(), k.key == "home")) {
+            focus(*stop, InputSource::Keyboard);
+            return true;
         }
     if (k.key == "tab" && !k.modifiers.control && !k.modifiers.alt) {
         k.modifiers.shift ? focus_previous() : focus_next();

@@ -94,6 +94,82 @@ std::string out_of_range_id_notice(std::string_view table, std::size_t out_of_ra
            " have IDs too large for a shared space, so they will get new IDs and links between rows may not match.";
 }
 
+namespace {
+
+// The rows of one exported table previewed against its table here, the currencies the
+// export recorded given to its money columns.
+TablePreview preview_exported(parse::ExportTableSource const& source, catalog::CatalogTable const& table,
+                              values::ConversionSettings const& settings, FileCheck& files) {
+    auto rows = export_rows(source, settings.shared);
+    ExportContext context;
+    context.ids = std::move(rows.ids);
+    context.hint = true;
+    context.export_paths = true;
+    for (auto const& name : rows.columns) context.currencies.push_back(currency_of(source.money_columns, name));
+    auto const matches = matching::match_columns(rows.columns, table);
+    return preview_rows(rows.rows, table, matches, settings, context, files);
+}
+
+// The ids a previewed table may keep, to be checked against the rows here; none when no
+// row brings one, or when they are cleared because the member can't see every row or
+// one repeats, with the notice why.
+std::optional<std::vector<std::int64_t>> keepable_ids(TablePreview& preview, catalog::CatalogTable const& table,
+                                                      access::MemberRoles const& member) {
+    std::vector<std::int64_t> ids;
+    std::unordered_set<std::int64_t> seen;
+    bool repeated = false;
+    for (auto const& row : preview.rows) {
+        if (!row.id) continue;
+        ids.push_back(*row.id);
+        if (!seen.insert(*row.id).second) repeated = true;
+    }
+    auto const& name = table.name;
+    if (ids.empty()) {
+        if (preview.ids_out_of_range > 0)
+            preview.id_notice = out_of_range_id_notice(name, preview.ids_out_of_range, preview.rows.size());
+        return std::nullopt;
+    }
+    if (!access::can_read_all_rows(table, member)) {
+        clear_ids(preview);
+        preview.id_notice = "Imported rows for " + name +
+                            " will get new IDs because you can't see every row in it, so links between rows may "
+                            "not match.";
+        return std::nullopt;
+    }
+    if (repeated) {
+        clear_ids(preview);
+        preview.id_notice = "This export has duplicate IDs for " + name +
+                            ", so imported rows will get new IDs and links between rows may not match.";
+        return std::nullopt;
+    }
+    return ids;
+}
+
+// The tables whose kept ids rows here already have get new ids, with the notice why; the
+// others are told of the ids too large for a shared space.
+void settle_taken_ids(ExportPreview& result, std::vector<Candidate> const& kept,
+                      std::set<std::pair<std::string, std::string>> const& taken) {
+    std::set<std::pair<std::string, std::string>> lowered;
+    for (auto const& [app, table] : taken) lowered.emplace(app, zorv_core::ascii::lowered(table));
+
+    for (auto const& candidate : kept) {
+        auto& entry = result.tables[candidate.position];
+        auto* ready = std::get_if<export_state::Ready>(&entry.state);
+        if (!ready) continue;
+        auto& preview = ready->preview;
+        if (lowered.contains({entry.app, zorv_core::ascii::lowered(entry.table)})) {
+            clear_ids(preview);
+            preview.id_notice = entry.table +
+                                " already has rows with some of these IDs, so imported rows will get new IDs and links "
+                                "between rows may not match.";
+        } else if (candidate.out_of_range > 0) {
+            preview.id_notice = out_of_range_id_notice(entry.table, candidate.out_of_range, preview.rows.size());
+        }
+    }
+}
+
+}
+
 zorv_core::Result<ExportPreview, std::string> try_preview_export(parse::Export const& exported,
                                                                  ExportTarget const& target,
                                                                  values::ConversionSettings settings, FileCheck& files,
@@ -123,42 +199,13 @@ zorv_core::Result<ExportPreview, std::string> try_preview_export(parse::Export c
             result.tables.push_back(std::move(entry));
             continue;
         }
-        auto rows = export_rows(source, settings.shared);
-        ExportContext context;
-        context.ids = std::move(rows.ids);
-        context.hint = true;
-        context.export_paths = true;
-        for (auto const& name : rows.columns) context.currencies.push_back(currency_of(source.money_columns, name));
-        auto const matches = matching::match_columns(rows.columns, *table);
-        auto preview = preview_rows(rows.rows, *table, matches, settings, context, cached);
-
-        std::vector<std::int64_t> ids;
-        std::unordered_set<std::int64_t> seen;
-        bool repeated = false;
-        for (auto const& row : preview.rows) {
-            if (!row.id) continue;
-            ids.push_back(*row.id);
-            if (!seen.insert(*row.id).second) repeated = true;
-        }
-        auto const& name = table->name;
-        if (ids.empty()) {
-            if (preview.ids_out_of_range > 0)
-                preview.id_notice = out_of_range_id_notice(name, preview.ids_out_of_range, preview.rows.size());
-        } else if (!access::can_read_all_rows(*table, member)) {
-            clear_ids(preview);
-            preview.id_notice = "Imported rows for " + name +
-                                " will get new IDs because you can't see every row in it, so links between rows may "
-                                "not match.";
-        } else if (repeated) {
-            clear_ids(preview);
-            preview.id_notice = "This export has duplicate IDs for " + name +
-                                ", so imported rows will get new IDs and links between rows may not match.";
-        } else {
-            candidates.push_back(CandidateIds{table->app, name, std::move(ids)});
+        auto preview = preview_exported(source, *table, settings, cached);
+        if (auto ids = keepable_ids(preview, *table, member)) {
+            candidates.push_back(CandidateIds{table->app, table->name, std::move(*ids)});
             kept.push_back(Candidate{position, preview.ids_out_of_range});
         }
         entry.app = table->app;
-        entry.table = name;
+        entry.table = table->name;
         entry.state = export_state::Ready{std::move(preview)};
         result.tables.push_back(std::move(entry));
     }
@@ -166,23 +213,7 @@ zorv_core::Result<ExportPreview, std::string> try_preview_export(parse::Export c
     if (candidates.empty()) return result;
     auto taken = colliding(candidates);
     if (!taken) return tl::make_unexpected(std::move(taken).error());
-    std::set<std::pair<std::string, std::string>> lowered;
-    for (auto const& [app, table] : *taken) lowered.emplace(app, zorv_core::ascii::lowered(table));
-
-    for (auto const& candidate : kept) {
-        auto& entry = result.tables[candidate.position];
-        auto* ready = std::get_if<export_state::Ready>(&entry.state);
-        if (!ready) continue;
-        auto& preview = ready->preview;
-        if (lowered.contains({entry.app, zorv_core::ascii::lowered(entry.table)})) {
-            clear_ids(preview);
-            preview.id_notice = entry.table +
-                                " already has rows with some of these IDs, so imported rows will get new IDs and links "
-                                "between rows may not match.";
-        } else if (candidate.out_of_range > 0) {
-            preview.id_notice = out_of_range_id_notice(entry.table, candidate.out_of_range, preview.rows.size());
-        }
-    }
+    settle_taken_ids(result, kept, *taken);
     return result;
 }
 

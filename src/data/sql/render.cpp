@@ -58,6 +58,23 @@ private:
     void from(ir::From const& f, std::vector<std::pair<std::string, Rows>>& bound);
     void expr(ir::Expr const& e);
     void plain(ir::Expr const& e);
+    // `open`, then the SQL of `x` or `q`, then `close`.
+    void enclosed(char const* open, ir::Expr const& x, char const* close) {
+        text += open;
+        expr(x);
+        text += close;
+    }
+    void enclosed(char const* open, ir::Query const& q, char const* close) {
+        text += open;
+        query(q);
+        text += close;
+    }
+    void operation(ir::Expr const& e);
+    void like(ir::Expr const& e);
+    void in_list(ir::Expr const& e);
+    void case_of(ir::Expr const& e);
+    void aggregate(ir::Expr const& e);
+    void found(ir::Expr const& e);
     // The SQL of a search's words, "NULL" when a rank was given none.
     std::string words_of(ir::Expr const& e);
     void list(std::vector<ir::Expr> const& items, std::size_t from = 0);
@@ -435,12 +452,84 @@ std::string Out::words_of(ir::Expr const& e) {
     return words;
 }
 
+void Out::found(ir::Expr const& e) {
+    auto const& alias = e.searched->alias;
+    auto const words = words_of(e);
+    text += may_be_null(alias) ? search::found(e.searched->index, alias, words)
+                               : search::found_by_id(e.searched->index, alias, words);
+}
+
+// A chain of one left-associative operator, (a op b) op c, is written a op b op c, which
+// SQLite reads the same way: nested parentheses would exhaust its parser's stack at about
+// a hundred terms.
+void Out::operation(ir::Expr const& e) {
+    std::vector<ir::Expr const*> operands{&e.args[1]};
+    ir::Expr const* left = &e.args[0];
+    if (chains(e.op))
+        while (left->kind == ExprKind::Binary && left->op == e.op) {
+            operands.push_back(&left->args[1]);
+            left = &left->args[0];
+        }
+    text += "(";
+    expr(*left);
+    for (auto at = operands.rbegin(); at != operands.rend(); ++at) {
+        text += " " + e.op + " ";
+        expr(**at);
+    }
+    text += ")";
+}
+
+void Out::like(ir::Expr const& e) {
+    enclosed("(", e.args[0], e.negated ? " NOT LIKE " : " LIKE ");
+    expr(e.args[1]);
+    if (e.args.size() > 2) {
+        text += " ESCAPE ";
+        expr(e.args[2]);
+    }
+    text += ")";
+}
+
+// An empty list holds nothing: IN () is false and NOT IN () true.
+void Out::in_list(ir::Expr const& e) {
+    if (e.args.size() == 1) {
+        text += e.negated ? "TRUE" : "FALSE";
+        return;
+    }
+    enclosed("(", e.args[0], e.negated ? " NOT IN (" : " IN (");
+    list(e.args, 1);
+    text += "))";
+}
+
+void Out::case_of(ir::Expr const& e) {
+    text += "CASE";
+    std::size_t i = 0;
+    if (e.has_operand)
+        enclosed(" ", e.args[i++], "");
+    auto const pairs_end = e.args.size() - (e.has_else ? 1 : 0);
+    for (; i < pairs_end; i += 2) {
+        enclosed(" WHEN ", e.args[i], " THEN ");
+        expr(e.args[i + 1]);
+    }
+    if (e.has_else)
+        enclosed(" ELSE ", e.args.back(), "");
+    text += " END";
+}
+
+void Out::aggregate(ir::Expr const& e) {
+    text += e.name + "(";
+    text += e.flag ? "DISTINCT " : "";
+    if (e.star)
+        text += "*";
+    else
+        list(e.args);
+    text += ")";
+    if (!e.filter.empty())
+        enclosed(" FILTER (WHERE ", e.filter[0], ")");
+    if (e.window)
+        over(*e.window);
+}
+
 void Out::plain(ir::Expr const& e) {
-    auto one = [&](char const* open, ir::Expr const& x, char const* close) {
-        text += open;
-        expr(x);
-        text += close;
-    };
     switch (e.kind) {
     case ExprKind::Column: text += identifier(e.table) + "." + identifier(e.name); return;
     case ExprKind::Name: text += identifier(e.name); return;
@@ -451,132 +540,45 @@ void Out::plain(ir::Expr const& e) {
     case ExprKind::Bool: text += e.flag ? "TRUE" : "FALSE"; return;
     case ExprKind::Null: text += "NULL"; return;
     case ExprKind::Param: text += "?" + std::to_string(e.number); return;
-    case ExprKind::Found:
-    {
-        auto const& alias = e.searched->alias;
-        auto const words = words_of(e);
-        text += may_be_null(alias) ? search::found(e.searched->index, alias, words)
-                                   : search::found_by_id(e.searched->index, alias, words);
-        return;
-    }
+    case ExprKind::Found: found(e); return;
     case ExprKind::Relevance:
         text += search::relevance(e.searched->index, e.searched->columns, e.searched->alias, words_of(e));
         return;
-    case ExprKind::Neg: one("(- ", e.args[0], ")"); return;
-    case ExprKind::Not: one("(NOT ", e.args[0], ")"); return;
-    case ExprKind::Binary:
-    {
-        // A chain of one left-associative operator, (a op b) op c, is written a op b op c,
-        // which SQLite reads the same way: nested parentheses would exhaust its parser's
-        // stack at about a hundred terms.
-        std::vector<ir::Expr const*> operands{&e.args[1]};
-        ir::Expr const* left = &e.args[0];
-        if (chains(e.op))
-            while (left->kind == ExprKind::Binary && left->op == e.op) {
-                operands.push_back(&left->args[1]);
-                left = &left->args[0];
-            }
-        text += "(";
-        expr(*left);
-        for (auto at = operands.rbegin(); at != operands.rend(); ++at) {
-            text += " " + e.op + " ";
-            expr(**at);
-        }
-        text += ")";
-        return;
-    }
-    case ExprKind::Like:
-        text += "(";
-        expr(e.args[0]);
-        text += e.negated ? " NOT LIKE " : " LIKE ";
-        expr(e.args[1]);
-        if (e.args.size() > 2) {
-            text += " ESCAPE ";
-            expr(e.args[2]);
-        }
-        text += ")";
-        return;
+    case ExprKind::Neg: enclosed("(- ", e.args[0], ")"); return;
+    case ExprKind::Not: enclosed("(NOT ", e.args[0], ")"); return;
+    case ExprKind::Binary: operation(e); return;
+    case ExprKind::Like: like(e); return;
     case ExprKind::Between:
-        text += "(";
-        expr(e.args[0]);
-        text += e.negated ? " NOT BETWEEN " : " BETWEEN ";
+        enclosed("(", e.args[0], e.negated ? " NOT BETWEEN " : " BETWEEN ");
         expr(e.args[1]);
-        text += " AND ";
-        expr(e.args[2]);
-        text += ")";
+        enclosed(" AND ", e.args[2], ")");
         return;
-    case ExprKind::InList:
-        if (e.args.size() == 1) {
-            text += e.negated ? "TRUE" : "FALSE";
-            return;
-        }
-        text += "(";
-        expr(e.args[0]);
-        text += e.negated ? " NOT IN (" : " IN (";
-        list(e.args, 1);
-        text += "))";
-        return;
+    case ExprKind::InList: in_list(e); return;
     case ExprKind::InQuery:
-        text += "(";
-        expr(e.args[0]);
-        text += e.negated ? " NOT IN (" : " IN (";
+        enclosed("(", e.args[0], e.negated ? " NOT IN (" : " IN (");
         query(*e.query);
         text += "))";
         return;
-    case ExprKind::Exists:
-        text += e.negated ? "(NOT EXISTS (" : "(EXISTS (";
-        query(*e.query);
-        text += "))";
-        return;
-    case ExprKind::Scalar:
-        text += "(";
-        query(*e.query);
-        text += ")";
-        return;
-    case ExprKind::IsNull: one("(", e.args[0], e.negated ? " IS NOT NULL)" : " IS NULL)"); return;
+    case ExprKind::Exists: enclosed(e.negated ? "(NOT EXISTS (" : "(EXISTS (", *e.query, "))"); return;
+    case ExprKind::Scalar: enclosed("(", *e.query, ")"); return;
+    case ExprKind::IsNull: enclosed("(", e.args[0], e.negated ? " IS NOT NULL)" : " IS NULL)"); return;
     case ExprKind::IsBool:
-        one("(", e.args[0], e.negated ? " IS NOT " : " IS ");
+        enclosed("(", e.args[0], e.negated ? " IS NOT " : " IS ");
         text += e.flag ? "TRUE)" : "FALSE)";
         return;
     case ExprKind::Is:
-        one("(", e.args[0], e.negated ? " IS NOT " : " IS ");
-        one("", e.args[1], ")");
+        enclosed("(", e.args[0], e.negated ? " IS NOT " : " IS ");
+        enclosed("", e.args[1], ")");
         return;
-    case ExprKind::Case: {
-        text += "CASE";
-        std::size_t i = 0;
-        if (e.has_operand)
-            one(" ", e.args[i++], "");
-        auto const pairs_end = e.args.size() - (e.has_else ? 1 : 0);
-        for (; i < pairs_end; i += 2) {
-            one(" WHEN ", e.args[i], " THEN ");
-            expr(e.args[i + 1]);
-        }
-        if (e.has_else)
-            one(" ELSE ", e.args.back(), "");
-        text += " END";
-        return;
-    }
-    case ExprKind::Cast: one("CAST(", e.args[0], (" AS " + e.name + ")").c_str()); return;
+    case ExprKind::Case: case_of(e); return;
+    case ExprKind::Cast: enclosed("CAST(", e.args[0], (" AS " + e.name + ")").c_str()); return;
     case ExprKind::Function:
     case ExprKind::Time:
         text += e.name + "(";
         list(e.args);
         text += ")";
         return;
-    case ExprKind::Aggregate:
-        text += e.name + "(";
-        text += e.flag ? "DISTINCT " : "";
-        if (e.star)
-            text += "*";
-        else
-            list(e.args);
-        text += ")";
-        if (!e.filter.empty())
-            one(" FILTER (WHERE ", e.filter[0], ")");
-        if (e.window)
-            over(*e.window);
-        return;
+    case ExprKind::Aggregate: aggregate(e); return;
     case ExprKind::Ranking:
         text += e.name + "(";
         list(e.args);

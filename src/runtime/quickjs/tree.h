@@ -193,12 +193,17 @@ private:
     JSValue mount(JSValueConst type, JSValueConst name, bool reload);
     JSValue update(JSValueConst ids);
     bool render_component(Pass& pass, Fiber* fiber, Element* element);
+    JSValue call_render(Pass const& pass, Fiber* fiber, Element const* element, bool is_new);
+    void keep_hooks(Pass& pass, Fiber* fiber, bool is_new);
+    void take_element(Pass& pass, Fiber* fiber, Element const& element);
+    bool reconcile_rendered(Pass& pass, Fiber* fiber, JSValue value);
+    void queue_effects(Pass& pass, JSValue effects);
     bool reconcile_items(Pass& pass, Fiber* parent, Children const& items);
     bool reconcile_one(Pass& pass, Fiber* parent, Element& element);
     bool reconcile_list(Pass& pass, Fiber* parent, std::size_t count, JSValueConst array, JSValueConst single,
                         Element* element);
+    JSValue item_at(JSValueConst array, JSValueConst single, std::uint32_t i);
     bool same_only_child(Pass& pass, Fiber* parent, Element& element, bool& done);
-    static bool distinct_child_keys(Fiber* parent);
     int same_text_child(Pass& pass, Fiber* child, JSValueConst item);
     bool rerender(Pass& pass, Fiber* found, Element& element);
     bool matches(Pass const& pass, Fiber const* fiber, Element const& element) const;

@@ -70,6 +70,112 @@ struct OldChildren {
     }
 };
 
+
+bool distinct_child_keys(Fiber* parent) {
+    if (parent->child_keys == ChildKeys::Unchecked) {
+        // A position is the key of at most one child; only text keys may repeat.
+        std::unordered_set<std::string_view> names;
+        names.reserve(parent->children.size());
+        parent->child_keys = ChildKeys::Distinct;
+        for (Fiber const* child : parent->children) {
+            if (child->key.named && !names.insert(child->key.name).second) {
+                parent->child_keys = ChildKeys::Repeated;
+                break;
+            }
+        }
+    }
+    return parent->child_keys == ChildKeys::Distinct;
+}
+
+// How the elements of a list find the older children. A long list whose old children's
+// keys all differ is matched in place while its keys keep their old order, the common
+// case of a re-render; the map of the old children by key is made at the first element
+// that does not find its child in its place. With no key twice, the child in place is
+// the one the map gives, and each key given out once is each child given out once. Where
+// a key repeats, the map decides, so that the last old child with the key is the one
+// found. A short list is searched in place; `taken` marks the children given out.
+class OldLookup {
+public:
+    OldLookup(Fiber* parent, std::vector<Fiber*> const& before, std::uint32_t& stamp) : m_before(before) {
+        if (before.size() > short_list) {
+            m_in_place = distinct_child_keys(parent);
+            if (m_in_place)
+                m_taken = ++stamp;
+            else
+                m_old = std::make_unique<OldChildren>(before);
+        } else if (!before.empty()) {
+            m_taken = ++stamp;
+        }
+    }
+
+    // The old child the element at `i` with `key` finds, if any, each given out once.
+    Fiber* find(FiberKey const& key, std::size_t i) {
+        // A position is the key of at most one child, so an unkeyed element finds the
+        // child at its own place without a search when that child has it as its key.
+        if (!key.named && i < m_before.size() && !m_before[i]->key.named &&
+            m_before[i]->key.index == static_cast<std::uint32_t>(i))
+            return m_before[i];
+        if (m_in_place)
+            return find_in_place(key, i);
+        if (m_old)
+            return m_old->take(key);
+        if (m_taken != 0)
+            return take_short(m_before, key, m_taken);
+        return nullptr;
+    }
+
+private:
+    Fiber* find_in_place(FiberKey const& key, std::size_t i) {
+        Fiber* found = nullptr;
+        if (i < m_before.size() && m_before[i]->key == key) {
+            found = m_before[i];
+        } else {
+            if (!m_old)
+                m_old = std::make_unique<OldChildren>(m_before);
+            found = m_old->take(key);
+        }
+        if (!found || found->taken_stamp == m_taken)
+            return nullptr;
+        found->taken_stamp = m_taken;
+        return found;
+    }
+
+    std::vector<Fiber*> const& m_before;
+    std::unique_ptr<OldChildren> m_old;
+    std::uint32_t m_taken = 0;
+    bool m_in_place = false;
+};
+
+// The new children list of a parent, made only once it departs from the old one: most
+// updates give every parent the children it had. A new parent departs at once.
+struct NewChildren {
+    NewChildren(std::vector<Fiber*> const& old, bool is_new) : before(old), departed(is_new) {}
+
+    void add(Fiber* child) {
+        if (!departed && (placed >= before.size() || before[placed] != child)) {
+            departed = true;
+            list.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(placed));
+        }
+        if (departed)
+            list.push_back(child);
+        ++placed;
+    }
+    // Whether the children differ from the old ones; `list` holds them when they do.
+    bool changed() {
+        if (departed)
+            return true;
+        if (placed == before.size())
+            return false;
+        list.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(placed));
+        return true;
+    }
+
+    std::vector<Fiber*> const& before;
+    bool departed;
+    std::vector<Fiber*> list;
+    std::size_t placed = 0;
+};
+
 }
 
 // The plans for an older fiber, made at its first change in the pass. The reference
@@ -110,58 +216,90 @@ bool Tree::matches(Pass const& pass, Fiber const* fiber, Element const& element)
 }
 
 bool Tree::render_component(Pass& pass, Fiber* fiber, Element* element) {
-    JSContext* ctx = m_ctx;
     bool is_new = fiber->id >= pass.first_new;
-    int mode = is_new ? fresh_mode : pass.reload ? replay_or_fresh_mode : replay_mode;
-    ComponentPart& component = fiber->component();
-    std::string const& name = element ? element->name : component.name;
-    JSValue arguments[6] = {
-        JS_NewInt64(ctx, static_cast<std::int64_t>(fiber->id)),
-        element ? element->type : component.type,
-        element ? element->props_value : component.props_value,
-        JS_NewStringLen(ctx, name.data(), name.size()),
-        JS_NewInt32(ctx, mode),
-        is_new ? m_none : component.hooks,
-    };
-    if (JS_IsException(arguments[3])) {
-        note_fault(fiber);
-        return false;
-    }
-    JSValue value = JS_Call(ctx, m_render, JS_UNDEFINED, 6, arguments);
-    JS_FreeValue(ctx, arguments[3]);
+    JSValue value = call_render(pass, fiber, element, is_new);
     if (JS_IsException(value)) {
         note_fault(fiber);
         return false;
     }
-    JSValue hooks = JS_GetPropertyUint32(ctx, m_rendered, 0);
-    JSValue effects = JS_GetPropertyUint32(ctx, m_rendered, 1);
-    JSValue retried = JS_GetPropertyUint32(ctx, m_rendered, 2);
     fiber->rendered_stamp = pass.stamp;
+    keep_hooks(pass, fiber, is_new);
+    // Read before the children render: each render gives the module's list anew.
+    JSValue effects = JS_GetPropertyUint32(m_ctx, m_rendered, 1);
+    if (element && !is_new)
+        take_element(pass, fiber, *element);
+    if (!reconcile_rendered(pass, fiber, value)) {
+        JS_FreeValue(m_ctx, effects);
+        note_fault(fiber);
+        return false;
+    }
+    // A component's effects come after those of everything it rendered.
+    queue_effects(pass, effects);
+    return true;
+}
+
+// The steps of a render, and the reading of a list's items, are defined inline: they run
+// for every component and child of a pass, and a call each would be paid on every one.
+
+// Calls the module's render of the component: fresh hooks for a new fiber, else its
+// hooks again (or, after a reload, again when they still match).
+inline JSValue Tree::call_render(Pass const& pass, Fiber* fiber, Element const* element, bool is_new) {
+    int mode = is_new ? fresh_mode : pass.reload ? replay_or_fresh_mode : replay_mode;
+    ComponentPart const& component = fiber->component();
+    std::string const& name = element ? element->name : component.name;
+    JSValue arguments[6] = {
+        JS_NewInt64(m_ctx, static_cast<std::int64_t>(fiber->id)),
+        element ? element->type : component.type,
+        element ? element->props_value : component.props_value,
+        JS_NewStringLen(m_ctx, name.data(), name.size()),
+        JS_NewInt32(m_ctx, mode),
+        is_new ? m_none : component.hooks,
+    };
+    if (JS_IsException(arguments[3]))
+        return JS_EXCEPTION;
+    JSValue value = JS_Call(m_ctx, m_render, JS_UNDEFINED, 6, arguments);
+    JS_FreeValue(m_ctx, arguments[3]);
+    return value;
+}
+
+// The hooks the render made: a new fiber's own at once; an older fiber's in its plans
+// when the render made them anew.
+inline void Tree::keep_hooks(Pass& pass, Fiber* fiber, bool is_new) {
+    JSValue hooks = JS_GetPropertyUint32(m_ctx, m_rendered, 0);
+    JSValue retried = JS_GetPropertyUint32(m_ctx, m_rendered, 2);
     if (is_new) {
-        JS_FreeValue(ctx, component.hooks);
+        ComponentPart& component = fiber->component();
+        JS_FreeValue(m_ctx, component.hooks);
         component.hooks = hooks;
-    } else if (JS_ToBool(ctx, retried) > 0) {
+    } else if (JS_ToBool(m_ctx, retried) > 0) {
         ComponentPart& changed = touch(pass, fiber).component();
-        JS_FreeValue(ctx, changed.hooks);
+        JS_FreeValue(m_ctx, changed.hooks);
         changed.hooks = hooks;
     } else {
-        JS_FreeValue(ctx, hooks);
+        JS_FreeValue(m_ctx, hooks);
     }
-    JS_FreeValue(ctx, retried);
-    if (element && !is_new) {
-        Pending& pending = touch(pass, fiber);
-        pending.has_component = true;
-        ComponentPart& changed = pending.component();
-        changed.name = element->name;
-        JS_FreeValue(ctx, changed.type);
-        JS_FreeValue(ctx, changed.props_value);
-        changed.type = JS_DupValue(ctx, element->type);
-        changed.props_value = JS_DupValue(ctx, element->props_value);
-    }
+    JS_FreeValue(m_ctx, retried);
+}
+
+// An older component fiber takes the function, props and name of the element it rendered.
+inline void Tree::take_element(Pass& pass, Fiber* fiber, Element const& element) {
+    Pending& pending = touch(pass, fiber);
+    pending.has_component = true;
+    ComponentPart& changed = pending.component();
+    changed.name = element.name;
+    JS_FreeValue(m_ctx, changed.type);
+    JS_FreeValue(m_ctx, changed.props_value);
+    changed.type = JS_DupValue(m_ctx, element.type);
+    changed.props_value = JS_DupValue(m_ctx, element.props_value);
+}
+
+// Matches what a component returned (owned, freed here) against its older children:
+// nothing, a fragment's items, or one element.
+inline bool Tree::reconcile_rendered(Pass& pass, Fiber* fiber, JSValue value) {
     Element top;
     bool is_null = false;
     bool ok = read_node(value, top, is_null);
-    JS_FreeValue(ctx, value);
+    JS_FreeValue(m_ctx, value);
     if (ok) {
         if (is_null) {
             ok = reconcile_list(pass, fiber, 0, JS_UNDEFINED, JS_UNDEFINED, nullptr);
@@ -175,22 +313,20 @@ bool Tree::render_component(Pass& pass, Fiber* fiber, Element* element) {
         }
     }
     free_element(top);
-    if (!ok) {
-        JS_FreeValue(ctx, effects);
-        note_fault(fiber);
-        return false;
-    }
-    // A component's effects come after those of everything it rendered.
+    return ok;
+}
+
+// The effect slots of a render (owned, freed here) that asked to run.
+inline void Tree::queue_effects(Pass& pass, JSValue effects) {
     if (JS_IsObject(effects) && !is_none(effects)) {
-        JSValue length_value = JS_GetProperty(ctx, effects, m_length);
+        JSValue length_value = JS_GetProperty(m_ctx, effects, m_length);
         std::uint32_t length = 0;
-        JS_ToUint32(ctx, &length, length_value);
-        JS_FreeValue(ctx, length_value);
+        JS_ToUint32(m_ctx, &length, length_value);
+        JS_FreeValue(m_ctx, length_value);
         for (std::uint32_t i = 0; i < length; ++i)
-            pass.effects.push_back(JS_GetPropertyUint32(ctx, effects, i));
+            pass.effects.push_back(JS_GetPropertyUint32(m_ctx, effects, i));
     }
-    JS_FreeValue(ctx, effects);
-    return true;
+    JS_FreeValue(m_ctx, effects);
 }
 
 Fiber* Tree::create_fiber(Pass& pass, Fiber* parent, Element& element, FiberKey key, bool& ok) {
@@ -319,72 +455,33 @@ bool Tree::reconcile_items(Pass& pass, Fiber* parent, Children const& items) {
     return ok && reconcile_list(pass, parent, length, items.value, JS_UNDEFINED, nullptr);
 }
 
-bool Tree::distinct_child_keys(Fiber* parent) {
-    if (parent->child_keys == ChildKeys::Unchecked) {
-        // A position is the key of at most one child; only text keys may repeat.
-        std::unordered_set<std::string_view> names;
-        names.reserve(parent->children.size());
-        parent->child_keys = ChildKeys::Distinct;
-        for (Fiber const* child : parent->children) {
-            if (child->key.named && !names.insert(child->key.name).second) {
-                parent->child_keys = ChildKeys::Repeated;
-                break;
-            }
-        }
-    }
-    return parent->child_keys == ChildKeys::Distinct;
-}
-
 // Matches `count` children, each the item of `array` at its position, or `single`, or
 // the element given already read, against the parent's older children.
 bool Tree::reconcile_list(Pass& pass, Fiber* parent, std::size_t count, JSValueConst array, JSValueConst single,
                           Element* given) {
-    JSContext* ctx = m_ctx;
     bool existed = parent->id < pass.first_new;
     std::vector<Fiber*> const& before = existed ? parent->children : no_fibers;
     if (count == 0 && before.empty())
         return true;  // a leaf stays a leaf
     if (count == 1 && before.size() == 1 && !given) {
-        JSValue item = JS_IsUndefined(array) ? JS_DupValue(ctx, single) : JS_GetPropertyUint32(ctx, array, 0);
+        JSValue item = item_at(array, single, 0);
         if (JS_IsException(item))
             return false;
         int same = same_text_child(pass, before.front(), item);
-        JS_FreeValue(ctx, item);
+        JS_FreeValue(m_ctx, item);
         if (same != 0)
             return same > 0;
     }
-    // A long list whose old children's keys all differ is matched in place while its keys
-    // keep their old order, the common case of a re-render; the map of the old children
-    // by key is made at the first element that does not find its child in its place.
-    // With no key twice, the child in place is the one the map gives, and each key given
-    // out once is each child given out once. Where a key repeats, the map decides, so
-    // that the last old child with the key is the one found.
-    std::unique_ptr<OldChildren> old;
-    std::uint32_t taken = 0;
-    bool in_place = false;
-    if (before.size() > short_list) {
-        in_place = distinct_child_keys(parent);
-        if (in_place)
-            taken = ++m_stamp;
-        else
-            old = std::make_unique<OldChildren>(before);
-    } else if (!before.empty()) {
-        taken = ++m_stamp;
-    }
-    // The new children list is only made once it departs from the old one: most updates
-    // give every parent the children it had.
-    std::vector<Fiber*> list;
-    bool departed = !existed;
-    std::size_t placed = 0;
+    OldLookup lookup(parent, before, m_stamp);
+    NewChildren made(before, !existed);
     for (std::size_t i = 0; i < count; ++i) {
         Element read;
         Element& element = given ? *given : read;
-        bool is_null = false;
         if (!given) {
-            JSValue item = JS_IsUndefined(array) ? JS_DupValue(ctx, single)
-                                                 : JS_GetPropertyUint32(ctx, array, static_cast<std::uint32_t>(i));
+            bool is_null = false;
+            JSValue item = item_at(array, single, static_cast<std::uint32_t>(i));
             bool ok = !JS_IsException(item) && read_node(item, read, is_null);
-            JS_FreeValue(ctx, item);
+            JS_FreeValue(m_ctx, item);
             if (!ok) {
                 free_element(read);
                 return false;
@@ -392,30 +489,8 @@ bool Tree::reconcile_list(Pass& pass, Fiber* parent, std::size_t count, JSValueC
             if (is_null)
                 continue;
         }
-        auto position = static_cast<std::uint32_t>(i);
-        FiberKey key = key_of(element, position);
-        Fiber* found = nullptr;
-        // A position is the key of at most one child, so an unkeyed element finds the
-        // child at its own place without a search when that child has it as its key.
-        if (!key.named && i < before.size() && !before[i]->key.named && before[i]->key.index == position) {
-            found = before[i];
-        } else if (in_place) {
-            if (i < before.size() && before[i]->key == key) {
-                found = before[i];
-            } else {
-                if (!old)
-                    old = std::make_unique<OldChildren>(before);
-                found = old->take(key);
-            }
-            if (found && found->taken_stamp == taken)
-                found = nullptr;
-            else if (found)
-                found->taken_stamp = taken;
-        } else if (old) {
-            found = old->take(key);
-        } else if (taken != 0) {
-            found = take_short(before, key, taken);
-        }
+        FiberKey key = key_of(element, static_cast<std::uint32_t>(i));
+        Fiber* found = lookup.find(key, i);
         bool ok = true;
         Fiber* child = nullptr;
         if (!found || !matches(pass, found, element)) {
@@ -428,24 +503,21 @@ bool Tree::reconcile_list(Pass& pass, Fiber* parent, std::size_t count, JSValueC
             free_element(read);
         if (!ok)
             return false;
-        if (!departed && (placed >= before.size() || before[placed] != child)) {
-            departed = true;
-            list.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(placed));
-        }
-        if (departed)
-            list.push_back(child);
-        ++placed;
+        made.add(child);
     }
     if (!existed) {
-        parent->children = std::move(list);
-    } else if (departed || placed != before.size()) {
-        if (!departed)
-            list.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(placed));
+        parent->children = std::move(made.list);
+    } else if (made.changed()) {
         Pending& pending = touch(pass, parent);
         pending.has_children = true;
-        pending.children = std::move(list);
+        pending.children = std::move(made.list);
     }
     return true;
+}
+
+// The item of `array` at `i`, or `single` (owned by the caller either way).
+inline JSValue Tree::item_at(JSValueConst array, JSValueConst single, std::uint32_t i) {
+    return JS_IsUndefined(array) ? JS_DupValue(m_ctx, single) : JS_GetPropertyUint32(m_ctx, array, i);
 }
 
 void Tree::rollback(Pass& pass) {

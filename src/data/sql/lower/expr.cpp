@@ -42,6 +42,13 @@ std::optional<catalog::ColumnKind> kind_or_type(Typed const& t) {
 
 Typed typed(ir::Expr e, Ty ty) { return Typed{std::nullopt, std::move(e), ty}; }
 
+Typed bound_column(Binding const& b, BoundColumn const& c) {
+    auto col = make(ir::ExprKind::Column);
+    col.table = b.sql_name;
+    col.name = c.physical;
+    return Typed{c.kind, std::move(col), c.ty};
+}
+
 ir::Expr node(ir::ExprKind kind, std::vector<ir::Expr> args, bool negated = false) {
     auto e = make(kind);
     e.args = std::move(args);
@@ -167,62 +174,17 @@ Typed Lowering::expr(ast::Expr const& e) {
     case K::Blob:
         not_available(e.at, "write text in single quotes, numbers in digits, and true, false or null.");
         return placeholder();
-    case K::Unary: {
-        if (e.text == "NOT")
-            return typed(node(ir::ExprKind::Not, {predicate(e.args[0])}), Ty::Boolean);
-        if (e.text == "~") {
-            not_available(e.at, "use +, -, *, /, %, || and not.");
-            return placeholder();
-        }
-        auto operand = numeric(expr(e.args[0]), e.args[0], e.text);
-        if (e.text == "+")
-            return operand;
-        return typed(node(ir::ExprKind::Neg, {std::move(operand.expr)}), operand.ty);
-    }
+    case K::Unary: return unary(e);
     case K::Binary: return binary(e);
     case K::IsNull: return typed(node(ir::ExprKind::IsNull, {expr(e.args[0]).expr}, e.negated), Ty::Boolean);
-    case K::Is: {
-        if (e.args[1].kind == K::Bool && !e.distinct) {
-            auto b = node(ir::ExprKind::IsBool, {predicate(e.args[0])}, e.negated);
-            b.flag = e.args[1].text == "TRUE";
-            return typed(std::move(b), Ty::Boolean);
-        }
-        auto a = expr(e.args[0]);
-        auto b = expr(e.args[1]);
-        auto [x, y] = comparable(a, b);
-        // IS DISTINCT FROM is IS NOT; IS NOT DISTINCT FROM is IS.
-        bool const negated = e.distinct ? !e.negated : e.negated;
-        return typed(node(ir::ExprKind::Is, {std::move(x), std::move(y)}, negated), Ty::Boolean);
-    }
+    case K::Is: return is_comparison(e);
     case K::InList: return in_list(e);
-    case K::InQuery: {
-        auto x = expr(e.args[0]);
-        auto [query, outputs] = this->query(*e.query);
-        if (outputs.size() != 1)
-            problem(e.query->at, "The select after in must give exactly one column.");
-        auto in = node(ir::ExprKind::InQuery, {std::move(x.expr)}, e.negated);
-        in.query = std::make_shared<ir::Query>(std::move(query));
-        return typed(std::move(in), Ty::Boolean);
-    }
+    case K::InQuery: return in_query(e);
     case K::InTable: not_available(e.at, general_hint); return placeholder();
     case K::Between: return between(e);
     case K::Like: return like(e);
-    case K::Exists: {
-        auto [query, outputs] = this->query(*e.query);
-        auto x = node(ir::ExprKind::Exists, {}, e.negated);
-        x.query = std::make_shared<ir::Query>(std::move(query));
-        return typed(std::move(x), Ty::Boolean);
-    }
-    case K::Subquery: {
-        auto [query, outputs] = this->query(*e.query);
-        if (outputs.size() != 1)
-            problem(e.at, "A select used as a value must give exactly one column.");
-        auto x = make(ir::ExprKind::Scalar);
-        x.query = std::make_shared<ir::Query>(std::move(query));
-        if (outputs.empty())
-            return typed(std::move(x), Ty::Unknown);
-        return Typed{outputs[0].kind, std::move(x), outputs[0].ty};
-    }
+    case K::Exists: return exists(e);
+    case K::Subquery: return subquery(e);
     case K::Case: return case_of(e);
     case K::Cast: return cast(e);
     case K::Call: return call(e);
@@ -234,6 +196,63 @@ Typed Lowering::expr(ast::Expr const& e) {
     case K::Raise: not_available(e.at, general_hint); return placeholder();
     }
     return placeholder();
+}
+
+Typed Lowering::unary(ast::Expr const& e) {
+    if (e.text == "NOT")
+        return typed(node(ir::ExprKind::Not, {predicate(e.args[0])}), Ty::Boolean);
+    if (e.text == "~") {
+        not_available(e.at, "use +, -, *, /, %, || and not.");
+        return placeholder();
+    }
+    auto operand = numeric(expr(e.args[0]), e.args[0], e.text);
+    if (e.text == "+")
+        return operand;
+    return typed(node(ir::ExprKind::Neg, {std::move(operand.expr)}), operand.ty);
+}
+
+// IS TRUE and IS FALSE test the truth of a value; IS and IS DISTINCT FROM compare two.
+Typed Lowering::is_comparison(ast::Expr const& e) {
+    if (e.args[1].kind == K::Bool && !e.distinct) {
+        auto b = node(ir::ExprKind::IsBool, {predicate(e.args[0])}, e.negated);
+        b.flag = e.args[1].text == "TRUE";
+        return typed(std::move(b), Ty::Boolean);
+    }
+    auto a = expr(e.args[0]);
+    auto b = expr(e.args[1]);
+    auto [x, y] = comparable(a, b);
+    // IS DISTINCT FROM is IS NOT; IS NOT DISTINCT FROM is IS.
+    bool const negated = e.distinct ? !e.negated : e.negated;
+    return typed(node(ir::ExprKind::Is, {std::move(x), std::move(y)}, negated), Ty::Boolean);
+}
+
+Typed Lowering::in_query(ast::Expr const& e) {
+    auto x = expr(e.args[0]);
+    auto [query, outputs] = this->query(*e.query);
+    if (outputs.size() != 1)
+        problem(e.query->at, "The select after in must give exactly one column.");
+    auto in = node(ir::ExprKind::InQuery, {std::move(x.expr)}, e.negated);
+    in.query = std::make_shared<ir::Query>(std::move(query));
+    return typed(std::move(in), Ty::Boolean);
+}
+
+Typed Lowering::exists(ast::Expr const& e) {
+    auto [query, outputs] = this->query(*e.query);
+    auto x = node(ir::ExprKind::Exists, {}, e.negated);
+    x.query = std::make_shared<ir::Query>(std::move(query));
+    return typed(std::move(x), Ty::Boolean);
+}
+
+// A select used as a value takes the kind and type of its one column.
+Typed Lowering::subquery(ast::Expr const& e) {
+    auto [query, outputs] = this->query(*e.query);
+    if (outputs.size() != 1)
+        problem(e.at, "A select used as a value must give exactly one column.");
+    auto x = make(ir::ExprKind::Scalar);
+    x.query = std::make_shared<ir::Query>(std::move(query));
+    if (outputs.empty())
+        return typed(std::move(x), Ty::Unknown);
+    return Typed{outputs[0].kind, std::move(x), outputs[0].ty};
 }
 
 Typed Lowering::in_list(ast::Expr const& e) {
@@ -395,71 +414,34 @@ Typed Lowering::binary(ast::Expr const& e) {
     return typed(std::move(out), ty);
 }
 
+// The frames a column name may come from, innermost first: the query's own, then each
+// enclosing one up to the first closed frame, which a query in a FROM clause cannot see past.
+std::vector<Frame const*> Lowering::frames_inward() const {
+    std::vector<Frame const*> list;
+    if (m_frames.empty())
+        list.push_back(&m_base);
+    for (auto f = m_frames.rbegin(); f != m_frames.rend(); ++f) {
+        if (f != m_frames.rbegin() && f->closed)
+            continue;
+        list.push_back(&*f);
+    }
+    return list;
+}
+
 Typed Lowering::column(ast::Expr const& e) {
     if (e.parts.size() > 2) {
         problem(e.at, "Write a column as name or table.name.");
         return placeholder();
     }
-    auto const found = [](Binding const& b, BoundColumn const& c) {
-        auto col = make(ir::ExprKind::Column);
-        col.table = b.sql_name;
-        col.name = c.physical;
-        return Typed{c.kind, std::move(col), c.ty};
-    };
-    std::vector<Frame const*> open;
-    auto frames_inward = [&] {
-        std::vector<Frame const*> list;
-        if (m_frames.empty())
-            list.push_back(&m_base);
-        for (auto f = m_frames.rbegin(); f != m_frames.rend(); ++f) {
-            if (f != m_frames.rbegin() && f->closed)
-                continue;
-            list.push_back(&*f);
-        }
-        return list;
-    };
-    open = frames_inward();
-    if (e.parts.size() == 2) {
-        auto const& t = e.parts[0];
-        auto const& x = e.parts[1];
-        for (auto const* f : open)
-            for (auto const& b : f->bindings) {
-                if (!catalog::same_name(b.name, t))
-                    continue;
-                for (auto const& c : b.columns)
-                    if (catalog::same_name(c.name, x))
-                        return found(b, c);
-                std::vector<std::string> names;
-                for (auto const& c : b.columns)
-                    names.push_back(c.name);
-                problem(e.at, unknown_column(x, b.name, names));
-                return placeholder();
-            }
-        std::string names;
-        for (auto const* f : open)
-            for (auto const& b : f->bindings)
-                names += (names.empty() ? "" : ", ") + b.name;
-        problem(e.at, names.empty() ? t + " is not a table of this query; add it to from."
-                                    : t + " is not a table or alias of this query; it reads " + names + ".");
-        return placeholder();
-    }
+    auto const open = frames_inward();
+    if (e.parts.size() == 2)
+        return qualified_column(e, open);
     auto const& x = e.parts[0];
-    for (auto const* f : open) {
-        std::vector<std::pair<Binding const*, BoundColumn const*>> hits;
-        for (auto const& b : f->bindings)
-            for (auto const& c : b.columns)
-                if (catalog::same_name(c.name, x))
-                    hits.emplace_back(&b, &c);
-        if (hits.size() == 1)
-            return found(*hits[0].first, *hits[0].second);
-        if (hits.size() > 1) {
-            std::string candidates;
-            for (auto const& [b, c] : hits)
-                candidates += (candidates.empty() ? "" : " or ") + b->name + "." + x;
-            problem(e.at, x + " could mean " + candidates + ": write which one.");
-            return placeholder();
-        }
-    }
+    auto const hit = column_in_frames(e, open);
+    if (hit.column)
+        return bound_column(*hit.binding, *hit.column);
+    if (hit.ambiguous)
+        return placeholder();
     auto const& inner = frame();
     if (inner.clause >= Where && inner.clause <= OrderBy)
         for (auto const& o : inner.outputs)
@@ -470,35 +452,92 @@ Typed Lowering::column(ast::Expr const& e) {
                           "'; double quotes name columns.");
         return placeholder();
     }
+    no_such_column(e, open);
+    return placeholder();
+}
+
+// table.column: the first binding of that name, innermost first, must have the column.
+Typed Lowering::qualified_column(ast::Expr const& e, std::vector<Frame const*> const& open) {
+    auto const& t = e.parts[0];
+    auto const& x = e.parts[1];
+    for (auto const* f : open)
+        for (auto const& b : f->bindings) {
+            if (!catalog::same_name(b.name, t))
+                continue;
+            for (auto const& c : b.columns)
+                if (catalog::same_name(c.name, x))
+                    return bound_column(b, c);
+            std::vector<std::string> names;
+            for (auto const& c : b.columns)
+                names.push_back(c.name);
+            problem(e.at, unknown_column(x, b.name, names));
+            return placeholder();
+        }
+    std::string names;
+    for (auto const* f : open)
+        for (auto const& b : f->bindings)
+            names += (names.empty() ? "" : ", ") + b.name;
+    problem(e.at, names.empty() ? t + " is not a table of this query; add it to from."
+                                : t + " is not a table or alias of this query; it reads " + names + ".");
+    return placeholder();
+}
+
+// A bare column name in the innermost frame that has it: the column when one binding of
+// that frame has it; ambiguous, after the problem, when several do.
+ColumnHit Lowering::column_in_frames(ast::Expr const& e, std::vector<Frame const*> const& open) {
+    auto const& x = e.parts[0];
+    for (auto const* f : open) {
+        std::vector<std::pair<Binding const*, BoundColumn const*>> hits;
+        for (auto const& b : f->bindings)
+            for (auto const& c : b.columns)
+                if (catalog::same_name(c.name, x))
+                    hits.emplace_back(&b, &c);
+        if (hits.size() == 1)
+            return {hits[0].first, hits[0].second, false};
+        if (hits.size() > 1) {
+            std::string candidates;
+            for (auto const& [b, c] : hits)
+                candidates += (candidates.empty() ? "" : " or ") + b->name + "." + x;
+            problem(e.at, x + " could mean " + candidates + ": write which one.");
+            return {nullptr, nullptr, true};
+        }
+    }
+    return {};
+}
+
+// The problem of a bare name no source has, with the columns there are to choose from.
+void Lowering::no_such_column(ast::Expr const& e, std::vector<Frame const*> const& open) {
+    auto const& x = e.parts[0];
     std::vector<Binding const*> bindings;
     for (auto const* f : open)
         for (auto const& b : f->bindings)
             bindings.push_back(&b);
     if (bindings.empty()) {
         problem(e.at, "There is no column named " + x + ": this query reads no table; add from and a table.");
-    } else if (bindings.size() == 1) {
+        return;
+    }
+    if (bindings.size() == 1) {
         std::vector<std::string> names;
         for (auto const& c : bindings[0]->columns)
             names.push_back(c.name);
         problem(e.at, unknown_column(x, bindings[0]->name, names));
-    } else {
-        std::vector<std::string> all;
-        std::string list;
-        for (auto const* b : bindings) {
-            std::string names;
-            for (auto const& c : b->columns) {
-                all.push_back(c.name);
-                names += (names.empty() ? "" : ", ") + c.name;
-            }
-            list += (list.empty() ? "" : "; ") + b->name + " (" + names + ")";
-        }
-        if (auto s = closest(x, all))
-            problem(e.at, "No table in this query has a column " + x + ". Did you mean " + *s + "? The columns are " +
-                              list + ".");
-        else
-            problem(e.at, "No table in this query has a column " + x + "; the columns are " + list + ".");
+        return;
     }
-    return placeholder();
+    std::vector<std::string> all;
+    std::string list;
+    for (auto const* b : bindings) {
+        std::string names;
+        for (auto const& c : b->columns) {
+            all.push_back(c.name);
+            names += (names.empty() ? "" : ", ") + c.name;
+        }
+        list += (list.empty() ? "" : "; ") + b->name + " (" + names + ")";
+    }
+    if (auto s = closest(x, all))
+        problem(e.at, "No table in this query has a column " + x + ". Did you mean " + *s + "? The columns are " +
+                          list + ".");
+    else
+        problem(e.at, "No table in this query has a column " + x + "; the columns are " + list + ".");
 }
 
 Typed Lowering::cast(ast::Expr const& e) {

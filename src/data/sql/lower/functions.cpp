@@ -34,6 +34,45 @@ constexpr std::string_view json_builders[] = {
     "json",       "json_array", "json_object", "json_set",   "json_insert", "json_replace",     "json_remove",
     "json_patch", "json_quote", "json_valid",  "json_type", "json_group_array", "json_group_object"};
 
+// A function that takes its values as SQLite does, by the number of values it takes,
+// with an example for the problem when the number is wrong; `text_args`: every value is
+// taken as text.
+struct PlainFunction {
+    char const* name;
+    Arity arity;
+    char const* example;
+    Ty ty;
+    bool text_args;
+};
+
+constexpr PlainFunction plain_functions[] = {
+    {"lower", {1, 1}, "lower(name)", Ty::Text, true},
+    {"upper", {1, 1}, "upper(name)", Ty::Text, true},
+    {"length", {1, 1}, "length(name)", Ty::Integer, true},
+    {"replace", {3, 3}, "replace(name, 'old', 'new')", Ty::Text, true},
+    {"instr", {2, 2}, "instr(name, 'part')", Ty::Integer, true},
+    {"trim", {1, 2}, "trim(name) or trim(name, '-')", Ty::Text, true},
+    {"ltrim", {1, 2}, "trim(name) or trim(name, '-')", Ty::Text, true},
+    {"rtrim", {1, 2}, "trim(name) or trim(name, '-')", Ty::Text, true},
+    {"concat", {1, SIZE_MAX}, "concat(first, ' ', last)", Ty::Text, true},
+    {"substr", {2, 3}, "substr(name, 1, 3)", Ty::Text, false},
+    {"substring", {2, 3}, "substr(name, 1, 3)", Ty::Text, false},
+    {"abs", {1, 1}, "abs(amount)", Ty::Unknown, false},
+    {"round", {1, 2}, "round(ratio, 2)", Ty::Real, false},
+    {"coalesce", {2, SIZE_MAX}, "coalesce(finishedOn, startedOn)", Ty::Unknown, false},
+    {"ifnull", {2, 2}, "ifnull(note, '')", Ty::Unknown, false},
+    {"nullif", {2, 2}, "nullif(note, '')", Ty::Unknown, false},
+    {"iif", {3, 3}, "iif(done, 'Done', 'Open')", Ty::Unknown, false},
+    {"json_array_length", {1, 2}, "json_array_length(tags)", Ty::Integer, false},
+    {"random", {0, 0}, "order by random()", Ty::Unknown, false},
+};
+
+PlainFunction const* plain_function(std::string const& name) {
+    auto const* found = std::find_if(std::begin(plain_functions), std::end(plain_functions),
+                                     [&](auto const& p) { return name == p.name; });
+    return found == std::end(plain_functions) ? nullptr : found;
+}
+
 // The composed refusal of a call form other dialects write; none for the forms taken.
 std::optional<std::string> foreign_call_hint(ast::Expr const& e) {
     if (e.parts.size() > 1)
@@ -104,92 +143,73 @@ Typed Lowering::call(ast::Expr const& e) {
 }
 
 Typed Lowering::plain_call(ast::Expr const& e, std::string const& name) {
-    auto const at = e.at;
-    struct Plain {
-        char const* name;
-        Arity arity;
-        char const* example;
-        Ty ty;
-        bool text_args;
-    };
-    static constexpr Plain plains[] = {
-        {"lower", {1, 1}, "lower(name)", Ty::Text, true},
-        {"upper", {1, 1}, "upper(name)", Ty::Text, true},
-        {"length", {1, 1}, "length(name)", Ty::Integer, true},
-        {"replace", {3, 3}, "replace(name, 'old', 'new')", Ty::Text, true},
-        {"instr", {2, 2}, "instr(name, 'part')", Ty::Integer, true},
-        {"trim", {1, 2}, "trim(name) or trim(name, '-')", Ty::Text, true},
-        {"ltrim", {1, 2}, "trim(name) or trim(name, '-')", Ty::Text, true},
-        {"rtrim", {1, 2}, "trim(name) or trim(name, '-')", Ty::Text, true},
-        {"concat", {1, SIZE_MAX}, "concat(first, ' ', last)", Ty::Text, true},
-        {"substr", {2, 3}, "substr(name, 1, 3)", Ty::Text, false},
-        {"substring", {2, 3}, "substr(name, 1, 3)", Ty::Text, false},
-        {"abs", {1, 1}, "abs(amount)", Ty::Unknown, false},
-        {"round", {1, 2}, "round(ratio, 2)", Ty::Real, false},
-        {"coalesce", {2, SIZE_MAX}, "coalesce(finishedOn, startedOn)", Ty::Unknown, false},
-        {"ifnull", {2, 2}, "ifnull(note, '')", Ty::Unknown, false},
-        {"nullif", {2, 2}, "nullif(note, '')", Ty::Unknown, false},
-        {"iif", {3, 3}, "iif(done, 'Done', 'Open')", Ty::Unknown, false},
-        {"json_array_length", {1, 2}, "json_array_length(tags)", Ty::Integer, false},
-        {"random", {0, 0}, "order by random()", Ty::Unknown, false},
-    };
-    auto const* plain = std::find_if(std::begin(plains), std::end(plains), [&](auto const& p) { return name == p.name; });
-    if (plain == std::end(plains))
+    auto const* plain = plain_function(name);
+    if (!plain)
         return refused_call(e, name);
-    {
-        if (name == "trim" && (e.foreign == "TRIM" || e.args.size() > 2)) {
-            auto f = make(ir::ExprKind::Function);
-            f.name = "trim";
-            if (!e.args.empty())
-                f.args.push_back(text_value(expr(e.args[0])));
-            return Typed{std::nullopt, std::move(f), Ty::Text};
-        }
-        bool const counted = arity(e, name, plain->arity, plain->example);
-        auto args = arguments(e);
-        if (!counted)
-            return placeholder();
-        auto f = make(ir::ExprKind::Function);
-        f.name = name == "substring" ? "substr" : name == "ifnull" ? "coalesce" : name;
-        Ty ty = plain->ty;
-        if (name == "random" && frame().clause != OrderBy)
-            problem(at, "random() only shuffles rows, as in order by random(); pick random values in the app's code.");
-        if (name == "coalesce" || name == "ifnull") {
-            auto [unified, common] = unify(args);
-            f.args = std::move(unified);
-            return Typed{std::nullopt, std::move(f), common};
-        }
-        if (name == "iif" && args.size() == 3) {
-            auto c = make(ir::ExprKind::Case);
-            c.has_else = true;
-            auto [unified, common] = unify({args[1], args[2]});
-            c.args = {truth(args[0], e.args[0]), unified[0], unified[1]};
-            return Typed{std::nullopt, std::move(c), common};
-        }
-        if (name == "nullif" && args.size() == 2) {
-            auto [left, right] = comparable(args[0], args[1]);
-            f.args = {std::move(left), std::move(right)};
-            return Typed{std::nullopt, std::move(f), args[0].ty};
-        }
-        if (name == "json_array_length" && args.size() == 2) {
-            auto path = json_path(e.args[1]);
-            auto p = make(path ? ir::ExprKind::Text : ir::ExprKind::Null);
-            p.name = path.value_or("");
-            f.args = {std::move(args[0].expr), std::move(p)};
-            return Typed{std::nullopt, std::move(f), Ty::Integer};
-        }
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            if (plain->text_args)
-                f.args.push_back(text_value(args[i]));
-            else if (name == "substr" || name == "substring")
-                f.args.push_back(i == 0 ? text_value(args[i]) : numeric(args[i], e.args[i], "substr").expr);
-            else if (name == "abs" || name == "round")
-                f.args.push_back(numeric(args[i], e.args[i], name).expr);
-            else
-                f.args.push_back(args[i].expr);
-        }
-        if ((name == "abs" || name == "nullif") && !args.empty())
-            ty = args[0].ty;
-        return Typed{std::nullopt, std::move(f), ty};
+    if (name == "trim" && (e.foreign == "TRIM" || e.args.size() > 2))
+        return trim_call(e);
+    bool const counted = arity(e, name, plain->arity, plain->example);
+    auto args = arguments(e);
+    if (!counted)
+        return placeholder();
+    auto f = make(ir::ExprKind::Function);
+    f.name = name == "substring" ? "substr" : name == "ifnull" ? "coalesce" : name;
+    Ty ty = plain->ty;
+    if (name == "random" && frame().clause != OrderBy)
+        problem(e.at, "random() only shuffles rows, as in order by random(); pick random values in the app's code.");
+    if (name == "coalesce" || name == "ifnull") {
+        auto [unified, common] = unify(args);
+        f.args = std::move(unified);
+        return Typed{std::nullopt, std::move(f), common};
+    }
+    if (name == "iif" && args.size() == 3) {
+        auto c = make(ir::ExprKind::Case);
+        c.has_else = true;
+        auto [unified, common] = unify({args[1], args[2]});
+        c.args = {truth(args[0], e.args[0]), unified[0], unified[1]};
+        return Typed{std::nullopt, std::move(c), common};
+    }
+    if (name == "nullif" && args.size() == 2) {
+        auto [left, right] = comparable(args[0], args[1]);
+        f.args = {std::move(left), std::move(right)};
+        return Typed{std::nullopt, std::move(f), args[0].ty};
+    }
+    if (name == "json_array_length" && args.size() == 2) {
+        auto path = json_path(e.args[1]);
+        auto p = make(path ? ir::ExprKind::Text : ir::ExprKind::Null);
+        p.name = path.value_or("");
+        f.args = {std::move(args[0].expr), std::move(p)};
+        return Typed{std::nullopt, std::move(f), Ty::Integer};
+    }
+    plain_arguments(e, name, plain->text_args, args, f);
+    if ((name == "abs" || name == "nullif") && !args.empty())
+        ty = args[0].ty;
+    return Typed{std::nullopt, std::move(f), ty};
+}
+
+// The trim forms already reported as not available (trim(… from text), trim with more
+// than two values) still lower their first value, so that the rest of the statement is
+// checked.
+Typed Lowering::trim_call(ast::Expr const& e) {
+    auto f = make(ir::ExprKind::Function);
+    f.name = "trim";
+    if (!e.args.empty())
+        f.args.push_back(text_value(expr(e.args[0])));
+    return Typed{std::nullopt, std::move(f), Ty::Text};
+}
+
+// The values of a plain function as it takes them: as text, as numbers, or as they are.
+void Lowering::plain_arguments(ast::Expr const& e, std::string const& name, bool text_args,
+                               std::vector<Typed> const& args, ir::Expr& f) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (text_args)
+            f.args.push_back(text_value(args[i]));
+        else if (name == "substr" || name == "substring")
+            f.args.push_back(i == 0 ? text_value(args[i]) : numeric(args[i], e.args[i], "substr").expr);
+        else if (name == "abs" || name == "round")
+            f.args.push_back(numeric(args[i], e.args[i], name).expr);
+        else
+            f.args.push_back(args[i].expr);
     }
 }
 

@@ -78,6 +78,13 @@ struct Typed {
     ir::Ty ty = ir::Ty::Unknown;
 };
 
+// The source column a bare name finds, none, or several (`ambiguous`).
+struct ColumnHit {
+    Binding const* binding = nullptr;
+    BoundColumn const* column = nullptr;
+    bool ambiguous = false;
+};
+
 ir::Ty type_of_kind(catalog::ColumnKind const& kind);
 std::vector<BoundColumn> table_columns(catalog::CatalogTable const& table);
 ir::Expr make(ir::ExprKind kind);
@@ -147,7 +154,16 @@ public:
     std::pair<ir::Expr, ir::Expr> comparable(Typed const& a, Typed const& b);
     std::pair<std::vector<ir::Expr>, ir::Ty> unify(std::vector<Typed> items);
     Typed column(ast::Expr const& e);
+    std::vector<Frame const*> frames_inward() const;
+    Typed qualified_column(ast::Expr const& e, std::vector<Frame const*> const& open);
+    ColumnHit column_in_frames(ast::Expr const& e, std::vector<Frame const*> const& open);
+    void no_such_column(ast::Expr const& e, std::vector<Frame const*> const& open);
+    Typed unary(ast::Expr const& e);
     Typed binary(ast::Expr const& e);
+    Typed is_comparison(ast::Expr const& e);
+    Typed in_query(ast::Expr const& e);
+    Typed exists(ast::Expr const& e);
+    Typed subquery(ast::Expr const& e);
     Typed in_list(ast::Expr const& e);
     Typed between(ast::Expr const& e);
     Typed like(ast::Expr const& e);
@@ -162,6 +178,9 @@ public:
     // Reports an aggregate or window function where SQLite takes none.
     void misplaced(ast::Expr const& e, std::string const& name, bool window);
     Typed plain_call(ast::Expr const& e, std::string const& name);
+    Typed trim_call(ast::Expr const& e);
+    void plain_arguments(ast::Expr const& e, std::string const& name, bool text_args, std::vector<Typed> const& args,
+                         ir::Expr& f);
     Typed refused_call(ast::Expr const& e, std::string const& name);
     // Whether the call has from least to most values; reports when not.
     bool arity(ast::Expr const& e, std::string const& name, Arity a, std::string const& example);

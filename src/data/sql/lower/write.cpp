@@ -55,58 +55,110 @@ static Rows changeable_rows(Lowering& l, catalog::CatalogTable const& table, std
     return Rows{Nobody{}};
 }
 
+// Insert forms that replace or skip rows on a conflict are refused: rows have no unique
+// column but the id, which tallowin assigns.
+static void refuse_conflict_forms(Lowering& l, ast::Insert const& ins, std::size_t at) {
+    if (ins.conflict == "REPLACE")
+        l.problem(at, "insert or replace is not available: change an existing row with update … where id = …, or "
+                      "insert a new one.");
+    else if (ins.conflict == "REPLACE INTO")
+        l.problem(at, "replace into is not available: change an existing row with update … where id = …, or insert "
+                      "a new one.");
+    else if (!ins.conflict.empty())
+        l.problem(at, "insert or … is not available: check for the row with a select first, then insert or update it.");
+    if (ins.upsert)
+        l.problem(at, "on conflict is not available: tables have no unique column but id, which tallowin assigns. "
+                      "Check for the row with a select first, then insert or update it.");
+}
+
+// The columns an insert names, each a visible column of the table named once; whether
+// every name given was one.
+struct InsertTargets {
+    std::vector<catalog::CatalogColumn const*> columns;
+    bool all_accepted = true;
+};
+
+static InsertTargets insert_targets(Lowering& l, ast::Insert const& ins, catalog::CatalogTable const& table,
+                                    ir::Insert& out) {
+    InsertTargets targets;
+    for (auto const& [name, at] : ins.columns) {
+        if (std::find(ins.qualified.begin(), ins.qualified.end(), at) != ins.qualified.end()) {
+            l.problem(at, "Name each column alone in the insert's column list.");
+        } else if (catalog::same_name(name, "id")) {
+            l.problem(at, "id is set by tallowin: leave it out of the insert into " + table.name + ".");
+        } else if (catalog::same_name(name, "addedBy")) {
+            l.problem(at, "addedBy is set by tallowin to the member who adds the row: leave it out of the insert into " +
+                              table.name + ".");
+        } else if (auto const* c = table.visible_column(name); !c) {
+            std::vector<std::string> names;
+            for (auto const& b : table_columns(table))
+                names.push_back(b.name);
+            l.problem(at, unknown_column(name, table.name, names));
+        } else if (std::find(targets.columns.begin(), targets.columns.end(), c) != targets.columns.end()) {
+            l.problem(at, c->name + " is named twice in the insert.");
+        } else {
+            targets.columns.push_back(c);
+            out.columns.push_back(c->physical);
+            continue;
+        }
+        targets.all_accepted = false;
+    }
+    return targets;
+}
+
+// The columns that need a value and that the insert leaves out.
+static void refuse_missing_columns(Lowering& l, catalog::CatalogTable const& table, InsertTargets const& targets,
+                                   std::size_t at) {
+    std::vector<std::string> missing;
+    for (auto const* c : table.visible_columns())
+        if (!c->optional && !c->default_value &&
+            std::find(targets.columns.begin(), targets.columns.end(), c) == targets.columns.end())
+            missing.push_back(c->name);
+    if (!missing.empty() && targets.all_accepted)
+        l.problem(at, "The insert into " + table.name + " leaves out " + joined(missing) + ", which " +
+                          (missing.size() == 1 ? "needs a value: add it" : "need a value: add them") +
+                          " to the insert.");
+}
+
+// The rows of a plain VALUES list, each value assigned to its column's kind. The rows see
+// no source of their own.
+static ir::Query inserted_values(Lowering& l, ast::Query const& q,
+                                 std::vector<catalog::CatalogColumn const*> const& targets) {
+    ir::Query query;
+    query.body.kind = ir::Body::Kind::Values;
+    Frame f;
+    f.clause = LimitOffset;
+    l.m_frames.push_back(std::move(f));
+    for (auto const& row : q.body.values) {
+        if (!targets.empty() && row.size() != targets.size())
+            l.problem(row.empty() ? q.at : row.front().at,
+                      "This row has " + counted(row.size(), "value", "values") + " for " +
+                          counted(targets.size(), "column", "columns") + ".");
+        std::vector<ir::Expr> lowered;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            auto t = l.expr(row[i]);
+            lowered.push_back(i < targets.size() ? l.assign(std::move(t), targets[i]->name, targets[i]->kind, row[i])
+                                                 : std::move(t.expr));
+        }
+        query.body.values.push_back(std::move(lowered));
+    }
+    l.m_frames.pop_back();
+    return query;
+}
+
 ir::Insert Lowering::insert(ast::Statement const& s) {
     ir::Insert out;
     auto const& ins = s.insert;
     out.with = with(s.with);
-    if (ins.conflict == "REPLACE")
-        problem(s.at, "insert or replace is not available: change an existing row with update … where id = …, or "
-                      "insert a new one.");
-    else if (ins.conflict == "REPLACE INTO")
-        problem(s.at, "replace into is not available: change an existing row with update … where id = …, or insert "
-                      "a new one.");
-    else if (!ins.conflict.empty())
-        problem(s.at, "insert or … is not available: check for the row with a select first, then insert or update it.");
-    if (ins.upsert)
-        problem(s.at, "on conflict is not available: tables have no unique column but id, which tallowin assigns. "
-                      "Check for the row with a select first, then insert or update it.");
+    refuse_conflict_forms(*this, ins, s.at);
     auto const* table = write_target(*this, ins.table, ins.table_at, "insert into");
     if (!table) {
         pop_with(s.with);
         return out;
     }
     out.physical = table->physical;
-    std::vector<catalog::CatalogColumn const*> targets;
-    bool all_accepted = true;
-    for (auto const& [name, at] : ins.columns) {
-        if (std::find(ins.qualified.begin(), ins.qualified.end(), at) != ins.qualified.end()) {
-            problem(at, "Name each column alone in the insert's column list.");
-        } else if (catalog::same_name(name, "id")) {
-            problem(at, "id is set by tallowin: leave it out of the insert into " + table->name + ".");
-        } else if (catalog::same_name(name, "addedBy")) {
-            problem(at, "addedBy is set by tallowin to the member who adds the row: leave it out of the insert into " +
-                            table->name + ".");
-        } else if (auto const* c = table->visible_column(name); !c) {
-            std::vector<std::string> names;
-            for (auto const& b : table_columns(*table))
-                names.push_back(b.name);
-            problem(at, unknown_column(name, table->name, names));
-        } else if (std::find(targets.begin(), targets.end(), c) != targets.end()) {
-            problem(at, c->name + " is named twice in the insert.");
-        } else {
-            targets.push_back(c);
-            out.columns.push_back(c->physical);
-            continue;
-        }
-        all_accepted = false;
-    }
-    std::vector<std::string> missing;
-    for (auto const* c : table->visible_columns())
-        if (!c->optional && !c->default_value && std::find(targets.begin(), targets.end(), c) == targets.end())
-            missing.push_back(c->name);
-    if (!missing.empty() && all_accepted)
-        problem(s.at, "The insert into " + table->name + " leaves out " + joined(missing) + ", which " +
-                          (missing.size() == 1 ? "needs a value: add it" : "need a value: add them") + " to the insert.");
+    auto const targets = insert_targets(*this, ins, *table, out);
+    refuse_missing_columns(*this, *table, targets, s.at);
     if (!ins.source) {
         pop_with(s.with);
         return out;
@@ -115,34 +167,15 @@ ir::Insert Lowering::insert(ast::Statement const& s) {
         problem(s.at, "Name the columns the insert fills, as in insert into " + table->name + " (" +
                           joined(visible_names(*table)) + ") values (…).");
     auto const& q = *ins.source;
-    ir::Query query;
     if (q.body.kind == ast::Body::Kind::Values && !q.with && q.order.empty() && !q.limit) {
-        query.body.kind = ir::Body::Kind::Values;
-        Frame f;
-        f.clause = LimitOffset;
-        m_frames.push_back(std::move(f));
-        for (auto const& row : q.body.values) {
-            if (!targets.empty() && row.size() != targets.size())
-                problem(row.empty() ? q.at : row.front().at,
-                        "This row has " + counted(row.size(), "value", "values") + " for " +
-                            counted(targets.size(), "column", "columns") + ".");
-            std::vector<ir::Expr> lowered;
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                auto t = expr(row[i]);
-                lowered.push_back(i < targets.size() ? assign(std::move(t), targets[i]->name, targets[i]->kind, row[i])
-                                                     : std::move(t.expr));
-            }
-            query.body.values.push_back(std::move(lowered));
-        }
-        m_frames.pop_back();
+        out.source = inserted_values(*this, q, targets.columns);
     } else {
         auto [lowered, outputs] = this->query(q);
-        if (!targets.empty() && outputs.size() != targets.size())
+        if (!targets.columns.empty() && outputs.size() != targets.columns.size())
             problem(q.at, "The select gives " + counted(outputs.size(), "column", "columns") + " for " +
-                              counted(targets.size(), "column", "columns") + ".");
-        query = std::move(lowered);
+                              counted(targets.columns.size(), "column", "columns") + ".");
+        out.source = std::move(lowered);
     }
-    out.source = std::move(query);
     pop_with(s.with);
     return out;
 }
