@@ -410,7 +410,8 @@ channel::Receiver<StartResult> start_apart(net::any_io_executor executor, zorv_a
 
 }
 
-net::awaitable<ChatLoop::Start> ChatLoop::wait_for_start(zorv_agent::hub::SessionStart plan, channel::Receiver<Command>& commands) {
+net::awaitable<ChatLoop::Start> ChatLoop::wait_for_start(zorv_agent::hub::SessionStart plan,
+                                                         channel::Receiver<Command>& commands) {
     Start out;
     std::vector<Said> kept_messages;
     auto executor = co_await net::this_coro::executor;
@@ -524,7 +525,8 @@ std::optional<ChatLoop::TurnEnd> ChatLoop::take_turn_event(agent::AgentEvent con
                       event);
 }
 
-void ChatLoop::take_turn_command(Command& command, Session& session, std::optional<std::chrono::steady_clock::time_point>& stop_by) {
+void ChatLoop::take_turn_command(Command& command, Session& session,
+                                 std::optional<std::chrono::steady_clock::time_point>& stop_by) {
     std::visit(zorv_core::Overloaded{
                    [&](command::Say& say) { m_queued.push_back(std::move(say.said)); },
                    [&](command::Answer const& a) { answer(a, session); },
