@@ -110,22 +110,30 @@ int kill_children(char const* path) {
     ::_exit(127);
 }
 
-[[noreturn]] void guard(Plan const& plan, char* const* argv, char* const* envp, int report, pid_t parent) {
+// Makes this process the guard: the leader of a group of its own that ends with tallowin
+// (or ends at once when tallowin is already gone) and takes in the agent's orphans.
+void become_guard(pid_t parent) {
     ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, end_now);
     if (::getppid() != parent)
         ::_exit(1);  // tallowin is already gone
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
 
+// Blocks the signals the guard waits for (SIGTERM, end_now, SIGCHLD) and gives their set.
+sigset_t block_heard_signals() {
     sigset_t heard;
     sigemptyset(&heard);
     sigaddset(&heard, SIGTERM);
     sigaddset(&heard, end_now);
     sigaddset(&heard, SIGCHLD);
     ::sigprocmask(SIG_SETMASK, &heard, nullptr);
+    return heard;
+}
 
-    // The agent's descriptors as 0, 1 and 2, the report as 3, and nothing else of tallowin's:
-    // a copy of another agent's pipe kept here would hide the end of its input from it.
+// The agent's descriptors as 0, 1 and 2, the report as 3, and nothing else of tallowin's:
+// a copy of another agent's pipe kept here would hide the end of its input from it.
+void hand_over_descriptors(Plan const& plan, int report) {
     int const wanted[4] = {plan.input, plan.output, plan.errors, report};
     int high[4];
     for (int i = 0; i < 4; ++i)
@@ -136,7 +144,72 @@ int kill_children(char const* path) {
     if (::syscall(SYS_close_range, 4u, ~0u, 0u) != 0)
         for (int fd = 4; fd < 65536; ++fd)  // a kernel without close_range
             ::close(fd);
+}
 
+// Once the agent runs, the guard keeps none of its descriptors: 0, 1 and 2 read and write
+// /dev/null, and the report is closed.
+void let_go_of_descriptors() {
+    int null = ::open("/dev/null", O_RDWR);
+    for (int i = 0; i < 3; ++i)
+        ::dup2(null, i);
+    if (null > 3)
+        ::close(null);
+    ::close(3);
+}
+
+// The agent's wait status, once a wait gave it.
+struct AgentEnd {
+    pid_t agent = 0;
+    bool done = false;
+    int status = 0;
+
+    void note(pid_t ended, int wait_status) {
+        if (ended == agent && !done) {
+            done = true;
+            status = wait_status;
+        }
+    }
+};
+
+// Reaps the children that end until the agent is among them or end_now comes; a SIGTERM
+// is passed on to the agent's group.
+void wait_for_agent(AgentEnd& end, sigset_t const& heard) {
+    for (;;) {
+        int status = 0;
+        pid_t ended;
+        while ((ended = ::waitpid(-1, &status, WNOHANG)) > 0)
+            end.note(ended, status);
+        if (end.done)
+            return;
+        siginfo_t info;
+        int signal = ::sigwaitinfo(&heard, &info);
+        if (signal == SIGTERM)
+            ::kill(-end.agent, SIGTERM);
+        else if (signal == end_now)
+            return;
+    }
+}
+
+// Kills the agent's group and every child left under the guard, and reaps them all.
+void end_all_left(AgentEnd& end) {
+    char path[64];
+    children_path(path);
+    ::kill(-end.agent, SIGKILL);
+    for (;;) {
+        kill_children(path);
+        int status = 0;
+        pid_t ended = ::waitpid(-1, &status, 0);
+        if (ended > 0)
+            end.note(ended, status);
+        else if (errno != EINTR)
+            return;  // ECHILD: nothing is left under the guard
+    }
+}
+
+[[noreturn]] void guard(Plan const& plan, char* const* argv, char* const* envp, int report, pid_t parent) {
+    become_guard(parent);
+    auto const heard = block_heard_signals();
+    hand_over_descriptors(plan, report);
     // vfork, not fork: the child only makes system calls until its exec, so the guard's copy
     // of tallowin's memory is lent to it rather than copied again (a copy of the page tables
     // of a large process, paid on every start).
@@ -148,50 +221,11 @@ int kill_children(char const* path) {
     if (agent == 0)
         run_agent(plan, argv, envp);
     ::setpgid(agent, agent);  // also here, so that a SIGTERM passed on at once finds the group
-
-    int null = ::open("/dev/null", O_RDWR);
-    for (int i = 0; i < 3; ++i)
-        ::dup2(null, i);
-    if (null > 3)
-        ::close(null);
-    ::close(3);
-
-    bool agent_done = false;
-    int agent_status = 0;
-    auto note = [&](pid_t ended, int status) {
-        if (ended == agent && !agent_done) {
-            agent_done = true;
-            agent_status = status;
-        }
-    };
-    for (;;) {
-        int status = 0;
-        pid_t ended;
-        while ((ended = ::waitpid(-1, &status, WNOHANG)) > 0)
-            note(ended, status);
-        if (agent_done)
-            break;
-        siginfo_t info;
-        int signal = ::sigwaitinfo(&heard, &info);
-        if (signal == SIGTERM)
-            ::kill(-agent, SIGTERM);
-        else if (signal == end_now)
-            break;
-    }
-
-    char path[64];
-    children_path(path);
-    ::kill(-agent, SIGKILL);
-    for (;;) {
-        kill_children(path);
-        int status = 0;
-        pid_t ended = ::waitpid(-1, &status, 0);
-        if (ended > 0)
-            note(ended, status);
-        else if (errno != EINTR)
-            break;  // ECHILD: nothing is left under the guard
-    }
-    exit_as(agent_done ? agent_status : SIGKILL);  // a wait status of "killed by SIGKILL"
+    let_go_of_descriptors();
+    AgentEnd end{agent};
+    wait_for_agent(end, heard);
+    end_all_left(end);
+    exit_as(end.done ? end.status : SIGKILL);  // a wait status of "killed by SIGKILL"
 }
 
 }

@@ -514,101 +514,123 @@ std::optional<std::size_t> Server::read_head(int descriptor, std::string& buffer
     return end;
 }
 
+namespace {
+
+bool send_response(int descriptor, Response const& response, bool keep_alive) {
+    return zorv_core::send_all(descriptor, head_of(response, keep_alive) + response.body);
+}
+
+bool is_websocket_upgrade(Request const& request) {
+    auto const* upgrade = request.header("upgrade");
+    return request.method == "GET" && upgrade && zorv_core::ascii::equal_ignoring_case(*upgrade, "websocket");
+}
+
+}
+
 void Server::serve(int descriptor) {
     std::string buffer;
-    bool taken = false;
-    auto answer = [&](Response const& response, bool keep_alive) {
-        return zorv_core::send_all(descriptor, head_of(response, keep_alive) + response.body);
-    };
-    auto waiting = [&](bool wait) {
-        std::scoped_lock lock(m_connections->mutex);
-        if (wait)
-            m_connections->served[descriptor] = Clock::now();
-        else if (auto found = m_connections->served.find(descriptor); found != m_connections->served.end())
-            found->second.reset();
-    };
     bool first = true;
+    auto served = Served::Closed;
     while (!m_stopped.load()) {
-        auto const end = read_head(descriptor, buffer, std::exchange(first, false));
-        if (!end)
+        served = serve_request(descriptor, buffer, std::exchange(first, false));
+        if (served != Served::Kept)
             break;
-        waiting(false);
-        if (*end == std::string::npos || *end > max_head_bytes) {
-            answer(Response::text(431, "The request's head is too long."), false);
-            break;
-        }
-        auto head = zorv_core::http_head::parse_head(std::string_view(buffer).substr(0, *end), max_fields);
-        buffer.erase(0, *end);
-        if (!head) {
-            answer(Response::text(400, "The request's head can't be read."), false);
-            break;
-        }
-        auto checked = checked_request(std::move(*head), m_address, m_port);
-        if (auto const* refused = std::get_if<Response>(&checked)) {
-            answer(*refused, false);
-            break;
-        }
-        auto& [request, length, keep_alive] = std::get<Admissible>(checked);
-        auto const* upgrade = request.header("upgrade");
-        if (request.method == "GET" && upgrade && zorv_core::ascii::equal_ignoring_case(*upgrade, "websocket")) {
-            if (!buffer.empty() || length > 0) {
-                answer(Response::text(400, "Nothing may follow an upgrade request before its answer."), false);
-                break;
-            }
-            if (!good_websocket_key(request.headers)) {
-                answer(Response::text(400, "The Sec-WebSocket-Key is not 16 bytes in base64."), false);
-                break;
-            }
-            auto refused = m_setup.upgrade(request, descriptor);
-            if (refused) {
-                answer(*refused, false);
-                break;
-            }
-            taken = true;
-            break;
-        }
-        // The body only once the request may carry it.
-        auto admitted = m_setup.admit ? m_setup.admit(request) : Admitted{std::nullopt, m_setup.max_body};
-        if (admitted.refused) {
-            answer(*admitted.refused, false);
-            break;
-        }
-        if (length > admitted.max_body) {
-            answer(Response::text(413, "The body is too large."), false);
-            break;
-        }
-        bool const large = length > large_body_bytes;
-        if (large && !large_body_turn()) {
-            answer(Response::text(503, "Too many large bodies are arriving; try again soon."), false);
-            break;
-        }
-        bool whole = true;
-        while (whole && buffer.size() < length)
-            whole = received(descriptor, buffer, Clock::now() + m_setup.body_stall) == Got::Bytes;
-        if (whole) {
-            request.body = buffer.substr(0, length);
-            buffer.erase(0, length);
-        }
-        if (large)
-            large_body_done();
-        if (!whole)
-            break;
-        auto const response = m_setup.handler(request);
-        if (response.cut) {
-            zorv_core::send_all(descriptor, head_of(response, false) + response.body.substr(0, response.body.size() / 2));
-            break;
-        }
-        if (!answer(response, keep_alive) || !keep_alive)
-            break;
-        waiting(true);
+        set_waiting(descriptor, true);
     }
     {
         std::scoped_lock lock(m_connections->mutex);
         m_connections->open.erase(descriptor);
         m_connections->served.erase(descriptor);
     }
-    if (!taken)
+    if (served != Served::Taken)
         ::close(descriptor);
+}
+
+Server::Served Server::serve_request(int descriptor, std::string& buffer, bool first) {
+    auto const end = read_head(descriptor, buffer, first);
+    if (!end)
+        return Served::Closed;
+    set_waiting(descriptor, false);
+    if (*end == std::string::npos || *end > max_head_bytes) {
+        send_response(descriptor, Response::text(431, "The request's head is too long."), false);
+        return Served::Closed;
+    }
+    auto head = zorv_core::http_head::parse_head(std::string_view(buffer).substr(0, *end), max_fields);
+    buffer.erase(0, *end);
+    if (!head) {
+        send_response(descriptor, Response::text(400, "The request's head can't be read."), false);
+        return Served::Closed;
+    }
+    auto checked = checked_request(std::move(*head), m_address, m_port);
+    if (auto const* refused = std::get_if<Response>(&checked)) {
+        send_response(descriptor, *refused, false);
+        return Served::Closed;
+    }
+    auto& [request, length, keep_alive] = std::get<Admissible>(checked);
+    if (is_websocket_upgrade(request))
+        return upgraded(descriptor, request, !buffer.empty() || length > 0);
+    if (!read_body(descriptor, buffer, request, length))
+        return Served::Closed;
+    auto const response = m_setup.handler(request);
+    if (response.cut) {
+        zorv_core::send_all(descriptor, head_of(response, false) + response.body.substr(0, response.body.size() / 2));
+        return Served::Closed;
+    }
+    if (!send_response(descriptor, response, keep_alive) || !keep_alive)
+        return Served::Closed;
+    return Served::Kept;
+}
+
+Server::Served Server::upgraded(int descriptor, Request const& request, bool followed) {
+    if (followed) {
+        send_response(descriptor, Response::text(400, "Nothing may follow an upgrade request before its answer."), false);
+        return Served::Closed;
+    }
+    if (!good_websocket_key(request.headers)) {
+        send_response(descriptor, Response::text(400, "The Sec-WebSocket-Key is not 16 bytes in base64."), false);
+        return Served::Closed;
+    }
+    if (auto refused = m_setup.upgrade(request, descriptor)) {
+        send_response(descriptor, *refused, false);
+        return Served::Closed;
+    }
+    return Served::Taken;
+}
+
+bool Server::read_body(int descriptor, std::string& buffer, Request& request, std::uint64_t length) {
+    // The body only once the request may carry it.
+    auto admitted = m_setup.admit ? m_setup.admit(request) : Admitted{std::nullopt, m_setup.max_body};
+    if (admitted.refused) {
+        send_response(descriptor, *admitted.refused, false);
+        return false;
+    }
+    if (length > admitted.max_body) {
+        send_response(descriptor, Response::text(413, "The body is too large."), false);
+        return false;
+    }
+    bool const large = length > large_body_bytes;
+    if (large && !large_body_turn()) {
+        send_response(descriptor, Response::text(503, "Too many large bodies are arriving; try again soon."), false);
+        return false;
+    }
+    bool whole = true;
+    while (whole && buffer.size() < length)
+        whole = received(descriptor, buffer, Clock::now() + m_setup.body_stall) == Got::Bytes;
+    if (whole) {
+        request.body = buffer.substr(0, length);
+        buffer.erase(0, length);
+    }
+    if (large)
+        large_body_done();
+    return whole;
+}
+
+void Server::set_waiting(int descriptor, bool waiting) {
+    std::scoped_lock lock(m_connections->mutex);
+    if (waiting)
+        m_connections->served[descriptor] = Clock::now();
+    else if (auto found = m_connections->served.find(descriptor); found != m_connections->served.end())
+        found->second.reset();
 }
 
 }

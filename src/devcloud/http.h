@@ -149,6 +149,18 @@ private:
     // (else the work does).
     void start_thread(char const* name, std::vector<int> descriptors, bool owned, std::function<void()> work);
     void serve(int descriptor);
+    // What serving one request came to: the connection waits for the next one, closes, or
+    // an upgrade took its descriptor.
+    enum class Served { Kept, Closed, Taken };
+    Served serve_request(int descriptor, std::string& buffer, bool first);
+    // An upgrade request, `followed` by bytes before its answer or not: refused with an
+    // answer, or its descriptor handed to the upgrade.
+    Served upgraded(int descriptor, Request const& request, bool followed);
+    // Reads the body of `length` bytes into the request once the request may carry it;
+    // false when the connection closes instead (a refusal answered, or a stall).
+    bool read_body(int descriptor, std::string& buffer, Request& request, std::uint64_t length);
+    // Marks the connection as waiting for its next request (let_one_go may close it), or not.
+    void set_waiting(int descriptor, bool waiting);
     // Reads until `buffer` holds a whole head (the first request's when `first`): where it
     // ends, or npos once it is longer than a head may be; none when the connection ended
     // or stalled first.

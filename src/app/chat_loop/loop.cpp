@@ -112,6 +112,12 @@ void ChatLoop::go_idle() {
     set_phase(Phase::Idle);
 }
 
+void ChatLoop::stop_allowing_changes() {
+    m_record.allows_changes = false;
+    save();
+    emit();
+}
+
 void ChatLoop::use_agent(AgentKind kind) {
     if (m_record.agent == kind)
         return;
@@ -172,9 +178,7 @@ net::awaitable<void> ChatLoop::run(std::shared_ptr<ChatLoop> loop, channel::Rece
         } else if (auto* use = std::get_if<command::UseAgent>(&*next)) {
             self.use_agent(use->kind);
         } else if (std::holds_alternative<command::StopAllowingChanges>(*next)) {
-            self.m_record.allows_changes = false;
-            self.save();
-            self.emit();
+            self.stop_allowing_changes();
         }
         if (closed)
             break;
@@ -211,21 +215,65 @@ net::awaitable<void> ChatLoop::catch_up() {
         log::failed("a working copy could not catch up", caught ? caught->error() : unrun());
 }
 
+namespace {
+
+using PromptPictures = std::vector<std::optional<zorv_agent::hub::PromptPicture>>;
+
+// What the person points at with @ in the text, as told to the agent; none when the space's
+// apps can't be read.
+std::optional<std::string> pointed_in(Place& space, std::string const& text) {
+    auto apps = space.apps();
+    if (!apps)
+        return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> named;
+    for (auto const& app : *apps)
+        named.emplace_back(app.id, app.name);
+    auto targets = model::chat::pointing::targets_of(named, [&](std::string const& id) -> std::optional<std::vector<std::string>> {
+        auto declared = space.pages(id);
+        if (!declared)
+            return std::nullopt;
+        std::vector<std::string> names;
+        for (auto const& page : declared->pages)
+            names.push_back(page.name);
+        return names;
+    });
+    return model::chat::pointing::told_to_agent(model::chat::pointing::pointed_at(text, targets));
+}
+
+// The parts of a prompt that read the space's files (the reminder when `remind`, about the
+// app the conversation is about; what is pointed at; the reply language), and the copies of
+// the pictures for the agent, none for one that could not be made. Blocks: for the pool.
+std::pair<PromptParts, PromptPictures> prompt_facts(Place& space, Said const& said, bool remind,
+                                                    std::optional<std::string> const& about,
+                                                    zorv_host::data_host::PictureLimits const& limits) {
+    PromptParts parts;
+    parts.text = said.text;
+    if (remind) {
+        std::optional<AppFacts> facts;
+        if (about)
+            facts = space.app(*about);
+        parts.reminder = space.reminder(facts);
+    }
+    parts.pointed = pointed_in(space, said.text);
+    parts.language = space.reply_language(said.text);
+    PromptPictures pictures;
+    for (auto const& picture : said.pictures)
+        pictures.push_back(space.picture_for_agent(picture, limits));
+    return std::pair{std::move(parts), std::move(pictures)};
+}
+
+}
+
 net::awaitable<bool> ChatLoop::ask(Said said, channel::Receiver<Command>& commands) {
     auto fallback = default_summary(said);
     m_record.updated_ms = now();
     save();
     set_phase(Phase::Starting);
-    if (!said.pictures.empty()) {
-        auto job = [space = m_space, pictures = said.pictures] { return space->share_files(pictures); };
-        auto failed = co_await on_pool(m_reach.blocking, std::move(job));
-        if (failed && *failed)
-            log::failed("the pictures sent in Chat could not be kept in tallowin cloud", **failed);
-    }
+    if (!said.pictures.empty())
+        co_await share_pictures(said.pictures);
     co_await catch_up();
     auto started = co_await start(commands);
     std::optional<Session> session;
-    bool closed = false;
     switch (started.kind) {
     case Start::Closed: co_return true;
     case Start::CouldNotStart: host(tr::host::CouldNotStart{started.message}); break;
@@ -233,82 +281,70 @@ net::awaitable<bool> ChatLoop::ask(Said said, channel::Receiver<Command>& comman
     case Start::Started: session = std::move(started.session); break;
     }
     if (session) {
-        // The prompt's notes and the pictures' copies read the space's files: on the pool.
-        bool remind = !m_reminded;
-        m_reminded = true;
-        auto job = [space = m_space, remind, about = m_record.about, said, limits = picture_limits(m_record.agent)] {
-            PromptParts parts;
-            parts.text = said.text;
-            if (remind) {
-                std::optional<AppFacts> facts;
-                if (about)
-                    facts = space->app(*about);
-                parts.reminder = space->reminder(facts);
-            }
-            if (auto apps = space->apps()) {
-                std::vector<std::pair<std::string, std::string>> named;
-                for (auto const& app : *apps)
-                    named.emplace_back(app.id, app.name);
-                auto targets = model::chat::pointing::targets_of(named, [&](std::string const& id) -> std::optional<std::vector<std::string>> {
-                    auto declared = space->pages(id);
-                    if (!declared)
-                        return std::nullopt;
-                    std::vector<std::string> names;
-                    for (auto const& page : declared->pages)
-                        names.push_back(page.name);
-                    return names;
-                });
-                parts.pointed = model::chat::pointing::told_to_agent(model::chat::pointing::pointed_at(said.text, targets));
-            }
-            parts.language = space->reply_language(said.text);
-            std::vector<std::optional<zorv_agent::hub::PromptPicture>> pictures;
-            for (auto const& picture : said.pictures)
-                pictures.push_back(space->picture_for_agent(picture, limits));
-            return std::pair{std::move(parts), std::move(pictures)};
-        };
-        auto facts = co_await on_pool(m_reach.blocking, std::move(job));
-        if (!facts)
-            facts.emplace(PromptParts{said.text, {}, false, {}, {}, {}}, std::vector<std::optional<zorv_agent::hub::PromptPicture>>(said.pictures.size()));
-        auto& parts = facts->first;
-        parts.last_change_failed = m_last_change_failed;
-        m_last_change_failed = false;
-        parts.notes = std::move(m_notes);
-        m_notes.clear();
-        zorv_agent::hub::Prompt prompt{prompt_text(parts), {}, {}};
-        for (std::size_t i = 0; i < said.pictures.size(); ++i) {
-            if (auto const& copy = facts->second[i])
-                prompt.pictures.push_back(*copy);
-            else
-                log::failed("a picture sent in Chat could not be given to its agent", said.pictures[i].hash.text());
-        }
+        auto prompt = co_await prompt_for(said);
         session->handle.send(zorv_agent::link::PromptCommand{std::move(prompt)});
         set_phase(Phase::Thinking);
         auto ended = co_await turn(*session, commands, false);
-        bool keep = false;
-        switch (ended.end) {
-        case End::Ended:
-            agent(agent::TurnEnded{ended.reason});
-            keep = true;
-            if (ended.reason != agent::StopReason::Canceled) {
-                auto const* last = m_transcript.last_turn();
-                auto summary = last ? last->summary() : std::nullopt;
-                m_last_summary = summary ? *summary : fallback;
-                auto checked = co_await check(*session, commands, false);
-                closed = checked.closed;
-                keep = checked.keep;
-            }
-            break;
-        case End::Failed: agent(agent::Failed{ended.message}); break;
-        case End::Gone: agent(agent::Failed{""}); break;
-        case End::Closed: closed = true; break;
-        case End::Unanswered: ended_unanswered(); break;
-        }
-        keep_or_end(std::move(session), keep && !closed);
-        if (closed)
+        auto after = co_await after_asked_turn(*session, commands, ended, fallback);
+        keep_or_end(std::move(session), after.keep && !after.closed);
+        if (after.closed)
             co_return true;
     }
     go_idle();
     co_return false;
+}
+
+net::awaitable<void> ChatLoop::share_pictures(std::vector<zorv_core::files::FileRef> const& pictures) {
+    auto job = [space = m_space, pictures] { return space->share_files(pictures); };
+    auto failed = co_await on_pool(m_reach.blocking, std::move(job));
+    if (failed && *failed)
+        log::failed("the pictures sent in Chat could not be kept in tallowin cloud", **failed);
+}
+
+net::awaitable<zorv_agent::hub::Prompt> ChatLoop::prompt_for(Said const& said) {
+    // The prompt's notes and the pictures' copies read the space's files: on the pool.
+    bool remind = !m_reminded;
+    m_reminded = true;
+    auto job = [space = m_space, remind, about = m_record.about, said, limits = picture_limits(m_record.agent)] {
+        return prompt_facts(*space, said, remind, about, limits);
+    };
+    auto facts = co_await on_pool(m_reach.blocking, std::move(job));
+    if (!facts)
+        facts.emplace(PromptParts{said.text, {}, false, {}, {}, {}}, PromptPictures(said.pictures.size()));
+    auto& parts = facts->first;
+    parts.last_change_failed = m_last_change_failed;
+    m_last_change_failed = false;
+    parts.notes = std::move(m_notes);
+    m_notes.clear();
+    zorv_agent::hub::Prompt prompt{prompt_text(parts), {}, {}};
+    for (std::size_t i = 0; i < said.pictures.size(); ++i) {
+        if (auto const& copy = facts->second[i])
+            prompt.pictures.push_back(*copy);
+        else
+            log::failed("a picture sent in Chat could not be given to its agent", said.pictures[i].hash.text());
+    }
+    co_return prompt;
+}
+
+net::awaitable<ChatLoop::Checked> ChatLoop::after_asked_turn(Session& session, channel::Receiver<Command>& commands,
+                                                             TurnEnd const& ended, std::string const& fallback) {
+    switch (ended.end) {
+    case End::Ended: {
+        agent(agent::TurnEnded{ended.reason});
+        if (ended.reason == agent::StopReason::Canceled)
+            co_return Checked{false, true};
+        auto const* last = m_transcript.last_turn();
+        auto summary = last ? last->summary() : std::nullopt;
+        m_last_summary = summary ? *summary : fallback;
+        auto checked = co_await check(session, commands, false);
+        co_return checked;
+    }
+    case End::Failed: agent(agent::Failed{ended.message}); break;
+    case End::Gone: agent(agent::Failed{""}); break;
+    case End::Closed: co_return Checked{true, false};
+    case End::Unanswered: ended_unanswered(); break;
+    }
+    co_return Checked{false, false};
 }
 
 net::awaitable<ChatLoop::Start> ChatLoop::start(channel::Receiver<Command>& commands) {
@@ -328,37 +364,60 @@ net::awaitable<ChatLoop::Start> ChatLoop::start(channel::Receiver<Command>& comm
     auto job = [space = m_space, name = *name] { return space->work_copy(name); };
     auto folder = co_await on_pool(m_reach.blocking, std::move(job));
     auto plan = m_reach.sessions(m_record.agent, folder && *folder ? **folder : std::filesystem::path()).isolated(m_reach.agents);
-    std::optional<ChatAccess> access;
-    if (m_reach.chat_mcp) {
-        auto opened = m_reach.chat_mcp(m_space->id(), m_record.agent, m_server->hands());
-        if (opened) {
-            access = std::move(opened).value();
-            plan = plan.offering(offered(access->address, access->token, access->port, m_reach.bridge));
-        } else {
-            log::failed("Chat's agent wasn't given tallowin's server", opened.error());
-        }
-    }
+    auto access = offer_chat_mcp(plan);
     if (m_record.session)
         plan.resume = m_record.session;
     set_phase(Phase::Starting);
-    using StartResult = zorv_core::Result<Session, zorv_agent::hub::StartError>;
-    std::vector<Said> kept_messages;
-    // The pending start waits in a task of its own, which drops it (abandoning the start)
-    // when `abandon` fires; its reply comes back on a channel of ours, so that waiting for
-    // it beside the commands never takes it away.
-    auto executor = co_await net::this_coro::executor;
-    auto [abandon, abandoned] = channel::make<channel::Unit>(executor);
+    out = co_await wait_for_start(std::move(plan), commands);
+    if (out.kind == Start::Started)
+        keep_started(*out.session, std::move(access));
+    co_return out;
+}
+
+std::optional<ChatAccess> ChatLoop::offer_chat_mcp(zorv_agent::hub::SessionStart& plan) {
+    if (!m_reach.chat_mcp)
+        return std::nullopt;
+    auto opened = m_reach.chat_mcp(m_space->id(), m_record.agent, m_server->hands());
+    if (!opened) {
+        log::failed("Chat's agent wasn't given tallowin's server", opened.error());
+        return std::nullopt;
+    }
+    plan = plan.offering(offered(opened->address, opened->token, opened->port, m_reach.bridge));
+    return std::move(opened).value();
+}
+
+namespace {
+
+using StartResult = zorv_core::Result<Session, zorv_agent::hub::StartError>;
+
+// The pending start waits in a task of its own, which drops it (abandoning the start) when
+// `abandoned` fires; its reply comes back on the channel given, so that waiting for it
+// beside the commands never takes it away.
+channel::Receiver<StartResult> start_apart(net::any_io_executor executor, zorv_agent::hub::PendingStart pending,
+                                           channel::Receiver<channel::Unit> abandoned) {
     auto [reply_sender, reply] = channel::make<StartResult>(executor);
-    std::optional<channel::Sender<channel::Unit>> abandon_sender(std::move(abandon));
     net::co_spawn(
         executor,
-        [pending = m_reach.start(std::move(plan)), abandoned = std::move(abandoned),
+        [pending = std::move(pending), abandoned = std::move(abandoned),
          sender = std::move(reply_sender)]() mutable -> net::awaitable<void> {
             auto won = co_await (pending.wait() || channel::fired(abandoned));
             if (won.index() == 0)
                 sender.send(std::move(std::get<0>(won)));
         },
         net::detached);
+    return std::move(reply);
+}
+
+}
+
+net::awaitable<ChatLoop::Start> ChatLoop::wait_for_start(zorv_agent::hub::SessionStart plan,
+                                                         channel::Receiver<Command>& commands) {
+    Start out;
+    std::vector<Said> kept_messages;
+    auto executor = co_await net::this_coro::executor;
+    auto [abandon, abandoned] = channel::make<channel::Unit>(executor);
+    std::optional<channel::Sender<channel::Unit>> abandon_sender(std::move(abandon));
+    auto reply = start_apart(executor, m_reach.start(std::move(plan)), std::move(abandoned));
     for (;;) {
         auto polled = reply.poll();
         if (auto* got = std::get_if<StartResult>(&polled)) {
@@ -396,14 +455,15 @@ net::awaitable<ChatLoop::Start> ChatLoop::start(channel::Receiver<Command>& comm
     }
     for (auto& said : kept_messages)
         m_queued.push_back(std::move(said));
-    if (out.kind == Start::Started) {
-        m_chat_access = std::move(access);
-        m_reminded = out.session->handle.info && out.session->handle.info->resumed;
-        if (out.session->handle.info)
-            m_record.session = out.session->handle.info->session;
-        save();
-    }
     co_return out;
+}
+
+void ChatLoop::keep_started(Session const& session, std::optional<ChatAccess> access) {
+    m_chat_access = std::move(access);
+    m_reminded = session.handle.info && session.handle.info->resumed;
+    if (session.handle.info)
+        m_record.session = session.handle.info->session;
+    save();
 }
 
 void ChatLoop::answer(command::Answer const& answer, Session& session) {
@@ -432,6 +492,56 @@ void ChatLoop::drain_heard_at_turn_end() {
     m_server->refuse_waiting();
 }
 
+std::optional<ChatLoop::TurnEnd> ChatLoop::take_turn_event(agent::AgentEvent const& event, bool quiet) {
+    return std::visit(zorv_core::Overloaded{
+                          [&](agent::ThoughtChunk const&) -> std::optional<TurnEnd> { return std::nullopt; },
+                          [&](agent::Permission const& ask) -> std::optional<TurnEnd> {
+                              m_transcript.apply(ask);
+                              emit();
+                              return std::nullopt;
+                          },
+                          [&](agent::WithoutAutoMode const& without) -> std::optional<TurnEnd> {
+                              log::failed("Chat's agent runs without its own auto mode", without.message);
+                              return std::nullopt;
+                          },
+                          [&](agent::TurnEnded const& ended) -> std::optional<TurnEnd> {
+                              TurnEnd out;
+                              out.end = End::Ended;
+                              out.reason = ended.reason;
+                              return out;
+                          },
+                          [&](agent::Failed const& failed) -> std::optional<TurnEnd> {
+                              TurnEnd out;
+                              out.end = End::Failed;
+                              out.message = failed.message;
+                              return out;
+                          },
+                          [&](auto const& shown) -> std::optional<TurnEnd> {
+                              if (!quiet)
+                                  agent(shown);
+                              return std::nullopt;
+                          },
+                      },
+                      event);
+}
+
+void ChatLoop::take_turn_command(Command& command, Session& session,
+                                 std::optional<std::chrono::steady_clock::time_point>& stop_by) {
+    std::visit(zorv_core::Overloaded{
+                   [&](command::Say& say) { m_queued.push_back(std::move(say.said)); },
+                   [&](command::Answer const& a) { answer(a, session); },
+                   [&](command::Cancel const&) {
+                       m_server->refuse_waiting();
+                       session.handle.cancel();
+                       if (!stop_by)
+                           stop_by = std::chrono::steady_clock::now() + m_reach.stop_wait;
+                   },
+                   [&](command::StopAllowingChanges const&) { stop_allowing_changes(); },
+                   [&](auto const&) {},
+               },
+               command);
+}
+
 net::awaitable<ChatLoop::TurnEnd> ChatLoop::turn(Session& session, channel::Receiver<Command>& commands, bool quiet) {
     TurnEnd out;
     // Set by Stop: a hung agent never ends its turn, and then its session is ended.
@@ -444,34 +554,10 @@ net::awaitable<ChatLoop::TurnEnd> ChatLoop::turn(Session& session, channel::Rece
             break;
         }
         if (auto* got = std::get_if<agent::AgentEvent>(&event)) {
-            bool done = false;
-            std::visit(zorv_core::Overloaded{
-                           [&](agent::ThoughtChunk const&) {},
-                           [&](agent::Permission const& ask) {
-                               m_transcript.apply(ask);
-                               emit();
-                           },
-                           [&](agent::WithoutAutoMode const& without) {
-                               log::failed("Chat's agent runs without its own auto mode", without.message);
-                           },
-                           [&](agent::TurnEnded const& ended) {
-                               out.end = End::Ended;
-                               out.reason = ended.reason;
-                               done = true;
-                           },
-                           [&](agent::Failed const& failed) {
-                               out.end = End::Failed;
-                               out.message = failed.message;
-                               done = true;
-                           },
-                           [&](auto const& shown) {
-                               if (!quiet)
-                                   agent(shown);
-                           },
-                       },
-                       *got);
-            if (done)
+            if (auto ended = take_turn_event(*got, quiet)) {
+                out = std::move(*ended);
                 break;
+            }
             continue;
         }
         auto polled = commands.poll();
@@ -480,23 +566,7 @@ net::awaitable<ChatLoop::TurnEnd> ChatLoop::turn(Session& session, channel::Rece
             break;
         }
         if (auto* got = std::get_if<Command>(&polled)) {
-            std::visit(zorv_core::Overloaded{
-                           [&](command::Say& say) { m_queued.push_back(std::move(say.said)); },
-                           [&](command::Answer const& a) { answer(a, session); },
-                           [&](command::Cancel const&) {
-                               m_server->refuse_waiting();
-                               session.handle.cancel();
-                               if (!stop_by)
-                                   stop_by = std::chrono::steady_clock::now() + m_reach.stop_wait;
-                           },
-                           [&](command::StopAllowingChanges const&) {
-                               m_record.allows_changes = false;
-                               save();
-                               emit();
-                           },
-                           [&](auto const&) {},
-                       },
-                       *got);
+            take_turn_command(*got, session, stop_by);
             continue;
         }
         while (std::holds_alternative<channel::Unit>(m_heard_bell.second.poll())) {
@@ -529,18 +599,7 @@ net::awaitable<ChatLoop::Checked> ChatLoop::check(Session& session, channel::Rec
     std::optional<bool> layout;
     for (;;) {
         set_phase(Phase::Checking);
-        zorv_core::Result<Outcome> finished = zorv_core::make_unexpected(zorv_core::Error::failed("the conversation has no working copy"));
-        if (m_work_copy) {
-            // The check and the landing run on the pool: the type check alone takes seconds.
-            auto job = [space = m_space, name = *m_work_copy, author = author_of(m_record.agent), intent = m_last_summary, layout] {
-                return space->finish_turn(name, author, intent, layout);
-            };
-            auto got = co_await on_pool(m_reach.blocking, std::move(job));
-            if (got)
-                finished = std::move(*got);
-            else
-                finished = zorv_core::make_unexpected(unrun());
-        }
+        auto finished = co_await finish_work_copy(layout);
         if (!finished) {
             log::failed("the app could not be checked", finished.error());
             host(tr::host::CheckFailed{finished.error().to_string()});
@@ -563,56 +622,80 @@ net::awaitable<ChatLoop::Checked> ChatLoop::check(Session& session, channel::Rec
             co_return Checked{};
         }
         if (auto* rejected = std::get_if<outcome::Rejected>(&*finished)) {
-            host(tr::host::Rejected{rejected->for_agent});
-            if (rounds == 2) {
-                co_await give_up();
-                co_return Checked{};
-            }
-            ++rounds;
-            host(tr::host::Fixing{});
-            set_phase(Phase::Fixing);
-            session.handle.send(zorv_agent::link::PromptCommand{zorv_agent::hub::Prompt{rejected->for_agent, {}, {}}});
-            auto ended = co_await turn(session, commands, true);
-            if (ended.end == End::Ended && ended.reason == agent::StopReason::Canceled) {
-                agent(agent::TurnEnded{ended.reason});
-                co_return Checked{};
-            }
-            if (ended.end == End::Unanswered) {
-                ended_unanswered();
-                co_return Checked{false, false};
-            }
-            if (ended.end == End::Ended)
-                continue;
-            if (ended.end == End::Closed)
-                co_return Checked{true, false};
-            co_await give_up();
-            co_return Checked{false, false};
+            auto fixed = co_await fix_rejected(session, commands, rejected->for_agent, rounds);
+            if (fixed)
+                co_return *fixed;
+            continue;
         }
-        // Who sees the changed layout of a shared space: the person says.
-        auto name = m_space->name().value_or("this space");
-        m_phase = Phase::WaitingForLayoutAnswer;
-        host(tr::host::AskedWhoSeesTheLayout{name});
-        for (;;) {
-            auto next = co_await commands.receive();
-            if (!next)
-                co_return Checked{true, false};
-            if (auto* answered = std::get_if<command::LayoutAnswer>(&*next)) {
-                if (auto* last = m_transcript.last_turn(); last && last->layout_question)
-                    last->layout_question.reset();
-                emit();
-                layout = answered->own;
-                break;
-            }
-            if (auto* say = std::get_if<command::Say>(&*next))
-                m_queued.push_back(std::move(say->said));
-            else if (std::holds_alternative<command::StopAllowingChanges>(*next)) {
-                m_record.allows_changes = false;
-                save();
-                emit();
-            } else if (std::holds_alternative<command::Cancel>(*next)) {
-                agent(agent::TurnEnded{agent::StopReason::Canceled});
-                co_return Checked{};
-            }
+        auto answered = co_await ask_who_sees_layout(commands);
+        if (auto const* ended = std::get_if<Checked>(&answered))
+            co_return *ended;
+        layout = std::get<bool>(answered);
+    }
+}
+
+net::awaitable<zorv_core::Result<Outcome>> ChatLoop::finish_work_copy(std::optional<bool> layout) {
+    if (!m_work_copy)
+        co_return zorv_core::make_unexpected(zorv_core::Error::failed("the conversation has no working copy"));
+    // The check and the landing run on the pool: the type check alone takes seconds.
+    auto job = [space = m_space, name = *m_work_copy, author = author_of(m_record.agent), intent = m_last_summary, layout] {
+        return space->finish_turn(name, author, intent, layout);
+    };
+    auto got = co_await on_pool(m_reach.blocking, std::move(job));
+    if (!got)
+        co_return zorv_core::make_unexpected(unrun());
+    co_return std::move(*got);
+}
+
+net::awaitable<std::optional<ChatLoop::Checked>> ChatLoop::fix_rejected(Session& session, channel::Receiver<Command>& commands,
+                                                                        std::string const& for_agent, int& rounds) {
+    host(tr::host::Rejected{for_agent});
+    if (rounds == 2) {
+        co_await give_up();
+        co_return Checked{};
+    }
+    ++rounds;
+    host(tr::host::Fixing{});
+    set_phase(Phase::Fixing);
+    session.handle.send(zorv_agent::link::PromptCommand{zorv_agent::hub::Prompt{for_agent, {}, {}}});
+    auto ended = co_await turn(session, commands, true);
+    if (ended.end == End::Ended && ended.reason == agent::StopReason::Canceled) {
+        agent(agent::TurnEnded{ended.reason});
+        co_return Checked{};
+    }
+    if (ended.end == End::Unanswered) {
+        ended_unanswered();
+        co_return Checked{false, false};
+    }
+    if (ended.end == End::Ended)
+        co_return std::nullopt;
+    if (ended.end == End::Closed)
+        co_return Checked{true, false};
+    co_await give_up();
+    co_return Checked{false, false};
+}
+
+net::awaitable<std::variant<bool, ChatLoop::Checked>> ChatLoop::ask_who_sees_layout(channel::Receiver<Command>& commands) {
+    auto name = m_space->name().value_or("this space");
+    m_phase = Phase::WaitingForLayoutAnswer;
+    host(tr::host::AskedWhoSeesTheLayout{name});
+    for (;;) {
+        auto next = co_await commands.receive();
+        if (!next)
+            co_return Checked{true, false};
+        if (auto* answered = std::get_if<command::LayoutAnswer>(&*next)) {
+            if (auto* last = m_transcript.last_turn(); last && last->layout_question)
+                last->layout_question.reset();
+            emit();
+            co_return answered->own;
+        }
+        if (auto* say = std::get_if<command::Say>(&*next))
+            m_queued.push_back(std::move(say->said));
+        else if (std::holds_alternative<command::StopAllowingChanges>(*next)) {
+            stop_allowing_changes();
+        } else if (std::holds_alternative<command::Cancel>(*next)) {
+            agent(agent::TurnEnded{agent::StopReason::Canceled});
+            co_return Checked{};
         }
     }
 }

@@ -154,15 +154,50 @@ private:
     void use_agent(AgentKind kind);
     void set_phase(Phase phase);
     std::uint64_t now() const;
+    // Changes are asked about again from now on: kept in the record, and shown.
+    void stop_allowing_changes();
 
     boost::asio::awaitable<bool> ask(Said said, channel::Receiver<Command>& commands);
+    // The pictures sent in Chat, kept in the cloud for a cloud space (on the pool).
+    boost::asio::awaitable<void> share_pictures(std::vector<zorv_core::files::FileRef> const& pictures);
+    // The prompt of a message: its notes read of the space on the pool, with the notes kept
+    // for the next prompt, and the pictures' copies for the agent.
+    boost::asio::awaitable<zorv_agent::hub::Prompt> prompt_for(Said const& said);
+    // After the agent's turn on a message: an ended turn is checked and landed unless it was
+    // stopped; the others are told. Whether the loop closes and the session stays.
+    boost::asio::awaitable<Checked> after_asked_turn(zorv_agent::hub::Session& session, channel::Receiver<Command>& commands,
+                                                     TurnEnd const& ended, std::string const& fallback);
     struct Start;
     boost::asio::awaitable<Start> start(channel::Receiver<Command>& commands);
+    // The chat MCP session for the agent, offered in its plan; none when there is none to
+    // offer or it didn't open.
+    std::optional<ChatAccess> offer_chat_mcp(zorv_agent::hub::SessionStart& plan);
+    // Waits for the session to start while taking the commands that come meanwhile: messages
+    // wait in the queue, Cancel abandons the start, a closed channel closes the loop.
+    boost::asio::awaitable<Start> wait_for_start(zorv_agent::hub::SessionStart plan, channel::Receiver<Command>& commands);
+    // A started session's chat MCP session kept, whether it resumed one that was reminded
+    // already, and its id for the next start.
+    void keep_started(zorv_agent::hub::Session const& session, std::optional<ChatAccess> access);
     boost::asio::awaitable<std::optional<std::string>> work();
     boost::asio::awaitable<void> catch_up();
     boost::asio::awaitable<TurnEnd> turn(zorv_agent::hub::Session& session, channel::Receiver<Command>& commands, bool quiet);
+    // An agent event during a turn, shown unless `quiet`; the turn's end when it ends it.
+    std::optional<TurnEnd> take_turn_event(zorv_core::agent::AgentEvent const& event, bool quiet);
+    // A command during a turn; Stop sets when the agent must have ended it by.
+    void take_turn_command(Command& command, zorv_agent::hub::Session& session,
+                           std::optional<std::chrono::steady_clock::time_point>& stop_by);
     boost::asio::awaitable<Checked> check(zorv_agent::hub::Session& session, channel::Receiver<Command>& commands,
                                           bool after_fault);
+    // The check and the landing of the working copy, on the pool.
+    boost::asio::awaitable<zorv_core::Result<Outcome>> finish_work_copy(std::optional<bool> layout);
+    // The check rejected the change: the agent is asked to fix it, twice at most, and then the
+    // loop gives up. None: the fixed change is to be checked again.
+    boost::asio::awaitable<std::optional<Checked>> fix_rejected(zorv_agent::hub::Session& session,
+                                                                channel::Receiver<Command>& commands,
+                                                                std::string const& for_agent, int& rounds);
+    // Who sees the changed layout of a shared space: the person's answer (true: their own
+    // layout), or how the check ends instead.
+    boost::asio::awaitable<std::variant<bool, Checked>> ask_who_sees_layout(channel::Receiver<Command>& commands);
     boost::asio::awaitable<void> applied(std::vector<std::string> apps, bool own_layout);
     boost::asio::awaitable<void> give_up();
     boost::asio::awaitable<bool> fix_fault(Fault fault, channel::Receiver<Command>& commands);

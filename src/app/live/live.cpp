@@ -129,21 +129,17 @@ std::shared_ptr<zorv_host::mcp::ChatMcp> const& Live::chat_mcp() const { return 
 Pool const& Live::pool() const { return m_state->pool; }
 account::KeptCloudSession Live::kept_session() const { return {m_state->cloud, m_state->mac.cloud_secrets, root()}; }
 
-Result<std::unique_ptr<Live>> Live::open(Opening opening) {
-    std::unique_ptr<Live> live(new Live());
-    auto& root = opening.root;
-    live->m_state->mac = std::move(opening.mac);
-    live->m_state->pool = opening.pool;
-    live->m_state->chats = opening.chats ? std::move(opening.chats) : chat_loop::conversations::none();
-    live->m_state->approval_wait = opening.approval_wait;
-    live->m_state->loops = std::make_shared<OpenLoops>();
-    auto& preferences = live->m_state->preferences;
+namespace {
 
-    // 1. The settings; unreadable ones give the defaults, their bytes copied beside.
-    auto opened_settings = preferences::open(root);
-    preferences = std::move(opened_settings.preferences);
-    // 2. This computer's member id: the settings' own, else the one kept apart from them,
-    // else a new one; whether the settings must be written for it.
+// This computer's member id: the settings' own, else the one kept apart from them, else a
+// new one, kept apart again when it changed. `made`: the settings must be written for it;
+// `fresh`: the id is new.
+struct SettledMember {
+    bool made = false;
+    bool fresh = false;
+};
+
+SettledMember settle_member_id(preferences::Preferences& preferences, fs::path const& root) {
     auto const kept_member = preferences::kept_member_id(root);
     bool made_member = false;
     if (!preferences.member && kept_member) {
@@ -151,56 +147,122 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
         made_member = true;
     }
     auto const [member_id, new_member] = preferences.member_id();
-    made_member = made_member || new_member;
     if (kept_member != member_id)
         if (auto kept = preferences::keep_member_id(root, member_id); !kept)
             log::failed("your member id could not be kept apart from the settings", kept.error());
-    if (opened_settings.unreadable) {
-        auto const file = (root / "settings.json").string();
-        auto const member_said = new_member ? "with a new member id" : "with your member id kept";
-        if (opened_settings.kept_as) {
-            made_member = true;  // the fresh settings, with the member id, replace the damaged file
-            live->m_state->settings_trouble = "Your settings file was damaged, so the settings start again from their defaults. "
-                                              "A copy of it is kept beside it as " +
-                                              opened_settings.kept_as->filename().string() + ".";
-            log::failed("your settings could not be read",
-                        file + " is damaged: its bytes are kept in " + opened_settings.kept_as->string() +
-                            " and the settings start afresh, " + member_said);
-        } else {
-            // The damaged bytes could not be copied: the file is left as it is.
-            log::failed("your settings could not be read",
-                        file + " is damaged and is left as it is; the settings start afresh, " + std::string(member_said));
-            made_member = false;
-            live->m_state->settings_trouble = "Your settings file was damaged and no copy of it could be kept, so the settings "
-                                              "start again from their defaults.";
-        }
+    return {made_member || new_member, new_member};
+}
+
+// Tells the person and the log of a settings file that could not be read. Gives whether the
+// fresh settings are to be written over it: only once its bytes were copied beside it.
+bool tell_damaged_settings(preferences::Opened const& opened, bool new_member, fs::path const& root,
+                           std::optional<std::string>& trouble) {
+    auto const file = (root / "settings.json").string();
+    auto const member_said = new_member ? "with a new member id" : "with your member id kept";
+    if (!opened.kept_as) {
+        // The damaged bytes could not be copied: the file is left as it is.
+        log::failed("your settings could not be read",
+                    file + " is damaged and is left as it is; the settings start afresh, " + std::string(member_said));
+        trouble = "Your settings file was damaged and no copy of it could be kept, so the settings "
+                  "start again from their defaults.";
+        return false;
     }
-    // 3. The person's member entry.
-    auto member = member_of(preferences, live->m_state->mac);
-    // 4. The folder of all spaces.
-    auto spaces_dir = root / "spaces";
-    std::error_code ec;
-    fs::create_directories(spaces_dir, ec);
-    if (ec)
-        return tl::unexpected(Error::from(ec).context("create " + spaces_dir.string()));
-    // 5. The host. The type-check worker its spaces keep ready starts once the window has
-    // drawn its first frame (prepare_checker): a turn asked sooner starts one of its own.
+    trouble = "Your settings file was damaged, so the settings start again from their defaults. "
+              "A copy of it is kept beside it as " +
+              opened.kept_as->filename().string() + ".";
+    log::failed("your settings could not be read",
+                file + " is damaged: its bytes are kept in " + opened.kept_as->string() + " and the settings start afresh, " +
+                    member_said);
+    return true;
+}
+
+// The settings with this computer's member id; unreadable ones give the defaults, their
+// bytes copied beside. Gives whether the settings must be written.
+bool open_kept_settings(Live::State& state, fs::path const& root) {
+    auto opened = preferences::open(root);
+    state.preferences = std::move(opened.preferences);
+    auto const member = settle_member_id(state.preferences, root);
+    if (!opened.unreadable)
+        return member.made;
+    return tell_damaged_settings(opened, member.fresh, root, state.settings_trouble);
+}
+
+// The host over the services opening gives, or those started here in their place. The
+// type-check worker its spaces keep ready starts once the window has drawn its first frame
+// (prepare_checker): a turn asked sooner starts one of its own.
+std::shared_ptr<zorv_host::Host> make_host(Opening const& opening, Live::State const& state,
+                                           zorv_core::host::Member const& member) {
     zorv_host::typing::hold_ready_workers();
     zorv_host::space::Services services;
     services.program = opening.program;
     services.cloud = std::make_shared<zorv_host::cloud::CloudAccess>();
     services.identity = zorv_host::Identity::of(member);
-    services.pictures = live->m_state->mac.pictures;
+    services.pictures = state.mac.pictures;
     services.clock = zorv_host::system::SystemClock::shared();
     services.compiler = opening.compiler ? opening.compiler : zorv_runtime::compile::CompileService::start({});
     services.frontend = opening.frontend ? opening.frontend
                                          : std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<ServiceEngine>(services.compiler));
-    auto host = zorv_host::Host::make(root, std::move(services));
+    return zorv_host::Host::make(opening.root, std::move(services));
+}
+
+// The cloud address: the kept one, else the starting one (ZORV_CLOUD or the built-in one).
+Result<void> reach_cloud(Live::State& state) {
+    auto const starting = cloud::starting_address();
+    if (state.cloud->reach_at(state.preferences.cloud.value_or(starting)))
+        return {};
+    state.preferences.cloud.reset();
+    auto reached = state.cloud->reach_at(starting);
+    if (!reached)
+        return tl::unexpected(error_of(reached.error()));
+    return {};
+}
+
+// The space to show: the kept one while it is listed, else the first in the kept order,
+// else home.
+void choose_shown_space(preferences::Preferences& preferences, std::vector<std::string> const& listed) {
+    if (std::find(listed.begin(), listed.end(), preferences.space) != listed.end())
+        return;
+    auto order = space_file::in_order(preferences.spaces, listed);
+    preferences.space = order.empty() ? std::string(zorv_host::home_space) : order.front();
+}
+
+// The chat's MCP listener over the shared host.
+std::shared_ptr<zorv_host::mcp::ChatMcp> chat_mcp_of(Live::State const& state) {
+    auto default_root = zorv_core::data_root::chosen({nullptr, std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});
+    return std::make_shared<zorv_host::mcp::ChatMcp>(zorv_host::mcp::hosted(state.host, default_root),
+                                                     zorv_host::mcp::http::Limits{}, state.approval_wait);
+}
+
+}
+
+Result<std::unique_ptr<Live>> Live::open(Opening opening) {
+    std::unique_ptr<Live> live(new Live());
+    auto& root = opening.root;
+    auto& state = *live->m_state;
+    state.mac = std::move(opening.mac);
+    state.pool = opening.pool;
+    state.chats = opening.chats ? std::move(opening.chats) : chat_loop::conversations::none();
+    state.approval_wait = opening.approval_wait;
+    state.loops = std::make_shared<OpenLoops>();
+    auto& preferences = state.preferences;
+
+    // 1. The settings and this computer's member id; whether they must be written for it.
+    bool const made_member = open_kept_settings(state, root);
+    // 2. The person's member entry.
+    auto member = member_of(preferences, state.mac);
+    // 3. The folder of all spaces.
+    auto spaces_dir = root / "spaces";
+    std::error_code ec;
+    fs::create_directories(spaces_dir, ec);
+    if (ec)
+        return tl::unexpected(Error::from(ec).context("create " + spaces_dir.string()));
+    // 4. The host.
+    auto host = make_host(opening, state, member);
     // The cloud client: the host's own, over the cloud access just made, unless one is given.
-    live->m_state->cloud = opening.cloud ? std::move(opening.cloud) : cloud::of_host(host);
-    // 6. Name this device.
-    host->name_this_device(live->m_state->mac.computer_name);
-    // 7. The spaces; a first start makes "home". A home that can't be made (a full disk)
+    state.cloud = opening.cloud ? std::move(opening.cloud) : cloud::of_host(host);
+    // 5. Name this device.
+    host->name_this_device(state.mac.computer_name);
+    // 6. The spaces; a first start makes "home". A home that can't be made (a full disk)
     // still opens the window, whose space home says why and tries again.
     auto listed = host->spaces();
     if (!listed)
@@ -208,46 +270,35 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     if (listed->empty())
         if (auto made = host->open_space(zorv_host::home_space, true); !made)
             log::failed("the first space could not be made", made.error());
-    // 8. A kept cloud session is still being read (the window reads the keyring later).
-    live->m_state->cloud->await_kept_session();
-    // 9. The cloud address: the kept one, else the starting one (ZORV_CLOUD or the built-in one).
-    auto const starting = cloud::starting_address();
-    if (!live->m_state->cloud->reach_at(preferences.cloud.value_or(starting))) {
-        preferences.cloud.reset();
-        auto reached = live->m_state->cloud->reach_at(starting);
-        if (!reached)
-            return tl::unexpected(error_of(reached.error()));
-    }
-    // 10. The spaces again.
+    // 7. A kept cloud session is still being read (the window reads the keyring later).
+    state.cloud->await_kept_session();
+    // 8. The cloud address.
+    if (auto reached = reach_cloud(state); !reached)
+        return tl::unexpected(reached.error());
+    // 9. The spaces again, and the one to show.
     listed = host->spaces();
     if (!listed)
         return tl::unexpected(listed.error());
-    // 11. The space to show.
-    if (std::find(listed->begin(), listed->end(), preferences.space) == listed->end()) {
-        auto order = space_file::in_order(preferences.spaces, *listed);
-        preferences.space = order.empty() ? std::string(zorv_host::home_space) : order.front();
-    }
-    // 12. Open it; the window shows its reason when it doesn't.
+    choose_shown_space(preferences, *listed);
+    // 10. Open it; the window shows its reason when it doesn't.
     if (auto chosen = host->space(preferences.space); !chosen)
         log::failed("the chosen space didn't open", chosen.error());
-    // 13. Keep a new member id; settings that can't be written (a full disk) are written
+    // 11. Keep a new member id; settings that can't be written (a full disk) are written
     // again with the next change of a setting.
     if (made_member)
         if (auto saved = preferences.save(root); !saved)
             log::failed("your settings could not be kept", saved.error());
-    // 14. The shared host and the chat's MCP listener.
-    live->m_state->host = std::move(host);
-    auto default_root = zorv_core::data_root::chosen({nullptr, std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});
-    live->m_state->chat_mcp = std::make_shared<zorv_host::mcp::ChatMcp>(zorv_host::mcp::hosted(live->m_state->host, default_root),
-                                                                zorv_host::mcp::http::Limits{}, live->m_state->approval_wait);
-    // 15. The agent hub and its thread.
+    // 12. The shared host and the chat's MCP listener.
+    state.host = std::move(host);
+    state.chat_mcp = chat_mcp_of(state);
+    // 13. The agent hub and its thread.
     auto agents = zorv_agent::hub::AgentHub::make(std::move(opening.agents));
     if (!agents)
         return tl::unexpected(Error::from(agents.error()).context("start the agent hub"));
-    live->m_state->agents = std::make_unique<zorv_agent::hub::AgentHub>(std::move(*agents));
-    // 16. The approval channel.
-    live->m_state->asking = mcp::Asking::make(opening.ui ? opening.ui : opening.pool);
-    // 17. No MCP server and no setup yet.
+    state.agents = std::make_unique<zorv_agent::hub::AgentHub>(std::move(*agents));
+    // 14. The approval channel.
+    state.asking = mcp::Asking::make(opening.ui ? opening.ui : opening.pool);
+    // 15. No MCP server and no setup yet.
     return live;
 }
 

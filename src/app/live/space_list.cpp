@@ -113,108 +113,161 @@ static workspace::Space entry_of(zorv_host::space::Space const& space, space_fil
     return entry;
 }
 
-Result<Spaces> build_spaces(SpacesBuild const& in) {
-    auto const& drafts = in.drafts;
-    using zorv_core::theme::ThemeSpec;
-    Spaces out;
-    auto& offered = out.workspace.all_spaces.offered;
-    // The kept theme of all spaces, when it carries a theme file's content.
-    std::optional<ThemeSpec> kept;
-    if (auto const& file = in.theme.file) {
-        auto spec = ThemeSpec::from_file(in.theme.choice.id, json::compact(*file));
-        if (spec)
-            kept = std::move(*spec);
-        else
-            log::failed("the theme of all spaces was left out", spec.error());
+namespace {
+
+using zorv_core::app::AppManifest;
+using zorv_core::theme::ThemeSpec;
+
+// The kept theme of all spaces, when it carries a theme file's content.
+std::optional<ThemeSpec> kept_theme(preferences::KeptTheme const& theme) {
+    if (!theme.file)
+        return std::nullopt;
+    auto spec = ThemeSpec::from_file(theme.choice.id, json::compact(*theme.file));
+    if (!spec) {
+        log::failed("the theme of all spaces was left out", spec.error());
+        return std::nullopt;
     }
-    auto const& clients = in.clients;
-    auto built_in = zorv_core::theme::built_in();
-    for (auto const& spec : built_in)
-        offered.push_back({spec, std::nullopt});
-    auto listed = in.host->spaces();
-    if (!listed)
-        return tl::unexpected(listed.error());
-    auto order = space_file::in_order(in.kept_order, *listed);
-    for (auto const& id : order) {
-        auto space = in.host->space(id);
-        if (!space) {
-            auto file = space_file::space_file_in(id, in.host->root() / "spaces" / id);
-            workspace::Space entry;
-            entry.id = id;
-            entry.name = file.name;
-            entry.letter = file.letter;
-            entry.color = file.color;
-            entry.layout = file.layout;
-            entry.theme = file.theme;
-            entry.in_cloud = in.host->lives_in_cloud(id);
-            entry.themes = with_kept(built_in, kept);
-            entry.role = !entry.in_cloud ? zorv_core::roles::SpaceRole::Owner : zorv_core::roles::SpaceRole::Member;
-            entry.unopened = unopened_sentence(space.error(), in.host->root() / "spaces" / id);
-            home::SpaceHome home;
-            home.name = entry.name;
-            home.facts = home::facts_of(entry.in_cloud, in.computer_name);
-            home.unreached = home::Unreached{home::Unreached::Kind::DidNotOpen, false, entry.unopened};
-            out.homes.emplace(id, std::move(home));
-            out.workspace.spaces.push_back(std::move(entry));
-            continue;
-        }
-        // A space whose apps can't be read or whose file can't be rewritten is shown with
-        // its reason, in its place; the others are still built.
-        auto records = in.chats->load_all(space->folder());
-        std::set<std::string> drafting;
-        if (records)
-            for (auto const& record : *records)
-                if (record.drafts)
-                    drafting.insert(*record.drafts);
-        for (auto const& [space_id, app] : drafts)
-            if (space_id == id)
-                drafting.insert(app);
-        auto file = space_file::space_file(*space);
-        auto manifests = zorv_host::space::apps(*space);
-        std::optional<Error> trouble;
-        if (!manifests) {
-            trouble = manifests.error();
-        } else {
-            auto kept_order = space_file::app_order(file.apps, *manifests);
-            if (kept_order != file.apps) {
-                auto written = file;
-                written.apps = kept_order;
-                if (auto saved = space_file::save_space_file(*space, written); !saved)
-                    trouble = saved.error();
-                else
-                    file.apps = std::move(kept_order);
-            }
-        }
-        std::vector<zorv_core::app::AppManifest> shown;
-        if (manifests)
-            for (auto const& manifest : *manifests)
-                if (!drafting.count(manifest.id))
-                    shown.push_back(manifest);
-        auto themes = built_in;
-        for (auto const& theme_file : space_file::theme_files(*space)) {
-            if (std::none_of(offered.begin(), offered.end(), [&](auto const& o) { return o.spec.id == theme_file.spec.id; }))
-                offered.push_back({theme_file.spec, id});
-            themes.push_back(theme_file.spec);
-        }
-        auto entry = entry_of(*space, file, shown, with_kept(std::move(themes), kept));
-        auto home = home::home_of(*space, entry, shown, in.computer_name, clients, in.icon_known);
+    return std::move(*spec);
+}
+
+// The apps drafted in a conversation of the space or named in `drafts`: not shown yet.
+std::set<std::string> drafting_in(SpacesBuild const& in, zorv_host::space::Space const& space, std::string const& id) {
+    std::set<std::string> drafting;
+    if (auto records = in.chats->load_all(space.folder()))
+        for (auto const& record : *records)
+            if (record.drafts)
+                drafting.insert(*record.drafts);
+    for (auto const& [space_id, app] : in.drafts)
+        if (space_id == id)
+            drafting.insert(app);
+    return drafting;
+}
+
+// Writes the apps' order back to the space's file when it differs from the kept one; the
+// error when the file can't be rewritten (the file keeps its old order then).
+std::optional<Error> keep_app_order(zorv_host::space::Space const& space, space_file::SpaceFile& file,
+                                    std::vector<AppManifest> const& manifests) {
+    auto kept_order = space_file::app_order(file.apps, manifests);
+    if (kept_order == file.apps)
+        return std::nullopt;
+    auto written = file;
+    written.apps = kept_order;
+    if (auto saved = space_file::save_space_file(space, written); !saved)
+        return saved.error();
+    file.apps = std::move(kept_order);
+    return std::nullopt;
+}
+
+std::vector<AppManifest> shown_apps(std::vector<AppManifest> const& manifests, std::set<std::string> const& drafting) {
+    std::vector<AppManifest> shown;
+    for (auto const& manifest : manifests)
+        if (!drafting.count(manifest.id))
+            shown.push_back(manifest);
+    return shown;
+}
+
+// One build of the space list: what it reads, the themes every space is offered, and the
+// entries and homes built so far.
+class ListBuild {
+public:
+    explicit ListBuild(SpacesBuild const& in) : m_in(in), m_kept(kept_theme(in.theme)), m_built_in(zorv_core::theme::built_in()) {
+        for (auto const& spec : m_built_in)
+            offered().push_back({spec, std::nullopt});
+    }
+
+    // A space that doesn't open: its entry from its file, with the reason it didn't.
+    void add_unopened(std::string const& id, Error const& why) {
+        auto const folder = m_in.host->root() / "spaces" / id;
+        auto file = space_file::space_file_in(id, folder);
+        workspace::Space entry;
+        entry.id = id;
+        entry.name = file.name;
+        entry.letter = file.letter;
+        entry.color = file.color;
+        entry.layout = file.layout;
+        entry.theme = file.theme;
+        entry.in_cloud = m_in.host->lives_in_cloud(id);
+        entry.themes = with_kept(m_built_in, m_kept);
+        entry.role = !entry.in_cloud ? zorv_core::roles::SpaceRole::Owner : zorv_core::roles::SpaceRole::Member;
+        entry.unopened = unopened_sentence(why, folder);
+        home::SpaceHome home;
+        home.name = entry.name;
+        home.facts = home::facts_of(entry.in_cloud, m_in.computer_name);
+        home.unreached = home::Unreached{home::Unreached::Kind::DidNotOpen, false, entry.unopened};
+        add(id, std::move(entry), std::move(home));
+    }
+
+    // An open space. One whose apps can't be read or whose file can't be rewritten is shown
+    // with its reason, in its place; the others are still built.
+    void add_opened(zorv_host::space::Space const& space, std::string const& id) {
+        auto const drafting = drafting_in(m_in, space, id);
+        auto file = space_file::space_file(space);
+        auto manifests = zorv_host::space::apps(space);
+        auto trouble = manifests ? keep_app_order(space, file, *manifests) : std::optional<Error>(manifests.error());
+        auto const shown = manifests ? shown_apps(*manifests, drafting) : std::vector<AppManifest>{};
+        auto entry = entry_of(space, file, shown, themes_of(space, id));
+        auto home = home::home_of(space, entry, shown, m_in.computer_name, m_in.clients, m_in.icon_known);
         if (trouble) {
             log::failed("a space's apps weren't listed", *trouble);
             entry.unopened = "Its apps on this computer can't be read, so they can't show.";
             home.unreached = home::Unreached{home::Unreached::Kind::DidNotOpen, false, entry.unopened};
         }
-        out.homes.emplace(id, std::move(home));
-        out.workspace.spaces.push_back(std::move(entry));
+        add(id, std::move(entry), std::move(home));
     }
-    if (kept) {
-        auto same = std::find_if(offered.begin(), offered.end(), [&](auto const& o) { return o.spec.id == kept->id; });
-        if (same != offered.end())
-            same->spec = *kept;
+
+    // The list with the kept theme offered in place of a theme of the same id.
+    Spaces finished() && {
+        if (m_kept) {
+            auto same = std::find_if(offered().begin(), offered().end(), [&](auto const& o) { return o.spec.id == m_kept->id; });
+            if (same != offered().end())
+                same->spec = *m_kept;
+            else
+                offered().push_back({*m_kept, std::nullopt});
+        }
+        m_out.workspace.all_spaces.choice = m_in.theme.choice;
+        return std::move(m_out);
+    }
+
+private:
+    std::vector<workspace::OfferedTheme>& offered() { return m_out.workspace.all_spaces.offered; }
+
+    // The themes a space offers: the built-in ones, its theme files (each also offered to all
+    // spaces once) and the kept one.
+    std::vector<ThemeSpec> themes_of(zorv_host::space::Space const& space, std::string const& id) {
+        auto themes = m_built_in;
+        for (auto const& theme_file : space_file::theme_files(space)) {
+            if (std::none_of(offered().begin(), offered().end(), [&](auto const& o) { return o.spec.id == theme_file.spec.id; }))
+                offered().push_back({theme_file.spec, id});
+            themes.push_back(theme_file.spec);
+        }
+        return with_kept(std::move(themes), m_kept);
+    }
+
+    void add(std::string const& id, workspace::Space entry, home::SpaceHome home) {
+        m_out.homes.emplace(id, std::move(home));
+        m_out.workspace.spaces.push_back(std::move(entry));
+    }
+
+    SpacesBuild const& m_in;
+    std::optional<ThemeSpec> m_kept;
+    std::vector<ThemeSpec> m_built_in;
+    Spaces m_out;
+};
+
+}
+
+Result<Spaces> build_spaces(SpacesBuild const& in) {
+    ListBuild list(in);
+    auto listed = in.host->spaces();
+    if (!listed)
+        return tl::unexpected(listed.error());
+    for (auto const& id : space_file::in_order(in.kept_order, *listed)) {
+        if (auto space = in.host->space(id))
+            list.add_opened(*space, id);
         else
-            offered.push_back({*kept, std::nullopt});
+            list.add_unopened(id, space.error());
     }
-    out.workspace.all_spaces.choice = in.theme.choice;
-    return out;
+    return std::move(list).finished();
 }
 
 Result<Spaces> Live::spaces(Drafts const& drafts) { return build_spaces(spaces_build(drafts)); }
