@@ -81,10 +81,13 @@ gui::RootRender reporting_root() {
     return [reported](gui::Window& window, gui::App&) -> gui::Element {
         if (!*reported) {
             *reported = true;
+            // Told once the frame's pixels are drawn: after the frame, on the UI loop.
             window.defer([](gui::Window&, gui::App& a) {
-                std::printf("%lld\n", static_cast<long long>(monotonic_ns()));
-                std::fflush(stdout);
-                a.quit();
+                a.foreground().post([app = &a] {
+                    std::printf("%lld\n", static_cast<long long>(monotonic_ns()));
+                    std::fflush(stdout);
+                    app->quit();
+                });
             });
         }
         return simple_view();
@@ -190,13 +193,16 @@ int child_signed_in(char* program, int opened) {
                 if (cards < 20)
                     return;
                 watch->home = true;
-                std::printf("%lld %ld %zu\n", static_cast<long long>(now), rss_kb(),
-                            zorv_runtime::compile::CompileService::typescript_loads_in_process());
-                std::fflush(stdout);
-                if (opened == 0) {
-                    watch->done = true;
-                    app.quit();
-                }
+                // Told once the frame's pixels are drawn: after the frame, on the UI loop.
+                app.foreground().post([watch, opened, app = &app] {
+                    std::printf("%lld %ld %zu\n", static_cast<long long>(monotonic_ns()), rss_kb(),
+                                zorv_runtime::compile::CompileService::typescript_loads_in_process());
+                    std::fflush(stdout);
+                    if (opened == 0) {
+                        watch->done = true;
+                        app->quit();
+                    }
+                });
                 return;
             }
             bool const screen = window.bounds_of("app-screen").has_value();

@@ -1,5 +1,7 @@
 #include "gui/headless/raster.h"
 
+#include "gui/headless/shadow_blur.h"
+
 #include "gui/image.h"
 #include "gui/text/native_font.h"
 
@@ -104,42 +106,6 @@ void draw_quad(cairo_t* cr, QuadPrimitive const& q) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
-// One box blur pass of radius r over an A8 image, horizontally then vertically.
-void box_blur(std::vector<float>& a, int w, int h, int r) {
-    if (r <= 0)
-        return;
-    std::vector<float> tmp(a.size());
-    float inv = 1.f / (2 * r + 1);
-    for (int y = 0; y < h; ++y) {
-        float sum = 0;
-        for (int x = -r; x <= r; ++x)
-            sum += a[y * w + std::clamp(x, 0, w - 1)];
-        for (int x = 0; x < w; ++x) {
-            tmp[y * w + x] = sum * inv;
-            sum += a[y * w + std::min(x + r + 1, w - 1)] - a[y * w + std::max(x - r, 0)];
-        }
-    }
-    // Down the columns a row at a time: each column keeps its own running sum, so the reads
-    // follow the image's rows in memory, while every column adds and takes away the same
-    // values in the same order as a walk down one column would (the same floats out).
-    std::vector<float> sums(static_cast<std::size_t>(w), 0.f);
-    auto row = [&](int y) { return &tmp[static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * w]; };
-    for (int y = -r; y <= r; ++y) {
-        float const* from = row(y);
-        for (int x = 0; x < w; ++x)
-            sums[x] += from[x];
-    }
-    for (int y = 0; y < h; ++y) {
-        float const* entering = row(y + r + 1);
-        float const* leaving = row(y - r);
-        float* to = &a[static_cast<std::size_t>(y) * w];
-        for (int x = 0; x < w; ++x) {
-            to[x] = sums[x] * inv;
-            sums[x] += entering[x] - leaving[x];
-        }
-    }
-}
-
 struct ShadowShape {
     Bounds shape;
     Corners<float> radii;
@@ -186,16 +152,7 @@ Surface shadow_mask(ShadowShape const& ss, float blur, bool inset, float scale) 
     int stride = cairo_image_surface_get_stride(mask.get());
     auto* data = cairo_image_surface_get_data(mask.get());
     if (blur > 0) {
-        std::vector<float> a(static_cast<std::size_t>(w) * h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                a[y * w + x] = data[y * stride + x];
-        int r = std::max(1, static_cast<int>(std::lround(blur * scale / 2 / 1.7)));
-        for (int pass = 0; pass < 3; ++pass)
-            box_blur(a, w, h, r);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                data[y * stride + x] = static_cast<unsigned char>(std::clamp(a[y * w + x], 0.f, 255.f));
+        blur_mask(data, stride, w, h, std::max(1, static_cast<int>(std::lround(blur * scale / 2 / 1.7))));
         cairo_surface_mark_dirty(mask.get());
     }
     return mask;
