@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -36,11 +37,17 @@ hub::AgentHub counting_hub(fs::path folder, std::shared_ptr<std::atomic<int>> le
     return std::move(*hub::AgentHub::make(std::move(options)));
 }
 
+// The ids of this process's threads named as the hub's. A thread that ends while it is
+// listed reads as "No such process": getline leaves its name empty, where reading through
+// an istreambuf_iterator would throw.
 std::set<std::string> agent_threads() {
     std::set<std::string> ids;
-    for (auto const& task : fs::directory_iterator("/proc/self/task"))
-        if (read_file(task.path() / "comm") == "zorv-agent\n")
+    for (auto const& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "zorv-agent")
             ids.insert(task.path().filename().string());
+    }
     return ids;
 }
 
