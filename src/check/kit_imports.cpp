@@ -4,16 +4,17 @@ namespace zorv_check::kit_imports {
 
 using syntax::no_node;
 
-std::vector<KitImport> of(syntax::Tree const& t, std::string_view module) {
+std::vector<KitImport> of(syntax::Tree const& t, std::string_view module, Marked marked) {
+    auto const skipped = [&](syntax::NodeId n) { return marked == Marked::ValuesOnly && (t.node(n).flags & syntax::flag_type_only); };
     std::vector<KitImport> out;
     for (auto s : t.in(0, "statements")) {
         if (!t.is(s, "ImportDeclaration") || t.value(t.one(s, "moduleSpecifier")) != module)
             continue;
         auto clause = t.one(s, "importClause");
-        if (clause == no_node || (t.node(clause).flags & syntax::flag_type_only))
+        if (clause == no_node || skipped(clause))
             continue;
         for (auto spec : t.in(t.one(clause, "namedBindings"), "elements")) {
-            if (t.node(spec).flags & syntax::flag_type_only)
+            if (skipped(spec))
                 continue;
             auto property = t.one(spec, "propertyName");
             auto local = t.one(spec, "name");
@@ -23,9 +24,9 @@ std::vector<KitImport> of(syntax::Tree const& t, std::string_view module) {
     return out;
 }
 
-std::vector<std::string> local_names(syntax::Tree const& t, std::string_view kit, std::string_view module) {
+std::vector<std::string> local_names(syntax::Tree const& t, std::string_view kit, std::string_view module, Marked marked) {
     std::vector<std::string> out;
-    for (auto& import : of(t, module))
+    for (auto& import : of(t, module, marked))
         if (import.kit == kit)
             out.push_back(std::move(import.local));
     return out;

@@ -263,7 +263,7 @@ std::vector<Diagnostic> source_problems(syntax::Frontend& frontend, files::Sourc
     if (!tree || (*tree)->has_errors())
         return {};
     auto const& t = **tree;
-    Checking c{t, source, tables, kit_imports::local_names(t, "sql"), source.path == "functions.ts", {}};
+    Checking c{t, source, tables, kit_imports::local_names(t, "sql", "zorv", kit_imports::Marked::AlsoTypes), source.path == "functions.ts", {}};
     for (NodeId i = 1; i < t.nodes.size(); ++i) {
         if (t.is(i, "CallExpression"))
             call_query_problems(c, i);
@@ -324,7 +324,7 @@ std::vector<sql::Template> templates(syntax::Frontend& frontend, std::map<std::s
         if (!tree || (*tree)->has_errors())
             continue;
         auto const& t = **tree;
-        auto names = kit_imports::local_names(t, "sql");
+        auto names = kit_imports::local_names(t, "sql", "zorv", kit_imports::Marked::AlsoTypes);
         for (NodeId i = 1; i < t.nodes.size(); ++i)
             if (is_sql(t, i, names)) {
                 auto q = query_of(t, bytes, i);

@@ -108,7 +108,7 @@ bool default_export(syntax::Tree const& t) {
 
 // Whether the file draws AppArea of "zorv/layout" as a JSX element.
 bool draws_app_area(syntax::Tree const& t) {
-    auto const locals = kit_imports::local_names(t, "AppArea", "zorv/layout");
+    auto const locals = kit_imports::local_names(t, "AppArea", "zorv/layout", kit_imports::Marked::AlsoTypes);
     if (locals.empty())
         return false;
     for (NodeId i = 0; i < t.nodes.size(); ++i)
