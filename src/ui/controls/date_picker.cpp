@@ -33,8 +33,6 @@ bool has_time(picker::Chosen const& v) {
     return std::holds_alternative<picker::DayAndTime>(v) || std::holds_alternative<TimeOfDay>(v);
 }
 
-bool within(picker::Limits const& limits, Day d) { return !(limits.min && *limits.min > d) && !(limits.max && *limits.max < d); }
-
 gui::Div icon(icons::IconName name, float side, gui::Hsla tint) {
     return gui::svg(std::string(icons::svg(name)), tint).w(side).h(side).flex_shrink_none();
 }
@@ -208,7 +206,7 @@ namespace {
 gui::Div day_cell(Day d, Picker const& picker, bool grid_focused, Theme const& theme) {
     auto const& cal = picker.picking->state;
     bool const in_month = d.year == cal.month.year && d.month == cal.month.month;
-    bool const enabled = within(picker.limits, d);
+    bool const enabled = picker::within(picker.limits, d);
     bool const chosen = day_of(picker.value) == d;
     bool const today = picker.today == d;
     bool const cursor = grid_focused && cal.highlighted == d;
@@ -324,7 +322,7 @@ gui::Div days_grid(Picker const& picker, bool grid_focused, Theme const& theme) 
                     .on_action<Confirm>([picker](Confirm const&, gui::ActionControl&, gui::Window& w, gui::App& a) {
                         auto const day = picker.picking->state.highlighted;
                         picker.pick_day(day, w, a);
-                        if (picker.mode == Mode::DateTime && within(picker.limits, day))
+                        if (picker.mode == Mode::DateTime && picker::within(picker.limits, day))
                             picker.close(w);
                     });
     for (auto const& week : calendar::weeks(picker.picking->state.month, picker.first_weekday)) {

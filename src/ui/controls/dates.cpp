@@ -324,8 +324,10 @@ TimeOfDay time_of(Chosen const& value) {
     return {};
 }
 
+bool within(Limits const& limits, Day day) { return !(limits.min && day < *limits.min) && !(limits.max && day > *limits.max); }
+
 Picked pick_day(Calendar& calendar, Mode mode, Chosen const& value, Day day, Limits const& limits) {
-    if ((limits.min && day < *limits.min) || (limits.max && day > *limits.max))
+    if (!within(limits, day))
         return {};
     Chosen report = day;
     bool close = true;

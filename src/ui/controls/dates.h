@@ -111,6 +111,8 @@ struct Calendar {
 struct Limits {
     std::optional<Day> min, max;
 };
+// Whether a day lies within the limits, both ends included.
+bool within(Limits const& limits, Day day);
 
 // Opening: the value's day (else today) brought into the limits, shown and highlighted.
 void open(Calendar& calendar, Chosen const& value, Day today, Limits const& limits);
