@@ -322,7 +322,6 @@ struct Preparing {
     std::vector<g::cursors::Cursor> cursors;
     theme::Theme theme;
     gui::Hsla app_colour;
-    canvas_events::Handler on_view;
 
     std::any operator()(gui::Bounds bounds, gui::Window& w, gui::App& app) const {
         auto const now = app.now();
@@ -331,9 +330,9 @@ struct Preparing {
         if (shown.gliding)
             w.request_animation_frame();
         nav->hitbox = bounds;
-        if (on_view)
+        if (auto const& on_view = frame->handlers.view)
             if (auto report = g::navigate::report(*nav))
-                w.defer([on_view = on_view, report = std::move(*report)](gui::Window&, gui::App& a) { (*on_view)(report, a); });
+                w.defer([on_view, report = std::move(*report)](gui::Window&, gui::App& a) { (*on_view)(report, a); });
         auto& s = *frame->state;
         s.mapping = shown.mapping;
         std::size_t const unanswered = frame->handlers.stroke ? frame->unanswered->count : 0;
@@ -409,7 +408,7 @@ gui::Element Drawing::canvas(NodeId id, props::Reader const& read) {
 
     auto const& nav = node.navigator;
     auto drawing = with_canvas_pointer(gui::div().size_full(), frame, nav, view.m_area_focus);
-    drawing = std::move(drawing).on_prepaint(Preparing{frame, nav, view_box, cursors, paint.theme, paint.app_colour, frame->handlers.view});
+    drawing = std::move(drawing).on_prepaint(Preparing{frame, nav, view_box, cursors, paint.theme, paint.app_colour});
     drawing = std::move(drawing).on_paint(Painter{frame, paint.theme, report_pointer});
     return std::move(outer).child(std::move(drawing));
 }

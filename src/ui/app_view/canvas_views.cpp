@@ -104,24 +104,29 @@ theme::Theme zoomed_theme(theme::Theme theme, float scale) {
 
 namespace {
 
-// What the children covered in the last frame, in the plane's units: their bounds in px,
-// taken back through the placement they were drawn at.
-std::optional<g::navigate::PlaneRect> covered_plane(std::vector<gui::Bounds> const& drawn,
-                                                   g::navigate::Placement const& last, gui::Point origin) {
+// The box around what the children drew in the last frame, in px; empty until one is added.
+struct DrawnExtent {
     float lo_x = std::numeric_limits<float>::infinity(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;
-    for (auto const& b : drawn) {
+
+    void add(gui::Bounds const& b) {
         lo_x = std::min(lo_x, b.left());
         lo_y = std::min(lo_y, b.top());
         hi_x = std::max(hi_x, b.right());
         hi_y = std::max(hi_y, b.bottom());
     }
-    if (lo_x > hi_x)
+};
+
+// What the children covered in the last frame, in the plane's units: their bounds in px,
+// taken back through the placement they were drawn at.
+std::optional<g::navigate::PlaneRect> covered_plane(DrawnExtent const& drawn, g::navigate::Placement const& last,
+                                                   gui::Point origin) {
+    if (drawn.lo_x > drawn.hi_x)
         return std::nullopt;
     float const k = std::max(last.scale, std::numeric_limits<float>::epsilon());
     float const tiny = std::numeric_limits<float>::epsilon();
-    return g::navigate::PlaneRect{(lo_x - (last.content_offset.x + origin.x)) / k,
-                                  (lo_y - (last.content_offset.y + origin.y)) / k, std::max((hi_x - lo_x) / k, tiny),
-                                  std::max((hi_y - lo_y) / k, tiny)};
+    return g::navigate::PlaneRect{(drawn.lo_x - (last.content_offset.x + origin.x)) / k,
+                                  (drawn.lo_y - (last.content_offset.y + origin.y)) / k,
+                                  std::max((drawn.hi_x - drawn.lo_x) / k, tiny), std::max((drawn.hi_y - drawn.lo_y) / k, tiny)};
 }
 
 // A Zoom's props split between its frame (size and looks, filling the width and 320 px
@@ -211,12 +216,13 @@ gui::Div zoom_frame(gui::Div frame, canvas::Navigator const& navigator, std::opt
 }
 
 void Drawing::measure_zoom_content(NodeId id, canvas::Navigator const& navigator) {
-    if (!navigator->area)
+    auto const* node = view.m_tree.node(id);
+    if (!navigator->area || !node)
         return;
-    std::vector<gui::Bounds> drawn;
-    for (auto child : view.m_tree.node(id) ? view.m_tree.node(id)->children : std::vector<NodeId>{})
+    DrawnExtent drawn;
+    for (auto child : node->children)
         if (auto b = window.bounds_of(element_id(child)))
-            drawn.push_back(*b);
+            drawn.add(*b);
     if (auto covered = covered_plane(drawn, view.m_zoom_placements[id], navigator->area->origin))
         navigator->content_bounds = *covered;
 }

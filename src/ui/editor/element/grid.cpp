@@ -91,13 +91,14 @@ struct GridFrame {
     std::optional<std::size_t> hovered;  // the cell under the pointer, which shows the grips
     float body = 0;
     float line_height = 0;
+    gui::WeakEntity<Editor> weak;  // the editor, for the cells' listeners
 };
 
 // The cell's text in the column's alignment, bold in the header row; it records its
 // bounds for the caret and notes that the pointer is over it.
 gui::Div table_cell(GridFrame const& g, std::size_t i, view::Place const& p) {
     auto const& t = g.f.theme;
-    auto weak = g.f.entity.downgrade();
+    auto const& weak = g.weak;
     auto justify = p.align == table::Align::Center ? gui::Justify::Center
                    : p.align == table::Align::Right ? gui::Justify::End
                                                     : gui::Justify::Start;
@@ -178,8 +179,8 @@ gui::Div grid(Frame const& f, std::size_t first, std::size_t last, std::size_t t
     if (e.hovered_table && *e.hovered_table >= first && *e.hovered_table <= last &&
         view::is<view::Cell>(e.blocks[*e.hovered_table].kind))
         hovered = e.hovered_table;
-    GridFrame const g{f, cells, heights, hovered, body, body * 1.45f};
-    auto weak = f.entity.downgrade();
+    GridFrame const g{f, cells, heights, hovered, body, body * 1.45f, f.entity.downgrade()};
+    auto const& weak = g.weak;
     auto outer = gui::div()
                      .id("editor-table", static_cast<std::int64_t>(table))
                      .w(percent(100))
