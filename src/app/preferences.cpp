@@ -174,10 +174,11 @@ std::optional<std::filesystem::path> keep_damaged(std::filesystem::path const& r
 Opened open(std::filesystem::path const& root) {
     auto const text = json_file::read(root / file_name);
     if (!text)
-        return {Preferences::fresh(), !text.error().absent(), std::nullopt};
+        return text.error().absent() ? Opened{Preferences::fresh(), false, std::nullopt, std::nullopt}
+                                     : Opened{Preferences::fresh(), true, std::nullopt, text.error().reason()};
     if (auto preferences = read(*text))
-        return {std::move(*preferences), false, std::nullopt};
-    Opened opened{Preferences::fresh(), true, keep_damaged(root, *text)};
+        return {std::move(*preferences), false, std::nullopt, std::nullopt};
+    Opened opened{Preferences::fresh(), true, keep_damaged(root, *text), std::nullopt};
     opened.preferences.member = member_in_damaged(*text);
     return opened;
 }

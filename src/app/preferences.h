@@ -77,13 +77,15 @@ zorv_core::json::Value to_json(Preferences const& preferences);
 std::optional<Preferences> read(std::string_view text);
 
 // What opening the settings found: the record; whether a settings file was there but
-// unreadable; and where its bytes were copied (settings.json.damaged, or with a number after
-// it when that is taken), none when the copy failed. The member id such a file still shows
-// in its text is taken over; the file itself is left as it is.
+// unreadable; where its bytes were copied (settings.json.damaged, or with a number after
+// it when that is taken), none when the copy failed; and, for a file whose bytes could not
+// be read at all, the system's reason. The member id such a file still shows in its text is
+// taken over; the file itself is left as it is.
 struct Opened {
     Preferences preferences;
     bool unreadable = false;
     std::optional<std::filesystem::path> kept_as;
+    std::optional<std::string> unread_because;
 };
 Opened open(std::filesystem::path const& root);
 

@@ -15,7 +15,7 @@ Unread unread(int code) { return Unread{std::error_code(code, std::generic_categ
 
 }
 
-bool Unread::absent() const { return code == std::errc::no_such_file_or_directory; }
+bool Unread::absent() const { return code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory; }
 
 Result<std::string, Unread> read(std::filesystem::path const& file) {
     Descriptor const in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};

@@ -17,7 +17,7 @@ namespace zorv_core::whole_file {
 struct Unread {
     std::error_code code;
 
-    // Nothing at the path (or a folder on the way is missing).
+    // Nothing at the path (a folder on the way is missing, or is a file).
     bool absent() const;
     // The system's text, as "No such file or directory".
     std::string reason() const { return code.message(); }

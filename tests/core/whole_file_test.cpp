@@ -46,8 +46,9 @@ TEST_F(WholeFile, TellsAMissingFileFromOneThatCannotBeRead) {
         bool absent;
     };
     fs::create_directories(folder / "a folder");
+    std::ofstream(folder / "a file") << "x";
     for (auto const& [path, absent] : {Case{folder / "none", true}, Case{folder / "no folder" / "f", true},
-                                       Case{folder / "a folder", false}}) {
+                                       Case{folder / "a file" / "f", true}, Case{folder / "a folder", false}}) {
         auto const read = whole_file::read(path);
         ASSERT_FALSE(read) << path;
         EXPECT_EQ(read.error().absent(), absent) << path << ": " << read.error().reason();

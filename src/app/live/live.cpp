@@ -159,6 +159,12 @@ bool tell_damaged_settings(preferences::Opened const& opened, bool new_member, f
                            std::optional<std::string>& trouble) {
     auto const file = (root / "settings.json").string();
     auto const member_said = new_member ? "with a new member id" : "with your member id kept";
+    if (opened.unread_because) {
+        log::failed("your settings could not be read", file + " can't be read (" + *opened.unread_because +
+                                                           ") and is left as it is; the settings start afresh, " + member_said);
+        trouble = "Your settings file can't be read, so it is left as it is and the settings start again from their defaults.";
+        return false;
+    }
     if (!opened.kept_as) {
         // The damaged bytes could not be copied: the file is left as it is.
         log::failed("your settings could not be read",
