@@ -380,6 +380,8 @@ Result<ShellData> Live::data() {
 }
 
 Result<void> Live::keep_published(feed::Published const& published) {
+    // The file is only a copy of the feed's list, read again at each start: replacing one
+    // that can't be read loses nothing, unlike the settings (json_file::replace refuses).
     return zorv_core::atomic_file::write(root() / "updates.json", json_file::text(feed::to_json(published)));
 }
 
