@@ -9,7 +9,6 @@ program=$1
 cloud_program=$2
 npm=$(cd "$3" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-fixtures=$(cd "$here/../fixtures" && pwd)
 
 test_name="road test"
 source "$here/x_session.sh"
