@@ -369,7 +369,7 @@ TEST(ProgramHandOffs, ChoosingInThePaletteLeavesAWaitingApprovalWaiting) {
         GTEST_SKIP() << "node is not installed";
     zorv_test::TempRoot scripts{"program-hand-offs-client"};
     auto const client = zorv_test::node_client::folder_with(scripts.path, ZORV_NPM_DIR, ZORV_SETTINGS_TEST_DIR,
-                                                            {"approval_client.mjs"});
+                                                            {"approval_client.mjs", "copied_line_client.mjs"});
     if (!client)
         GTEST_SKIP() << "the pinned MCP client is not unpacked (scripts/setup)";
     SignedIn program;

@@ -48,7 +48,7 @@ struct McpPage {
     zorv_test::TempRoot root{"settings-mcp"};
     zorv_test::TempRoot scripts{"settings-mcp-client"};
     std::optional<fs::path> folder = zorv_test::node_client::folder_with(scripts.path, ZORV_NPM_DIR, ZORV_SETTINGS_TEST_DIR,
-                                                                         {"copied_setup_client.mjs"});
+                                                                         {"copied_setup_client.mjs", "copied_line_client.mjs"});
     boost::asio::io_context pool, ui;
     std::unique_ptr<live::Live> live;
     std::optional<zorv_agent::channel::Receiver<live::AskedOfThePerson>> asking;
