@@ -44,8 +44,7 @@ export here
 find_window_origin
 
 # The app's first frame: the button laid out and the one row drawn.
-wait_for_line '^bounds button' "$work/out" "the app's button's layout"
-read -r _ _ bx by bw bh < <(grep '^bounds button' "$work/out" | tail -1)
+view_bounds button "the app's button's layout" bx by bw bh
 
 # The lowest row of text ($lowest), when it lies more than 10 pixels below $1.
 lowest=-1

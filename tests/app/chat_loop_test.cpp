@@ -1,5 +1,6 @@
 #include "app/chat_loop/asking.h"
 #include "app/chat_loop/loop.h"
+#include "person_answer.h"
 
 #include <gtest/gtest.h>
 
@@ -390,14 +391,6 @@ TEST(ChatLoop, StopThatTheAgentDoesNotAnswerEndsItsSession) {
     ASSERT_EQ(h.sessions.size(), 2u);
 }
 
-// What a question of the chat MCP server was answered: allowed, refused, or not yet.
-std::optional<bool> answered(std::shared_ptr<zorv_host::mcp::OneAnswer> const& one) {
-    auto got = zorv_host::mcp::awaited_answer(*one, std::chrono::milliseconds(0));
-    if (got)
-        return true;
-    return got.error() == zorv_host::mcp::refused_by_person ? std::optional<bool>(false) : std::nullopt;
-}
-
 TEST(ChatLoop, ChatServerQuestionsAreAnsweredThroughTheLoop) {
     Harness h;
     h.say("Add a row");
@@ -415,15 +408,15 @@ TEST(ChatLoop, ChatServerQuestionsAreAnsweredThroughTheLoop) {
     EXPECT_EQ(shown.phase, zorv_mac::chat_loop::Phase::Thinking);
     // An agent's own request id goes on to the session.
     h.send(command::Answer{7, "allow"});
-    EXPECT_EQ(answered(first), std::nullopt);
+    EXPECT_EQ(zorv_test::answer_given(*first), std::nullopt);
     h.send(command::Answer{4'294'967'297ull, "allow-for-conversation"});
-    EXPECT_EQ(answered(first), true);
+    EXPECT_EQ(zorv_test::answer_given(*first), true);
     EXPECT_TRUE(h.rec().allows_changes);
     // From now on the loop allows without asking.
     auto second = zorv_host::mcp::one_answer();
     h.steps->ask({"Chat", "Home", "Another"}, zorv_host::mcp::Reply(second));
     h.pump();
-    EXPECT_EQ(answered(second), true);
+    EXPECT_EQ(zorv_test::answer_given(*second), true);
     h.send(command::StopAllowingChanges{});
     EXPECT_FALSE(h.rec().allows_changes);
     // A cancel refuses the waiting question before the session hears it.
@@ -431,7 +424,7 @@ TEST(ChatLoop, ChatServerQuestionsAreAnsweredThroughTheLoop) {
     h.steps->ask({"Chat", "Home", "Third"}, zorv_host::mcp::Reply(third));
     h.pump();
     h.send(command::Cancel{});
-    EXPECT_EQ(answered(third), false);
+    EXPECT_EQ(zorv_test::answer_given(*third), false);
     auto sent = h.sent(0);
     ASSERT_EQ(sent.size(), 3u);
     auto const* passed = std::get_if<link::Answer>(&sent[1]);

@@ -9,7 +9,6 @@ set -euo pipefail
 program=$1
 cloud_program=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-fixtures=$(cd "$here/../fixtures" && pwd)
 
 test_name="chat reply test"
 source "$here/x_session.sh"

@@ -403,9 +403,7 @@ namespace {
 TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     zorv_test::TempRoot root("chat-cards");
     Running pool;
-    auto opening = zorv_test::live_opening(root.path, pool.context.get_executor());
-    opening.compiler = zorv_runtime::compile::CompileService::start({});
-    auto opened = live::Live::open(std::move(opening));
+    auto opened = zorv_test::compiling_live(root.path, pool.context.get_executor());
     ASSERT_TRUE(opened) << opened.error().to_string();
     auto& state = **opened;
     auto home = state.host()->home().value();

@@ -1,5 +1,6 @@
 #include "app/chat_loop/asking.h"
 #include "app/chat_loop/steps.h"
+#include "person_answer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@ using zorv_core::agent::AgentKind;
 struct Answer {
     std::shared_ptr<mcp::OneAnswer> one = mcp::one_answer();
     mcp::Reply reply() { return mcp::Reply(one); }
-    std::optional<bool> allowed() {
-        auto got = mcp::awaited_answer(*one, std::chrono::milliseconds(0));
-        if (got)
-            return true;
-        return got.error() == mcp::refused_by_person ? std::optional<bool>(false) : std::nullopt;
-    }
+    std::optional<bool> allowed() { return zorv_test::answer_given(*one); }
 };
 
 TEST(ChatSteps, QuestionTextsEndInOneQuestionMark) {

@@ -17,6 +17,7 @@
 namespace zorv_mac::dataflows::testing {
 
 using flows::testing::Held;
+using flows::testing::UiLoop;
 
 struct FakeDataOps final : DataOps {
     std::vector<std::string> log, logged;

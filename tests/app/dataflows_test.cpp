@@ -86,29 +86,21 @@ ImportSchema schema() {
     return s;
 }
 
+using ReadAnswer = zorv_core::Result<live::safety::ImportFile, std::string>;
+
 live::safety::ImportFile csv(std::string name, std::string text) {
     auto parsed = zorv_data::import::parse::parse_bytes(name, text);
     EXPECT_TRUE(parsed) << parsed.error();
     return {name, std::filesystem::path("/in"), std::move(*parsed), {}};
 }
 
-struct Rig {
+struct Rig : testing::UiLoop {
     Quiet outside;
     shell::Shell shell;
-    boost::asio::io_context io;
     FakeDataOps ops;
     FakeDialogs dialogs;
     DataFlows flows;
     explicit Rig(shell::Start s = start()) : shell(std::move(s), outside), flows(shell, ops, dialogs, zorv_mac::live::pool_of(io.get_executor())) {}
-    void settle() {
-        io.restart();
-        io.poll();
-    }
-    template<class H, class T>
-    void give(H& held, T value) {
-        held.give(std::move(value));
-        settle();
-    }
     void open(std::string const& id = "home", ImportSchema s = schema()) {
         flows.show_import(id);
         give(ops.schema, cloud::Answer<ImportSchema>(std::move(s)));
@@ -117,7 +109,7 @@ struct Rig {
     void pick_csv(std::string text, std::string const& id = "home") {
         flows.pick_import_file(id);
         dialogs.answer({"/in/notes.csv"});
-        give(ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(csv("notes.csv", std::move(text))));
+        give(ops.read, ReadAnswer(csv("notes.csv", std::move(text))));
         build();
     }
     void build() {
@@ -343,7 +335,7 @@ TEST(DataImport, PickingReadingAndCancelling) {
     rig.flows.pick_import_file("home");
     rig.dialogs.answer({"/in/a.csv", "/in/b.csv"});
     EXPECT_EQ(rig.ops.log.back(), "read home /in/b.csv") << "the last path is the file";
-    rig.give(rig.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(tl::unexpected(std::string("Too large."))));
+    rig.give(rig.ops.read, ReadAnswer(tl::unexpected(std::string("Too large."))));
     EXPECT_EQ(std::get<importing::Choosing>(rig.flows.importing).problem, "Too large.");
 
     rig.pick_csv("title,body,Extra\nMilk,two,x\nBread,,y\n");
@@ -369,8 +361,8 @@ TEST(DataImport, StaleReadsAreDropped) {
     rig.dialogs.answer({"/in/first.csv"});
     rig.flows.pick_import_file("home");
     rig.dialogs.answer({"/in/second.csv"});
-    rig.give(rig.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(csv("first.csv", "title\nA\nB\n")));
-    rig.give(rig.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(csv("second.csv", "title\nC\n")));
+    rig.give(rig.ops.read, ReadAnswer(csv("first.csv", "title\nA\nB\n")));
+    rig.give(rig.ops.read, ReadAnswer(csv("second.csv", "title\nC\n")));
     ASSERT_EQ(rig.ops.builds.size(), 3u);
     auto const& first = rig.ops.builds[1];
     rig.give(rig.ops.built, build_single_import_preview(first.space, first.schema, first.read, first.prefer, {}, false));
@@ -387,7 +379,7 @@ TEST(DataImport, StaleReadsAreDropped) {
     column.dialogs.answer({"/in/other.csv"});
     column.flows.choose_import_column("body", "");
     EXPECT_TRUE(column.single().previewing);
-    column.give(column.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(csv("other.csv", "title\nZ\n")));
+    column.give(column.ops.read, ReadAnswer(csv("other.csv", "title\nZ\n")));
     column.build();
     EXPECT_EQ(column.single().file_name, "notes.csv");
     column.recompute();
@@ -400,7 +392,7 @@ TEST(DataImport, StaleReadsAreDropped) {
     other.flows.pick_import_file("home");
     other.dialogs.answer({"/in/x.csv"});
     other.open("team");
-    other.give(other.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(tl::unexpected(std::string("No."))));
+    other.give(other.ops.read, ReadAnswer(tl::unexpected(std::string("No."))));
     EXPECT_FALSE(std::get<importing::Choosing>(other.flows.importing).problem);
 }
 
@@ -453,8 +445,7 @@ TEST(DataImport, ExportTablesAreToggledAndCounted) {
     rig.flows.pick_import_file("home");
     rig.dialogs.answer({"/in/export.json"});
     zorv_data::import::parse::Export source;
-    rig.give(rig.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(
-                               live::safety::ImportFile{"export.json", std::filesystem::path("/in"), source, {}}));
+    rig.give(rig.ops.read, ReadAnswer(live::safety::ImportFile{"export.json", std::filesystem::path("/in"), source, {}}));
     e.left_out.clear();
     rig.give(rig.ops.export_preview, zorv_core::Result<ExportPreview, std::string>(e.preview));
     auto& shown = std::get<ExportImport>(rig.flows.importing);
@@ -471,6 +462,16 @@ TEST(DataImport, ExportTablesAreToggledAndCounted) {
 
 Imported imported(std::uint64_t rows, std::uint64_t files = 0, std::uint64_t commit = 41) { return {{commit}, 1, rows, files}; }
 using ImportAnswer = zorv_core::Result<Imported, zorv_host::exports::ImportProblem>;
+// An import whose outcome is not known: the connection was cut while it ran.
+ImportAnswer cut_off() { return ImportAnswer(tl::unexpected(zorv_host::exports::ImportProblem(zorv_core::Error::failed("cut")))); }
+
+// Opens the sheet on a CSV of one row and confirms its import; the request id it was sent with.
+std::string confirm_one_row(Rig& rig) {
+    rig.open();
+    rig.pick_csv("title\nA\n");
+    rig.flows.confirm_import("home");
+    return rig.ops.requests.back();
+}
 
 TEST(DataImport, ASuccessfulImportClosesTheSheetAndOffersUndo) {
     Rig rig;
@@ -511,11 +512,8 @@ TEST(DataImport, ASuccessfulImportClosesTheSheetAndOffersUndo) {
 
 TEST(DataImport, AnUncertainOutcomeKeepsTheRequestIdAndRetries) {
     Rig rig;
-    rig.open();
-    rig.pick_csv("title\nA\n");
-    rig.flows.confirm_import("home");
-    auto request = rig.ops.requests.back();
-    rig.give(rig.ops.imported, ImportAnswer(tl::unexpected(zorv_host::exports::ImportProblem(zorv_core::Error::failed("cut")))));
+    auto const request = confirm_one_row(rig);
+    rig.give(rig.ops.imported, cut_off());
     ASSERT_TRUE(std::holds_alternative<status::Message>(rig.single().status));
     EXPECT_EQ(rig.single().request_id, request);
     EXPECT_EQ(rig.ops.logged.back(), "the data wasn't imported");
@@ -525,7 +523,7 @@ TEST(DataImport, AnUncertainOutcomeKeepsTheRequestIdAndRetries) {
     // Reopened during the run: the outcome goes to the notice, which offers Retry.
     rig.flows.show_import("home");
     rig.give(rig.ops.schema, cloud::Answer<ImportSchema>(schema()));
-    rig.give(rig.ops.imported, ImportAnswer(tl::unexpected(zorv_host::exports::ImportProblem(zorv_core::Error::failed("cut")))));
+    rig.give(rig.ops.imported, cut_off());
     ASSERT_TRUE(rig.shell.notice);
     EXPECT_TRUE(rig.shell.notice->text.starts_with("Couldn't confirm the import into Home. "));
     ASSERT_TRUE(rig.shell.notice->retry);
@@ -538,7 +536,7 @@ TEST(DataImport, AnUncertainOutcomeKeepsTheRequestIdAndRetries) {
     rig.flows.retry_import(request);
     EXPECT_TRUE(rig.shell.notice->retry->busy) << "it runs under that id";
     // The sheet is open on its file card, without a preview: the outcome goes to the notice.
-    rig.give(rig.ops.imported, ImportAnswer(tl::unexpected(zorv_host::exports::ImportProblem(zorv_core::Error::failed("cut")))));
+    rig.give(rig.ops.imported, cut_off());
     EXPECT_FALSE(rig.shell.notice->retry->busy);
     // A retry of what no longer waits leaves the offer usable.
     rig.shell.notice->retry->busy = true;  // as the notice bar marks it
@@ -548,10 +546,7 @@ TEST(DataImport, AnUncertainOutcomeKeepsTheRequestIdAndRetries) {
 
     // A refusal is definite: the preview gets a new id.
     Rig refused;
-    refused.open();
-    refused.pick_csv("title\nA\n");
-    refused.flows.confirm_import("home");
-    auto first = refused.ops.requests.back();
+    auto const first = confirm_one_row(refused);
     refused.give(refused.ops.imported, ImportAnswer(tl::unexpected(zorv_host::exports::ImportProblem(
                                            zorv_host::exports::ImportRefused{"Not allowed."}))));
     EXPECT_EQ(std::get<status::Message>(refused.single().status).text, "Not allowed.");
@@ -560,14 +555,11 @@ TEST(DataImport, AnUncertainOutcomeKeepsTheRequestIdAndRetries) {
 
 TEST(DataImport, ARepickOfARunningImportTakesItsRequestId) {
     Rig rig;
-    rig.open();
-    rig.pick_csv("title\nA\n");
-    rig.flows.confirm_import("home");
-    auto request = rig.ops.requests.back();
-    rig.give(rig.ops.imported, ImportAnswer(tl::unexpected(zorv_host::exports::ImportProblem(zorv_core::Error::failed("cut")))));
+    auto const request = confirm_one_row(rig);
+    rig.give(rig.ops.imported, cut_off());
     rig.flows.pick_import_file("home");
     rig.dialogs.answer({"/in/notes.csv"});
-    rig.give(rig.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(csv("notes.csv", "title\nA\n")));
+    rig.give(rig.ops.read, ReadAnswer(csv("notes.csv", "title\nA\n")));
     rig.build();
     EXPECT_EQ(rig.single().request_id, request) << "the same file, space and rows wait to be tried again";
 }
@@ -774,7 +766,7 @@ TEST(DataSheets, WidthsFollowTheState) {
     EXPECT_TRUE(drawn.window->click_element("import-choose-file"));
     EXPECT_EQ(rig.dialogs.shown, 1) << "\"Opening…\" can't be pressed again";
     rig.dialogs.answer({"/in/notes.csv"});
-    rig.give(rig.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(csv("notes.csv", "title\nMilk\n")));
+    rig.give(rig.ops.read, ReadAnswer(csv("notes.csv", "title\nMilk\n")));
     rig.build();
     drawn.again();
     EXPECT_FLOAT_EQ(drawn.width("import-sheet"), sheets::preview_width);
@@ -850,8 +842,8 @@ TEST(DataSheets, TheExportPreviewListsEveryTable) {
     rig.open();
     rig.flows.pick_import_file("home");
     rig.dialogs.answer({"/in/export.json"});
-    rig.give(rig.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(
-                               live::safety::ImportFile{"export.json", std::filesystem::path("/in"), zorv_data::import::parse::Export{}, {}}));
+    rig.give(rig.ops.read,
+             ReadAnswer(live::safety::ImportFile{"export.json", std::filesystem::path("/in"), zorv_data::import::parse::Export{}, {}}));
     ExportPreview preview;
     preview.space = "Old home";
     preview.tables.push_back({"x", "gone", zorv_data::import::preview::export_state::Skipped{"This space has no table."}, 2});
@@ -887,7 +879,7 @@ TEST(DataImport, ACloudSpaceTakesRowsThroughTheSheet) {
     EXPECT_FLOAT_EQ(drawn.width("import-sheet"), sheets::choosing_width);
     ASSERT_TRUE(drawn.window->click_element("import-choose-file"));
     rig.dialogs.answer({"/in/notes.csv"});
-    rig.give(rig.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(csv("notes.csv", "title,body\nMilk,x\nBread,\n")));
+    rig.give(rig.ops.read, ReadAnswer(csv("notes.csv", "title,body\nMilk,x\nBread,\n")));
     ASSERT_EQ(rig.ops.log.back(), "read team /in/notes.csv");
     ASSERT_TRUE(rig.ops.builds.back().cloud);
     rig.build();
@@ -926,8 +918,8 @@ TEST(DataSheetsGolden, PreviewExportPreviewAndBrokenLog) {
         rig.open();
         rig.flows.pick_import_file("home");
         rig.dialogs.answer({"/in/export.json"});
-        rig.give(rig.ops.read, zorv_core::Result<live::safety::ImportFile, std::string>(live::safety::ImportFile{
-                                   "Home data.json", std::filesystem::path("/in"), zorv_data::import::parse::Export{}, {}}));
+        rig.give(rig.ops.read,
+                 ReadAnswer(live::safety::ImportFile{"Home data.json", std::filesystem::path("/in"), zorv_data::import::parse::Export{}, {}}));
         ExportPreview preview;
         preview.space = "Old home";
         preview.tables.push_back({"x", "gone", zorv_data::import::preview::export_state::Skipped{"This space has no table \u201Cgone\u201D in \u201Cx\u201D."}, 2});

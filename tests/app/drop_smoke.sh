@@ -26,8 +26,7 @@ fail_logs+=("$work/source_out" "$work/source_log")
 # The magenta square: the window's own origin on the screen.
 find_window_origin
 
-wait_for_line '^bounds drop' "$work/out" "the drop container's bounds"
-read -r _ _ dx dy dw dh < <(grep '^bounds drop' "$work/out" | tail -1)
+view_bounds drop "the drop container's bounds" dx dy dw dh
 # The container's middle on the screen, where the file is let go.
 tx=$((x0 + dx + dw / 2)) ty=$((y0 + dy + dh / 2))
 

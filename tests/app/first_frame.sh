@@ -14,7 +14,6 @@ program=$1
 cloud_program=$2
 pause_library=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-fixtures=$(cd "$here/../fixtures" && pwd)
 
 test_name="first frame test"
 source "$here/x_session.sh"

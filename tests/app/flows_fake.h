@@ -36,6 +36,22 @@ struct Held {
     }
 };
 
+// The UI loop the flows post their write-backs to, as the base of a test's rig so that it is
+// made before and ends after everything that posts to it. settle() runs what was posted, as
+// the window's loop would before its next frame; give() resolves a held task and settles.
+struct UiLoop {
+    boost::asio::io_context io;
+    void settle() {
+        io.restart();
+        io.poll();
+    }
+    template<class H, class T>
+    void give(H& held, T value) {
+        held.give(std::move(value));
+        settle();
+    }
+};
+
 inline std::string code_of(cloud::Offered const& offered) {
     return offered.by_code() ? std::get<0>(offered.by) : "id " + std::get<1>(offered.by);
 }

@@ -61,27 +61,18 @@ Member member(std::string id, std::string name, SpaceRole role, bool me = false)
     return m;
 }
 
-struct Rig {
+// The UI loop at the base outlives the fake, whose progress channel rings on it.
+struct Rig : testing::UiLoop {
     Quiet outside;
     shell::Shell shell;
     shell::FlowsWindow inner;
     testing::LoggedWindow window;
-    boost::asio::io_context io;  // outlives the fake, whose progress channel rings on it
     FakeOps ops;
     Flows flows;
     explicit Rig(shell::Start s = start())
         : shell(std::move(s), outside), inner(shell, nullptr, nullptr, {}), window(inner), flows(ops, window, zorv_mac::live::pool_of(io.get_executor())) {
         shell.flows = &flows;
         ops.cloud_model.signed_in = shell.data.settings.cloud.signed_in;
-    }
-    void settle() {
-        io.restart();
-        io.poll();
-    }
-    template<class H, class T>
-    void give(H& held, T value) {
-        held.give(std::move(value));
-        settle();
     }
     live::account::CloudModel& cloud_model() { return shell.data.settings.cloud; }
     std::string slot() const { return shell.overlay ? std::to_string(shell.overlay->index()) : "none"; }

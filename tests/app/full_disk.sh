@@ -10,7 +10,6 @@ set -euo pipefail
 program=$1
 cloud_program=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-fixtures=$(cd "$here/../fixtures" && pwd)
 
 test_name="full disk test"
 source "$here/x_session.sh"

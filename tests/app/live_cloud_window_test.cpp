@@ -16,6 +16,7 @@
 #include "app/shell/view.h"
 #include "gui/headless/host.h"
 #include "dataflows_fake.h"
+#include "flows_settling.h"
 #include "landed.h"
 
 #include "host/cloud/link.h"
@@ -27,9 +28,11 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 using namespace zorv_test::live_cloud;
 
@@ -44,6 +47,22 @@ struct Quiet final : zorv_mac::shell::Outside {
             looks->host()->look_at(look->space, look->app);
     }
 };
+
+// Runs the flows' tasks of `at` and their write-backs on `ui`, in rounds 2 ms apart, until
+// `done` holds after one, for at most 30 seconds of real time: the cloud's answers come on
+// threads of their own, later on a loaded machine. Then `window` draws what they left.
+void settle_root_until(Root& at, boost::asio::io_context& ui, gui::headless::TestWindow& window, std::function<bool()> const& done) {
+    auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool first = true;
+    zorv_test::settle_flows(at.pool, ui, window, [&] {
+        if (std::exchange(first, false))
+            return true;
+        if (done() || std::chrono::steady_clock::now() >= limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return true;
+    });
+}
 
 // A data root's window: the Shell over its live state, the flows over both, drawn in a
 // headless window whose sheets are pressed by their element ids.
@@ -72,21 +91,9 @@ struct RootWindow {
         shell->flows = nullptr;
         flows.reset();
     }
-    // Runs the flows' tasks and their write-backs until nothing is under way, for at most
-    // 30 seconds of real time: the cloud's answers come on threads of their own, later on a
-    // loaded machine. Then the window draws what they left.
+    // Runs the flows' work until nothing is under way, then draws.
     void settle() {
-        auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (bool first = true; first || (shell->store_work.under_way() > 0 && std::chrono::steady_clock::now() < limit); first = false) {
-            if (!first)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            at.pool.restart();
-            at.pool.poll();
-            ui.restart();
-            ui.poll();
-        }
-        w->window().refresh();
-        w->run_until_idle();
+        settle_root_until(at, ui, *w, [this] { return shell->store_work.under_way() == 0; });
     }
     bool press(std::string const& id) {
         bool pressed = w->click_element(id);
@@ -495,21 +502,7 @@ TEST_F(LiveCloud, TheImportSheetBringsRowsIntoACloudSpaceAndUndoTakesThemBack) {
     df::testing::FakeDialogs dialogs;
     df::DataFlows data(*ada.shell, ops, dialogs, zorv_mac::live::pool_of(ada.ui.get_executor()));
     ada.host.app().global<zorv_mac::shell::DataFlowsOf>().flows = &data;
-    // Runs the tasks and their write-backs until `done` holds, for at most 30 s.
-    auto settle_until = [&](std::function<bool()> done) {
-        auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        do {
-            ada_root.pool.restart();
-            ada_root.pool.poll();
-            ada.ui.restart();
-            ada.ui.poll();
-            if (done())
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        } while (std::chrono::steady_clock::now() < limit);
-        ada.w->window().refresh();
-        ada.w->run_until_idle();
-    };
+    auto settle_until = [&](std::function<bool()> const& done) { settle_root_until(ada_root, ada.ui, *ada.w, done); };
     int exports = 0;
     auto const rows_there = [&]() -> std::optional<std::uint64_t> {
         auto const out = ada_root.root.path / ("out-" + std::to_string(++exports));

@@ -1,8 +1,9 @@
 // live_opening: the opening of the live state that the app tests start from: the data
 // root, no program of its own to type-check in, secrets in memory, the blocking work on
 // `pool`. A test sets what else it needs (the cloud, the compile service) on the result,
-// or opens it at once with no cloud (offline_live). home_notes_rows counts the notes app's
-// rows in the home space.
+// or opens it at once with no cloud (offline_live) or with the host's own cloud and a
+// compile service of its own (compiling_live). home_notes_rows counts the notes app's rows
+// in the home space.
 #pragma once
 
 #include "app/live/cloud.h"
@@ -40,6 +41,15 @@ inline std::unique_ptr<zorv_mac::live::Live> offline_live(std::filesystem::path 
     static auto compiler = zorv_runtime::compile::CompileService::start({});
     opening.compiler = compiler;
     return std::move(zorv_mac::live::Live::open(std::move(opening)).value());
+}
+
+// The live state of live_opening over the host's own cloud, with a compile service of its
+// own; the error when it does not open.
+inline zorv_core::Result<std::unique_ptr<zorv_mac::live::Live>> compiling_live(std::filesystem::path root,
+                                                                               boost::asio::any_io_executor pool) {
+    auto opening = live_opening(std::move(root), std::move(pool));
+    opening.compiler = zorv_runtime::compile::CompileService::start({});
+    return zorv_mac::live::Live::open(std::move(opening));
 }
 
 // How many rows the notes app's table holds in the home space, as its person reads it.

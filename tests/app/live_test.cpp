@@ -941,6 +941,10 @@ std::map<std::string, std::string> todo_files() {
             {"app.tsx", "import { Box } from \"zorv\";\n\nexport default function App() {\n  return <Box />;\n}\n"}};
 }
 
+// A call of Notes bot's that inserts one row, which the person must approve.
+std::string const insert = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"home__insert_row","arguments":)"
+                           R"({"app":"todo","table":"tasks","values":{"title":"Lunch"},"intent":"Add lunch"}}})";
+
 // The home space with the to-do app landed as a turn lands it, the live state's real MCP
 // server started, and "Notes bot" allowed to write there; its requests for the person's
 // approval arrive on `receiver`.
@@ -949,6 +953,8 @@ struct ServedTodo {
     zorv_host::mcp::McpServer server;
     zorv_host::mcp::AllowedClient allowed;
     std::uint16_t port = 0;
+    // Notes bot posts its insert; the server's answer once the person's approval ends.
+    std::string post_insert() const { return posted(port, insert, allowed.token); }
 };
 
 std::optional<ServedTodo> serve_todo(Fixture& fixture, live::Live& live) {
@@ -980,18 +986,12 @@ std::optional<ServedTodo> serve_todo(Fixture& fixture, live::Live& live) {
     return ServedTodo{std::move(receiver), std::move(server), std::move(*allowed), port};
 }
 
-// A call of Notes bot's that inserts one row, which the person must approve.
-std::string const insert = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"home__insert_row","arguments":)"
-                           R"({"app":"todo","table":"tasks","values":{"title":"Lunch"},"intent":"Add lunch"}}})";
-
 TEST(LiveMcp, TheRealServersApprovalsReachTheWindowAndEachAnswerEndsTheWait) {
     Fixture fixture("approvals");
     auto live = fixture.open();
     auto served = serve_todo(fixture, *live);
     ASSERT_TRUE(served);
     auto& receiver = served->receiver;
-    auto const port = served->port;
-    auto const token = served->allowed.token;
     // The window's side: answers the requests as they come, in the given ways.
     auto answering = [&](std::optional<bool> answer) {
         return std::thread([&receiver, answer] {
@@ -1007,15 +1007,15 @@ TEST(LiveMcp, TheRealServersApprovalsReachTheWindowAndEachAnswerEndsTheWait) {
     };
     auto started = std::chrono::steady_clock::now();
     auto window = answering(true);
-    auto yes = posted(port, insert, token);
+    auto yes = served->post_insert();
     window.join();
     EXPECT_NE(yes.find(R"(\"rowsChanged\":1)"), std::string::npos) << yes;
     window = answering(false);
-    auto no = posted(port, insert, token);
+    auto no = served->post_insert();
     window.join();
     EXPECT_NE(no.find("The person didn't allow this in tallowin, so nothing changed."), std::string::npos) << no;
     window = answering(std::nullopt);
-    auto dropped = posted(port, insert, token);
+    auto dropped = served->post_insert();
     window.join();
     EXPECT_NE(dropped.find("The person didn't answer in tallowin within five minutes"), std::string::npos) << dropped;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
@@ -1030,8 +1030,6 @@ TEST(LiveMcp, TheApprovalSheetAnswersTheRealServersRequests) {
     auto served = serve_todo(fixture, *live);
     ASSERT_TRUE(served);
     auto& receiver = served->receiver;
-    auto const port = served->port;
-    auto const token = served->allowed.token;
 
     struct Quiet final : zorv_mac::shell::Outside {
         void ask(zorv_mac::shell::Ask) override {}
@@ -1053,7 +1051,7 @@ TEST(LiveMcp, TheApprovalSheetAnswersTheRealServersRequests) {
     // The window's side: the request goes to the shell, whose sheet is then clicked.
     auto ask_and = [&](std::optional<char const*> button) {
         std::string answer;
-        std::thread client([&] { answer = posted(port, insert, token); });
+        std::thread client([&] { answer = served->post_insert(); });
         auto polled = receiver.receive_for(std::chrono::seconds(60));
         auto* item = std::get_if<live::AskedOfThePerson>(&polled);
         EXPECT_TRUE(item);

@@ -12,6 +12,7 @@
 #include "devcloud.h"
 #include "fixtures/node_client.h"
 #include "store_fixture.h"
+#include "window_wait.h"
 
 #include "core/json.h"
 #include "core/json/read.h"
@@ -31,12 +32,9 @@
 #include <future>
 #include <map>
 #include <set>
-#include <thread>
 
 namespace zorv_mac::start {
 namespace {
-
-using namespace std::chrono_literals;
 
 struct SignedIn {
     zorv_test::TempRoot folder{"program-hand-offs"};
@@ -141,16 +139,7 @@ struct SignedIn {
     }
 
     // Work on the pools comes back to the window's loop: pumps it until `done` holds.
-    bool until(std::function<bool()> const& done) {
-        for (int i = 0; i < 1500; ++i) {
-            window->window().refresh();
-            window->run_until_idle();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
+    bool until(std::function<bool()> const& done) { return zorv_test::redraw_until(*window, done, 1500); }
     bool shows(std::string const& id, bool shown = true) {
         return until([&] { return window->bounds(id).has_value() == shown; });
     }
@@ -369,7 +358,7 @@ TEST(ProgramHandOffs, ChoosingInThePaletteLeavesAWaitingApprovalWaiting) {
         GTEST_SKIP() << "node is not installed";
     zorv_test::TempRoot scripts{"program-hand-offs-client"};
     auto const client = zorv_test::node_client::folder_with(scripts.path, ZORV_NPM_DIR, ZORV_SETTINGS_TEST_DIR,
-                                                            {"approval_client.mjs"});
+                                                            {"approval_client.mjs", "copied_line_client.mjs"});
     if (!client)
         GTEST_SKIP() << "the pinned MCP client is not unpacked (scripts/setup)";
     SignedIn program;

@@ -13,7 +13,6 @@ program=$1
 cloud_program=$2
 python=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-fixtures=$(cd "$here/../fixtures" && pwd)
 
 test_name="reader screens test"
 source "$here/x_session.sh"

@@ -9,7 +9,6 @@ program=$1
 cloud_program=$2
 npm=$(cd "$3" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-fixtures=$(cd "$here/../fixtures" && pwd)
 
 test_name="road test"
 source "$here/x_session.sh"
@@ -81,7 +80,7 @@ for package in "@modelcontextprotocol/sdk@1.32.2" ajv@8.20.0 ajv-formats@3.0.1 c
   [ -d "$npm/$unpacked" ] || fail_step "the pinned MCP client is not unpacked ($npm/$unpacked)"
   ln -s "$npm/$unpacked" "$mcp/node_modules/$name"
 done
-cp "$here/settings/approval_client.mjs" "$mcp/"
+cp "$here/settings/approval_client.mjs" "$here/settings/copied_line_client.mjs" "$mcp/"
 # Where Settings' list of pages, the MCP page and a sheet over it stand in the window.
 settings_pages=(--in 300 40 260 400)
 mcp_page=(--in 540 0 900 900)

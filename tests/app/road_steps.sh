@@ -1,7 +1,7 @@
 # road_steps.sh: what the road tests of the real window share (road.sh, road_share.sh).
-# A test sources x_session.sh, sets program, cloud_program, here and fixtures, calls
-# make_work, and then sources this file (its screenshots go to tallowin-$shots_name under
-# TMPDIR, "road" unless set), which gives:
+# A test sources x_session.sh, sets program, cloud_program and here, calls make_work, and
+# then sources this file (its screenshots go to tallowin-$shots_name under TMPDIR, "road"
+# unless set), which sets $fixtures to the tests' fixtures folder and gives:
 #   begin_step NAME        ends the step under way (its time is kept) and starts NAME
 #   fail_step MESSAGE...   fails naming the step, keeping the logs and the data root beside
 #                          the screenshots in $shots
@@ -22,6 +22,7 @@
 #   left_running           true when a process with $ZORV_ROOT in its environment, other than
 #                          this script's own shells, still runs; $left says which
 
+fixtures=$(cd "$here/../fixtures" && pwd)
 shots=${TMPDIR:-/tmp}/tallowin-${shots_name:-road}
 rm -rf "$shots"
 mkdir -p "$shots"

@@ -12,7 +12,6 @@ set -euo pipefail
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 cloud_program=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-fixtures=$(cd "$here/../fixtures" && pwd)
 
 test_name="run twice test"
 source "$here/x_session.sh"

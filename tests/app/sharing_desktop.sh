@@ -7,16 +7,7 @@
 set -u
 tests="$1"
 export ZORV_DEVCLOUD_PROGRAM="$2"
-for tool in dbus-run-session gnome-keyring-daemon secret-tool trash-list; do
-  command -v "$tool" >/dev/null || { echo "sharing desktop: $tool is missing"; exit 77; }
-done
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/data" "$scratch/run"
-chmod 700 "$scratch/run"
+source "$(dirname "${BASH_SOURCE[0]}")/private_keyring.sh"
+keyring_home "sharing desktop" secret-tool trash-list
 
-HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/run" ZORV_SHARING_DESKTOP=1 \
-  dbus-run-session -- bash -c '
-    printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 1
-    "$1" --gtest_filter=LiveCloud.TheWindowSharesASpaceThroughItsFlowsAndSheets
-  ' sharing "$tests"
+ZORV_SHARING_DESKTOP=1 on_private_keyring "$tests" --gtest_filter=LiveCloud.TheWindowSharesASpaceThroughItsFlowsAndSheets

@@ -34,8 +34,7 @@ export here
 
 find_window_origin
 wait_for_line '^texts 0 taps' "$work/out" "the app's first frame"
-wait_for_line '^bounds button' "$work/out" "the app's button's layout"
-read -r _ _ bx by bw bh < <(grep '^bounds button' "$work/out" | tail -1)
+view_bounds button "the app's button's layout" bx by bw bh
 # The button is laid out below the marker, inside the main panel.
 [ "$by" -gt 40 ] || fail "the button lies over the marker ($by)"
 # The count as first drawn, once the screen is still.

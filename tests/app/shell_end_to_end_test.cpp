@@ -9,6 +9,7 @@
 #include "app/secrets/memory.h"
 #include "devcloud.h"
 #include "store_fixture.h"
+#include "window_wait.h"
 
 #include "gui/accessible_object.h"
 #include "gui/headless/host.h"
@@ -82,14 +83,7 @@ struct Shipped {
     // Work on the blocking pool comes back to the window's loop; waits for what it shows
     // (or, with `shown` false, for what it no longer shows).
     bool shows(std::string const& id, bool shown = true) {
-        for (int i = 0; i < 1500; ++i) {
-            window->window().refresh();
-            window->run_until_idle();
-            if (window->bounds(id).has_value() == shown)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return zorv_test::redraw_until(*window, [&] { return window->bounds(id).has_value() == shown; }, 1500);
     }
     void click(std::string const& id, gui::MouseButton button = gui::MouseButton::Left) {
         auto b = window->bounds(id).value();

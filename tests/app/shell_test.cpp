@@ -1,6 +1,7 @@
 #include "app/shell/shell.h"
 
 #include "app/keys.h"
+#include "app/person_answer.h"
 #include "app/shell_listing.h"
 #include "app/screens/words.h"
 #include "app/screens/settings/keeping.h"
@@ -261,13 +262,7 @@ TEST(ShellNavigate, EveryChangeResetsOverlayAndFocusMemory) {
 struct Question {
     std::shared_ptr<zorv_host::mcp::OneAnswer> answer = zorv_host::mcp::one_answer();
     live::AskedOfThePerson asked() { return {{"Client", "Home", "a change"}, zorv_host::mcp::Reply(answer)}; }
-    // true allowed, false refused, none unanswered.
-    std::optional<bool> given() {
-        auto result = zorv_host::mcp::awaited_answer(*answer, std::chrono::milliseconds(0));
-        if (result)
-            return true;
-        return result.error() == zorv_host::mcp::refused_by_person ? std::optional<bool>(false) : std::nullopt;
-    }
+    std::optional<bool> given() { return zorv_test::answer_given(*answer); }
 };
 
 TEST(ShellOverlay, ThreeApprovalsAndEscape) {

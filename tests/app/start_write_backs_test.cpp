@@ -8,6 +8,7 @@
 #include "app/keys.h"
 #include "app/secrets/memory.h"
 #include "store_fixture.h"
+#include "window_wait.h"
 
 #include "core/json.h"
 #include "core/mcp_settings.h"
@@ -24,14 +25,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace zorv_mac::start {
 namespace {
-
-using namespace std::chrono_literals;
 
 // A TCP socket on 127.0.0.1; with `listening`, it holds its port.
 struct LoopbackSocket {
@@ -110,15 +107,10 @@ struct StartedRoot {
     }
     // Work on the pools comes back to the window's loop; wait for what it shows.
     bool shows_text(std::string const& text) {
-        for (int i = 0; i < 1000; ++i) {
-            window->window().refresh();
-            window->run_until_idle();
+        return zorv_test::redraw_until(*window, [&] {
             auto const texts = window->window().texts();
-            if (std::find(texts.begin(), texts.end(), text) != texts.end())
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        }, 1000);
     }
     // What the last frame showed (the layout app's window, once it draws, the page inside
     // it), for a failure's message.
@@ -129,14 +121,7 @@ struct StartedRoot {
         return all;
     }
     bool shows(std::string const& id, bool shown = true) {
-        for (int i = 0; i < 1000; ++i) {
-            window->window().refresh();
-            window->run_until_idle();
-            if (window->bounds(id).has_value() == shown)
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+        return zorv_test::redraw_until(*window, [&] { return window->bounds(id).has_value() == shown; }, 1000);
     }
     void settings_page(std::string const& label) {
         window->key("ctrl-,");

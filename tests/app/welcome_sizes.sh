@@ -11,7 +11,6 @@ set -euo pipefail
 program=$1
 cloud_program=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-fixtures=$(cd "$here/../fixtures" && pwd)
 
 test_name="welcome sizes test"
 source "$here/x_session.sh"

@@ -51,6 +51,9 @@
 #   start_view VIEW        runs the test-views program $program on VIEW over the data root
 #                          $work/root ($pid), its output in $work/out and its errors in
 #                          $work/log, both printed by fail
+#   view_bounds NAME WHAT X Y W H
+#                          waits for the view's line "bounds NAME x y w h" in $work/out (WHAT
+#                          says what never came) and sets X Y W H from the last such line
 #   shoot                  a screenshot to $work/shot.ppm: of $window once a test has one, else
 #                          of the whole screen (a test may define its own)
 #   require_atspi PYTHON   require_tools for PYTHON and its pyatspi module
@@ -261,6 +264,11 @@ start_view() {
   export ZORV_ROOT="$work/root" GTK_A11Y=none
   "$program" "$1" >"$work/out" 2>"$work/log" &
   pid=$!
+}
+
+view_bounds() {
+  wait_for_line "^bounds $1" "$work/out" "$2"
+  read -r _ _ "${@:3:4}" < <(grep "^bounds $1" "$work/out" | tail -1)
 }
 
 shoot() { import -window "${window:-root}" -depth 8 "ppm:$work/shot.ppm" 2>/dev/null; }

@@ -11,7 +11,6 @@
 #include "check/layout.h"
 #include "fixtures/running_context.h"
 #include "host/turns/answer.h"
-#include "runtime/compile/service.h"
 
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
@@ -26,9 +25,7 @@ using Running = zorv_test::RunningContext;
 TEST(SettingsLayoutWork, TheOfficialLayoutComesAndGoesByItsOwnUndo) {
     zorv_test::TempRoot root("settings-layout");
     Running pool;
-    auto opening = zorv_test::live_opening(root.path, pool.context.get_executor());
-    opening.compiler = zorv_runtime::compile::CompileService::start({});
-    auto opened = live::Live::open(std::move(opening));
+    auto opened = zorv_test::compiling_live(root.path, pool.context.get_executor());
     ASSERT_TRUE(opened) << opened.error().to_string();
     auto home = (*opened)->host()->home().value();
     auto const official = zorv_check::layout::official_layout();

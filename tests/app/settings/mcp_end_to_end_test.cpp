@@ -3,6 +3,7 @@
 // after Copy, and the protocol's official client (node, the pinned SDK) connecting with
 // that line; after "Take back access" the same line is refused.
 #include "app/flows/flows.h"
+#include "app/flows_settling.h"
 #include "app/live/live.h"
 #include "app/live/pool_asio.h"
 #include "app/shell/flows_window.h"
@@ -48,7 +49,7 @@ struct McpPage {
     zorv_test::TempRoot root{"settings-mcp"};
     zorv_test::TempRoot scripts{"settings-mcp-client"};
     std::optional<fs::path> folder = zorv_test::node_client::folder_with(scripts.path, ZORV_NPM_DIR, ZORV_SETTINGS_TEST_DIR,
-                                                                         {"copied_setup_client.mjs"});
+                                                                         {"copied_setup_client.mjs", "copied_line_client.mjs"});
     boost::asio::io_context pool, ui;
     std::unique_ptr<live::Live> live;
     std::optional<zorv_agent::channel::Receiver<live::AskedOfThePerson>> asking;
@@ -120,14 +121,8 @@ struct McpPage {
     }
     // Lets the pool run the flows' tasks and the UI loop their write-backs, then draws.
     void settle() {
-        for (int round = 0; round < 50 && shell->store_work.under_way() > 0; ++round) {
-            pool.restart();
-            pool.poll();
-            ui.restart();
-            ui.poll();
-        }
-        w->window().refresh();
-        w->run_until_idle();
+        int round = 0;
+        zorv_test::settle_flows(pool, ui, *w, [&] { return round++ < 50 && shell->store_work.under_way() > 0; });
     }
     bool press(std::string const& id) {
         bool pressed = w->click_element(id);
