@@ -200,8 +200,9 @@ bool land_bare_notes(zorv_host::space::Space const& space) {
     return false;
 }
 
-std::optional<zorv_host::space::Space> ann_makes_shared(zorv_host::Host& ann, bool reached) {
+std::optional<AnnsSpace> ann_makes_shared(CloudFixture& cloud, bool reached) {
     using namespace zorv_host::cloud;
+    auto& ann = cloud.root("ann");
     if (auto signed_in = sign_in_to_cloud_by_name(ann, "Ann", "a"); !signed_in) {
         ADD_FAILURE() << "Ann's sign-in: " << debug(signed_in.error());
         return std::nullopt;
@@ -218,7 +219,7 @@ std::optional<zorv_host::space::Space> ann_makes_shared(zorv_host::Host& ann, bo
             return std::nullopt;
         }
     }
-    return std::move(*made);
+    return AnnsSpace{ann, std::move(*made)};
 }
 
 }
