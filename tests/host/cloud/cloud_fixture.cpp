@@ -71,7 +71,7 @@ bool wait_for(zorv_host::cloud::Link& link, std::function<bool()> ready, std::ch
 CloudFixture::CloudFixture(bool turns) : CloudFixture(FixtureSetup{turns, {}, {}, {}}) {}
 
 CloudFixture::CloudFixture(FixtureSetup setup) : m_authority(std::move(setup.authority)) {
-    m_folder = zorv_test::temp_path(std::string("cloud-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_folder = zorv_test::temp_path(zorv_test::test_named("cloud-"));
     std::filesystem::remove_all(m_folder);
     if (setup.program) {
         m_program_port = "0";
