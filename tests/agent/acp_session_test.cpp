@@ -92,8 +92,7 @@ TEST(AcpSession, ContinuesAKeptSessionOrOpensANewOne) {
         auto lines = lines_of(log + ".stdin");
         ASSERT_GE(lines.size(), 2u);
         EXPECT_NE(lines.back().find(std::string(R"("method":")") + c.method + "\""), std::string::npos) << lines.back();
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto const& l) { return l.find("session/load") != std::string::npos; }),
-                  std::string(c.method) == "session/load" ? 1 : 0);
+        EXPECT_EQ(lines_holding(lines, "session/load"), std::string(c.method) == "session/load" ? 1 : 0);
     }
 }
 
@@ -153,13 +152,13 @@ TEST(AcpSession, CancelAndAnAgentThatGoes) {
     events_until(session.events, [](AgentEvent const& e) { return e == AgentEvent(MessageChunk{"lo"}); });
     session.handle.cancel();
     session.handle.cancel();
-    EXPECT_EQ(events_until(session.events, is<TurnEnded>).back(), AgentEvent(TurnEnded{StopReason::Canceled}));
+    expect_turn_ended(session.events, StopReason::Canceled);
     session.handle.send(link::PromptCommand{{"exit", {}, {}}});
     auto last = events_until(session.events, [](AgentEvent const&) { return false; });
     EXPECT_EQ(last, std::vector<AgentEvent>{Failed{"Antigravity stopped unexpectedly."}});
     auto lines = lines_of(log + ".stdin");
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto const& l) { return l.find("session/cancel") != std::string::npos; }), 1);
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto const& l) { return l.find("session/prompt") != std::string::npos; }), 2);
+    EXPECT_EQ(lines_holding(lines, "session/cancel"), 1);
+    EXPECT_EQ(lines_holding(lines, "session/prompt"), 2);
 }
 
 TEST(AcpSession, DroppingAPendingStartKillsTheAgent) {
@@ -172,12 +171,7 @@ TEST(AcpSession, DroppingAPendingStartKillsTheAgent) {
     command.with_env("FAKE_LOG", log);
     std::optional<zorv_agent::hub::PendingStart> pending =
         hub.start(start_in(fresh_folder("acp-drop-folder"), command, AgentKind::Antigravity));
-    auto lines = wait_lines(log + ".stdin", 1);
-    ASSERT_EQ(lines.size(), 1u);
-    int pid = std::atoi(read_file(log + ".pid").c_str());
-    ASSERT_GT(pid, 0);
-    pending.reset();
-    EXPECT_FALSE(process_lingers(pid));
+    expect_dropping_kills_the_agent(pending, log);
 }
 
 }

@@ -121,9 +121,7 @@ TEST(ClaudeSession, CancelInterruptsOnceAndTheTurnEndsCanceled) {
     session.handle.send(link::PromptCommand{{"wait", {}, {}}});
     events_until(session.events, [](AgentEvent const& e) { return e == AgentEvent(MessageChunk{"lo"}); });
     session.handle.cancel();
-    auto ended = events_until(session.events, is<TurnEnded>);
-    ASSERT_FALSE(ended.empty());
-    EXPECT_EQ(ended.back(), AgentEvent(TurnEnded{StopReason::Canceled}));
+    expect_turn_ended(session.events, StopReason::Canceled);
     session.handle.stop();
     EXPECT_TRUE(closes(session.events));
     auto stdin_lines = lines_of(log + ".stdin");
@@ -137,12 +135,7 @@ TEST(ClaudeSession, DroppingAPendingStartKillsTheAgent) {
     auto log = fresh_log("claude-drop");
     std::optional<zorv_agent::hub::PendingStart> pending =
         hub.start(fake_start(AgentKind::ClaudeCode, fresh_folder("claude-drop-folder"), log, {{"FAKE_INIT", "never"}}));
-    auto stdin_lines = wait_lines(log + ".stdin", 1);  // the initialize request arrived
-    ASSERT_EQ(stdin_lines.size(), 1u);
-    int pid = std::atoi(read_file(log + ".pid").c_str());
-    ASSERT_GT(pid, 0);
-    pending.reset();
-    EXPECT_FALSE(process_lingers(pid));
+    expect_dropping_kills_the_agent(pending, log);
 }
 
 // The kind found through its override, with its configuration kept apart and the person's

@@ -111,16 +111,12 @@ TEST(CodexSession, CancelWritesOneInterruptAndTheTurnEndsCanceled) {
     session.handle.send(link::PromptCommand{{"queued, then dropped", {}, {}}});
     session.handle.cancel();
     session.handle.cancel();
-    auto ended = events_until(session.events, is<TurnEnded>);
-    ASSERT_FALSE(ended.empty());
-    EXPECT_EQ(ended.back(), AgentEvent(TurnEnded{StopReason::Canceled}));
+    expect_turn_ended(session.events, StopReason::Canceled);
     session.handle.stop();
     EXPECT_TRUE(closes(session.events));
     auto lines = lines_of(log + ".stdin");
-    auto interrupts = std::count_if(lines.begin(), lines.end(), [](auto const& l) { return l.find("turn/interrupt") != std::string::npos; });
-    auto turns = std::count_if(lines.begin(), lines.end(), [](auto const& l) { return l.find("turn/start") != std::string::npos; });
-    EXPECT_EQ(interrupts, 1);
-    EXPECT_EQ(turns, 1);
+    EXPECT_EQ(lines_holding(lines, "turn/interrupt"), 1);
+    EXPECT_EQ(lines_holding(lines, "turn/start"), 1);
     EXPECT_NE(std::find(lines.begin(), lines.end(), R"({"id":5,"method":"turn/interrupt","params":{"threadId":"thread-1","turnId":"turn-1"}})"),
               lines.end());
 }

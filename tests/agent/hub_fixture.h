@@ -10,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorv_test {
@@ -65,6 +68,11 @@ inline std::vector<std::string> lines_of(std::string const& path) {
     return lines;
 }
 
+// How many of `lines` hold `part`.
+inline std::ptrdiff_t lines_holding(std::vector<std::string> const& lines, std::string_view part) {
+    return std::count_if(lines.begin(), lines.end(), [&](std::string const& line) { return line.find(part) != std::string::npos; });
+}
+
 // Events until one matches `last` (included), or the channel closes, or 10 s pass.
 inline std::vector<agent::hub::AgentEvent> events_until(agent::hub::Events& events,
                                                          std::function<bool(agent::hub::AgentEvent const&)> last) {
@@ -88,6 +96,13 @@ bool is(agent::hub::AgentEvent const& event) {
     return std::holds_alternative<E>(event);
 }
 
+// Waits for the turn under way to end, and checks that it ended for `reason`.
+inline void expect_turn_ended(agent::hub::Events& events, zorv_core::agent::StopReason reason) {
+    auto ended = events_until(events, is<zorv_core::agent::TurnEnded>);
+    ASSERT_FALSE(ended.empty());
+    EXPECT_EQ(ended.back(), agent::hub::AgentEvent(zorv_core::agent::TurnEnded{reason}));
+}
+
 // Waits until the events channel closes: the session is over.
 inline bool closes(agent::hub::Events& events) {
     auto until = std::chrono::steady_clock::now() + 10s;
@@ -106,6 +121,17 @@ inline std::vector<std::string> wait_lines(std::string const& path, std::size_t 
         std::this_thread::sleep_for(10ms);
     }
     return lines_of(path);
+}
+
+// Once the agent under `log` has read the first request of a start, dropping the start
+// that is still pending ends the agent's process.
+inline void expect_dropping_kills_the_agent(std::optional<agent::hub::PendingStart>& pending, std::string const& log) {
+    auto stdin_lines = wait_lines(log + ".stdin", 1);
+    ASSERT_EQ(stdin_lines.size(), 1u);
+    int pid = std::atoi(read_file(log + ".pid").c_str());
+    ASSERT_GT(pid, 0);
+    pending.reset();
+    EXPECT_FALSE(process_lingers(pid));
 }
 
 }

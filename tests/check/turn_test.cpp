@@ -34,7 +34,7 @@ Files layout_app(std::string text = "Space") {
 class Space : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = zorv_test::temp_path("turn-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".sqlite");
+        path = zorv_test::temp_path(zorv_test::test_named("turn-") + ".sqlite");
         std::filesystem::remove(path);
         store = zorv_data::store::SqliteStore::open_path(path).value();
         for (auto const& [id, role] : std::vector<std::pair<std::string, SpaceRole>>{

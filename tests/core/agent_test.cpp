@@ -54,14 +54,7 @@ TEST(AgentEvent, WritesTypeFirstAndEveryFieldWithNullForAbsent) {
         {Failed{"The agent stopped."}, R"({"type":"failed","message":"The agent stopped."})"},
         {WithoutAutoMode{"No auto mode."}, R"({"type":"without-auto-mode","message":"No auto mode."})"},
     };
-    std::vector<std::string> written;
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.json);
-        written.push_back(json::compact(to_json(c.event)));
-        EXPECT_EQ(written.back(), c.json);
-        EXPECT_EQ(event_of(c.json), c.event);
-    }
-    EXPECT_TRUE(zorv_test::python_rewrites_same(written, "agent_events"));
+    zorv_test::expect_json_forms(cases, &Case::event, read_agent_event, "agent_events");
     // The pretty form has the same keys in the same order.
     EXPECT_EQ(json::pretty(to_json(TurnEnded{StopReason::EndTurn})), "{\n  \"type\": \"turn-ended\",\n  \"reason\": \"end-turn\"\n}\n");
 }

@@ -26,14 +26,7 @@ TEST(AppFolder, WritesTextAsStringsAndOtherBytesAsBase64InByteOrder) {
         {AppFolder{{{"icon.png", "\x89PNG\r\n"}, {"one", "\xFF"}}}, R"({"icon.png":{"base64":"iVBORw0K"},"one":{"base64":"/w=="}})"},
         {AppFolder{{{"lib/a/b.ts", std::string("a\0b", 3)}}}, R"({"lib/a/b.ts":"a\u0000b"})"},
     };
-    std::vector<std::string> written;
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.json);
-        written.push_back(json::compact(to_json(c.folder)));
-        EXPECT_EQ(written.back(), c.json);
-        EXPECT_EQ(json::read_text(c.json, read_app_folder).value(), c.folder);
-    }
-    EXPECT_TRUE(zorv_test::python_rewrites_same(written, "app_folders"));
+    zorv_test::expect_json_forms(cases, &Case::folder, read_app_folder, "app_folders");
 }
 
 TEST(AppFolder, ReadsLooseBytesFormsAndKeepsTheLaterOfARepeatedPath) {

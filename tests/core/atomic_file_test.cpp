@@ -1,7 +1,7 @@
 #include "core/atomic_file.h"
 #include "core/atomic_file_testing.h"
 
-#include "fixtures/temp_path.h"
+#include "fixtures/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +25,10 @@ namespace {
 // A fresh folder for the test, removed after it.
 class AtomicFile : public testing::Test {
 protected:
-    void SetUp() override {
-        folder = zorv_test::temp_path(std::string("atomic-") + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        atomic_file::testing::use({});
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    void TearDown() override { atomic_file::testing::use({}); }
 
-    fs::path folder;
+    zorv_test::TempFolder temp{zorv_test::test_named("atomic-")};
+    fs::path folder = temp.path;
 };
 
 std::string read(fs::path const& path) {

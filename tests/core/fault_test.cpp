@@ -69,14 +69,7 @@ TEST(FaultJson, WritesKindThenAtWithNullWhenAbsent) {
         {Fault{source_at("app.tsx", 3, 4294967295u), FaultKind::ReferenceError},
          R"({"kind":"reference_error","at":{"file":")" + std::string(app_tsx) + R"(","line":3,"column":4294967295}})"},
     };
-    std::vector<std::string> written;
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.json);
-        written.push_back(json::compact(to_json(c.fault)));
-        EXPECT_EQ(written.back(), c.json);
-        EXPECT_EQ(json::read_text(c.json, read_fault).value(), c.fault);
-    }
-    EXPECT_TRUE(zorv_test::python_rewrites_same(written, "faults"));
+    zorv_test::expect_json_forms(cases, &Case::fault, read_fault, "faults");
     EXPECT_EQ(json::read_text(R"({"kind":"type-error","at":null})", read_fault).error().to_string(),
               "unknown variant `type-error`, expected one of `error`, `type_error`, `reference_error`, `range_error`, "
               "`syntax_error`, `uri_error`, `eval_error`, `aggregate_error`, `internal_error`, `interrupted`, "

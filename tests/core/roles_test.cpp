@@ -86,14 +86,7 @@ TEST(RolesJson, AppUsersLeavesOutWhatIsFalseOrEmpty) {
         {AppUsers{{"m1", "m2"}, {"approver"}, true}, R"({"private":true,"members":["m1","m2"],"roles":["approver"]})"},
         {AppUsers{{"m1"}, {}, false}, R"({"members":["m1"]})"},
     };
-    std::vector<std::string> written;
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.json);
-        written.push_back(json::compact(to_json(c.users)));
-        EXPECT_EQ(written.back(), c.json);
-        EXPECT_EQ(json::read_text(c.json, read_app_users).value(), c.users);
-    }
-    EXPECT_TRUE(zorv_test::python_rewrites_same(written, "app_users"));
+    zorv_test::expect_json_forms(cases, &Case::users, read_app_users, "app_users");
     auto const lone = json::read_text(R"({"roles":[],"x":1,"private":true})", read_app_users).value();
     EXPECT_FALSE(lets(lone, "m1", SpaceRole::Owner, {}));
 }

@@ -46,14 +46,7 @@ TEST(SpaceState, AppStatesWriteNullsAndLeaveOutDefaults) {
                    R"("undo":{"commit":41,"summary":"Added notes"},"redo":null,"changers":"admins",)"
                    R"("users":{"private":true,"members":["m1"]},"locked":true})"},
     };
-    std::vector<std::string> written;
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.json);
-        written.push_back(json::compact(to_json(c.app)));
-        EXPECT_EQ(written.back(), c.json);
-        EXPECT_EQ(read_back<AppState>(c.json, read_app_state), c.app);
-    }
-    EXPECT_TRUE(zorv_test::python_rewrites_same(written, "app_states"));
+    zorv_test::expect_json_forms(cases, &Case::app, read_app_state, "app_states");
     // Read without the left-out keys: the defaults.
     auto const bare = read_back<AppState>(R"({"id":"notes","manifest":)" + std::string(notes_manifest_json) +
                                               R"(,"sources":{"app.tsx":"x"}})", read_app_state);

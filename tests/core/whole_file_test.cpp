@@ -1,6 +1,6 @@
 #include "core/whole_file.h"
 
-#include "fixtures/temp_path.h"
+#include "fixtures/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +12,11 @@ namespace whole_file = zorv_core::whole_file;
 
 namespace {
 
+// A fresh folder for the test, removed after it.
 class WholeFile : public testing::Test {
 protected:
-    void SetUp() override {
-        folder = zorv_test::temp_path(std::string("whole-file-") + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
-    fs::path folder;
+    zorv_test::TempFolder temp{zorv_test::test_named("whole-file-")};
+    fs::path folder = temp.path;
 };
 
 TEST_F(WholeFile, ReadsEveryByteOfFilesOfAnySize) {

@@ -1,5 +1,7 @@
 #include "data/access.h"
 
+#include "fixtures/json_forms.h"
+
 #include <gtest/gtest.h>
 
 using namespace zorv_data::access;
@@ -21,16 +23,7 @@ TEST(Access, JsonForms) {
         {R"({"read":[{"rule":"nobody"}],"write":"functions"})", ""},
         {R"({"read":[],"read":[],"write":"functions"})", ""},
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.text);
-        auto access = json::read_text(c.text, read_access);
-        if (c.written.empty()) {
-            EXPECT_FALSE(access);
-            continue;
-        }
-        ASSERT_TRUE(access) << access.error().to_string();
-        EXPECT_EQ(json::compact(access_json(*access)), c.written);
-    }
+    zorv_test::expect_read_forms(cases, read_access, access_json);
 }
 
 TEST(Access, DefaultAndEquality) {

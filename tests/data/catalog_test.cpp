@@ -1,6 +1,7 @@
 #include "data/catalog.h"
 
 #include "core/quoted.h"
+#include "fixtures/json_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -114,16 +115,7 @@ TEST(ColumnKind, JsonFormsAndRefusals) {
         {R"({"type":"decimal"})", ""},
         {R"({"type":"text","type":"text"})", ""},
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.text);
-        auto kind = json::read_text(c.text, read_kind);
-        if (c.written.empty()) {
-            EXPECT_FALSE(kind);
-            continue;
-        }
-        ASSERT_TRUE(kind) << kind.error().to_string();
-        EXPECT_EQ(json::compact(kind_json(*kind)), c.written);
-    }
+    zorv_test::expect_read_forms(cases, read_kind, kind_json);
     EXPECT_NE(ColumnKind::money("JPY"), ColumnKind::money("USD"));
 }
 
@@ -137,16 +129,7 @@ TEST(ColumnDefault, JsonFormsAndRefusals) {
         {R"({"type":"value"})", ""},
         {R"({"type":"later"})", ""},
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.text);
-        auto fallback = json::read_text(c.text, read_default);
-        if (c.written.empty()) {
-            EXPECT_FALSE(fallback);
-            continue;
-        }
-        ASSERT_TRUE(fallback) << fallback.error().to_string();
-        EXPECT_EQ(json::compact(default_json(*fallback)), c.written);
-    }
+    zorv_test::expect_read_forms(cases, read_default, default_json);
 }
 
 TEST(ColumnKind, WrittenColors) {

@@ -3,6 +3,7 @@
 #include "data/sqlite/tables.h"
 #include "data/sqlite/tables/triggers.h"
 #include "fixtures.h"
+#include "fixtures/occurrences.h"
 
 #include "core/json/read.h"
 
@@ -13,6 +14,7 @@ namespace tables = zorv_data::sqlite::tables;
 namespace json = zorv_core::json;
 using zorv_data::driver::SqlRows;
 using zorv_data::store::GuardedRow;
+using zorv_test::occurrences;
 
 namespace {
 
@@ -51,13 +53,6 @@ SqliteFile notes_database() {
     return db;
 }
 
-std::size_t count(std::string const& text, std::string_view word) {
-    std::size_t n = 0;
-    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++n;
-    return n;
-}
-
 }
 
 TEST(GuardedRows, AnUpdateNamesEachColumnOnce) {
@@ -77,9 +72,9 @@ TEST(GuardedRows, AnUpdateNamesEachColumnOnce) {
     auto const set = update.substr(0, update.find(" WHERE "));
     for (auto name : {"\"c1\" =", "\"c2\" =", "\"addedBy\" ="}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(count(set, name), 1u) << update;
+        EXPECT_EQ(occurrences(set, name), 1u) << update;
     }
-    EXPECT_EQ(count(set, "\"id\" ="), 0u) << "the id stays, so it isn't set: " << update;
+    EXPECT_EQ(occurrences(set, "\"id\" ="), 0u) << "the id stays, so it isn't set: " << update;
     auto const row = rows(db, "SELECT id, c1, c2, addedBy FROM t1");
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row[0], (std::vector<SqlValue>{std::int64_t{7}, "final", "words", "m1"}));

@@ -173,6 +173,14 @@ inline std::vector<std::string> sorted(Rows const& rows) {
     return out;
 }
 
+// The first column of each row as text, in the rows' order.
+inline std::vector<std::string> texts(Rows const& rows) {
+    std::vector<std::string> out;
+    for (auto const& r : rows)
+        out.push_back(text_of(r.at(0)));
+    return out;
+}
+
 // The statement rendered bare, as it would read a space that holds only the member's rows.
 inline std::string bare(Space& space, std::string const& text) {
     auto lowered = sql::lower::lower(space.sql_catalog, text);

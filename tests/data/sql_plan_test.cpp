@@ -2,17 +2,6 @@
 
 using namespace sql_fixture;
 
-namespace {
-
-std::vector<std::string> texts(Rows const& rows) {
-    std::vector<std::string> out;
-    for (auto const& r : rows)
-        out.push_back(text_of(r.at(0)));
-    return out;
-}
-
-}
-
 // Each member reads only the rows its rule lets in, on real SQLite.
 TEST(SqlPlan, ReadsAreNarrowedPerMember) {
     Space space;

@@ -57,13 +57,6 @@ std::vector<CatalogTable const*> accepted(Space const& space) {
     return out;
 }
 
-std::vector<std::string> texts(Rows const& rows) {
-    std::vector<std::string> out;
-    for (auto const& r : rows)
-        out.push_back(text_of(r.at(0)));
-    return out;
-}
-
 }
 
 TEST(SqlSearch, RefusalsNameWhatToWrite) {

@@ -2,6 +2,7 @@
 
 #include "data/sqlite/tables.h"
 #include "fixtures.h"
+#include "fixtures/occurrences.h"
 
 #include "core/json/read.h"
 
@@ -12,15 +13,9 @@ namespace tables = zorv_data::sqlite::tables;
 namespace json = zorv_core::json;
 using zorv_data::access::Own;
 using zorv_data::access::Through;
+using zorv_test::occurrences;
 
 namespace {
-
-std::size_t count(std::string const& text, std::string_view word) {
-    std::size_t n = 0;
-    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++n;
-    return n;
-}
 
 CatalogTable table_of_width(std::size_t columns) {
     std::vector<CatalogColumn> list;
@@ -52,8 +47,8 @@ TEST(ChangeLog, ImagesSplitAfterSixteenNames) {
         SCOPED_TRACE(c.columns);
         auto t = table_of_width(c.columns);
         auto const expression = tables::image(t, "r");
-        EXPECT_EQ(count(expression, "json_object("), 1u);
-        EXPECT_EQ(count(expression, "json_set("), c.sets);
+        EXPECT_EQ(occurrences(expression, "json_object("), 1u);
+        EXPECT_EQ(occurrences(expression, "json_set("), c.sets);
         // SQLite, with its limit of 32 arguments a function, builds the image in column order.
         auto built = rows(db, "SELECT " + tables::image(t, "r") + " FROM (SELECT 5 AS \"id\", 'm' AS \"addedBy\"" +
                                   [&] {

@@ -38,8 +38,7 @@ protected:
     }
     // The service with short bounds, Ann's space and Ben in it.
     void start(std::size_t per_account, std::chrono::milliseconds bounds = 300ms) {
-        folder = zorv_test::temp_path(std::string("devcloud-connections-") +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = zorv_test::temp_path(zorv_test::test_named("devcloud-connections-"));
         fs::remove_all(folder);
         zorv_devcloud::Options options;
         options.state = folder;

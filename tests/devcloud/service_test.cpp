@@ -47,8 +47,7 @@ std::string integrity_of(fs::path const& file) {
 class DevCloud : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = zorv_test::temp_path(std::string("devcloud-") +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = zorv_test::temp_path(zorv_test::test_named("devcloud-"));
         fs::remove_all(folder);
         start();
         ann = sign_in("Ann");

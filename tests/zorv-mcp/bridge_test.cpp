@@ -4,6 +4,7 @@
 #include "zorv-mcp/relay.h"
 
 #include "core/json.h"
+#include "fixtures/loopback_port.h"
 
 #include <gtest/gtest.h>
 
@@ -140,14 +141,8 @@ class OneShotServer {
 public:
     explicit OneShotServer(std::string answer) {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        port = zorv_test::bind_to_loopback(m_fd);
         ::listen(m_fd, 1);
-        socklen_t size = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
         m_thread = std::thread([this, answer = std::move(answer)] {
             int const client = ::accept(m_fd, nullptr, nullptr);
             std::string request;

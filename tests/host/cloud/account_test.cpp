@@ -42,10 +42,9 @@ TEST(CloudMcp, ClientsOfTheAccountAgainstTheLocalCloud) {
 TEST(CloudMcp, AClientTheCloudAllowedHasItsChangesTakenBackAndNoOneElses) {
     namespace host = zorv_core::host;
     cloud_test::CloudFixture cloud(true);
-    auto& ann = cloud.root("ann");
-    auto ann_shared = cloud_test::ann_makes_shared(ann, true);
+    auto ann_shared = cloud_test::ann_makes_shared(cloud, true);
     ASSERT_TRUE(ann_shared);
-    auto& space = *ann_shared;
+    auto& [ann, space] = *ann_shared;
     auto& link = *space.link();
     ASSERT_TRUE(cloud_test::land_bare_notes(space));
 

@@ -57,10 +57,9 @@ struct Awaited {
 class CloudCalls : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& ann = cloud.root("ann");
-        auto made = cloud_test::ann_makes_shared(ann);
+        auto made = cloud_test::ann_makes_shared(cloud);
         ASSERT_TRUE(made);
-        space = *made;
+        space = std::move(made->space);
         auto& link = *space->link();
         ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == HomeReach::Reached; }));
         auto const applied = turns::answer_turn(

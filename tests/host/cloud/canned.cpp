@@ -1,5 +1,7 @@
 #include "canned.h"
 
+#include "fixtures/loopback_port.h"
+
 #include <chrono>
 
 #include <arpa/inet.h>
@@ -37,14 +39,8 @@ CannedServer::CannedServer(std::function<Canned(Heard const&)> handler) : m_hand
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int one = 1;
     ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    m_port = zorv_test::bind_to_loopback(m_listener);
     ::listen(m_listener, 64);
-    socklen_t length = sizeof address;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
     m_accepting = std::thread([this] {
         while (!m_stopping) {
             int const socket = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);

@@ -71,7 +71,7 @@ bool wait_for(zorv_host::cloud::Link& link, std::function<bool()> ready, std::ch
 CloudFixture::CloudFixture(bool turns) : CloudFixture(FixtureSetup{turns, {}, {}, {}}) {}
 
 CloudFixture::CloudFixture(FixtureSetup setup) : m_authority(std::move(setup.authority)) {
-    m_folder = zorv_test::temp_path(std::string("cloud-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_folder = zorv_test::temp_path(zorv_test::test_named("cloud-"));
     std::filesystem::remove_all(m_folder);
     if (setup.program) {
         m_program_port = "0";
@@ -200,8 +200,9 @@ bool land_bare_notes(zorv_host::space::Space const& space) {
     return false;
 }
 
-std::optional<zorv_host::space::Space> ann_makes_shared(zorv_host::Host& ann, bool reached) {
+std::optional<AnnsSpace> ann_makes_shared(CloudFixture& cloud, bool reached) {
     using namespace zorv_host::cloud;
+    auto& ann = cloud.root("ann");
     if (auto signed_in = sign_in_to_cloud_by_name(ann, "Ann", "a"); !signed_in) {
         ADD_FAILURE() << "Ann's sign-in: " << debug(signed_in.error());
         return std::nullopt;
@@ -218,7 +219,7 @@ std::optional<zorv_host::space::Space> ann_makes_shared(zorv_host::Host& ann, bo
             return std::nullopt;
         }
     }
-    return std::move(*made);
+    return AnnsSpace{ann, std::move(*made)};
 }
 
 }

@@ -94,9 +94,15 @@ std::optional<Joined> ben_joins(CloudFixture& cloud, zorv_host::Host& owner, std
 // failures.
 bool land_bare_notes(zorv_host::space::Space const& space);
 
-// Ann signs in by name on `ann` and makes the cloud space "shared" (Shared, S, blue)
-// there; with `reached`, once its link is reached. None when a step fails, with that
-// step's problem added to the test's failures.
-std::optional<zorv_host::space::Space> ann_makes_shared(zorv_host::Host& ann, bool reached = false);
+// Ann's data root, and a cloud space she made there.
+struct AnnsSpace {
+    zorv_host::Host& ann;
+    zorv_host::space::Space space;
+};
+
+// Ann signs in by name on a new root "ann" of `cloud` and makes the cloud space "shared"
+// (Shared, S, blue) there; with `reached`, once its link is reached. None when a step
+// fails, with that step's problem added to the test's failures.
+std::optional<AnnsSpace> ann_makes_shared(CloudFixture& cloud, bool reached = false);
 
 }

@@ -108,10 +108,10 @@ TEST(CloudData, AnImportLandsOnceItsIdsAreCheckedAndTheExportIsTheServices) {
 // the role's problem, while checking ids (an import's question) is answered.
 TEST(CloudData, APlainMembersExportIsNotTheirRole) {
     cloud_test::CloudFixture cloud;
-    auto& ann = cloud.root("ann");
-    auto made = cloud_test::ann_makes_shared(ann);
+    auto made = cloud_test::ann_makes_shared(cloud);
     ASSERT_TRUE(made);
-    auto const id = made->link()->cloud_id();
+    auto& [ann, shared] = *made;
+    auto const id = shared.link()->cloud_id();
     auto const joined = cloud_test::ben_joins(cloud, ann, id);
     ASSERT_TRUE(joined);
     auto& ben = *joined->root;

@@ -22,10 +22,9 @@ using zorv_core::files::Hash;
 
 TEST(CloudFiles, KeptFilesGoUpAndComeBackWhenAskedForOnceTheyAreHere) {
     cloud_test::CloudFixture cloud;
-    auto& ann = cloud.root("ann");
-    auto ann_shared = cloud_test::ann_makes_shared(ann, true);
+    auto ann_shared = cloud_test::ann_makes_shared(cloud, true);
     ASSERT_TRUE(ann_shared);
-    auto& space = *ann_shared;
+    auto& [ann, space] = *ann_shared;
     auto& link = *space.link();
 
     zorv_data::files::LocalFiles here(space.folder() / "files");

@@ -21,22 +21,24 @@
 namespace zorv_host::cloud {
 namespace {
 
+using cloud_test::AnnsSpace;
 using cloud_test::CloudFixture;
 using cloud_test::wait_for;
 using home::HomeReach;
 namespace protocol = zorv_core::protocol;
 
-// Ann signs in by name on her own data root and makes a cloud space there.
-std::optional<space::Space> make_shared(CloudFixture& cloud, Host*& ann) {
-    ann = &cloud.root("ann");
-    auto const signed_in = sign_in_to_cloud_by_name(*ann, "  Ann  ", "Ann's computer");
+// Ann signs in by name on her own data root and makes a cloud space there, and waits
+// for its link to be reached; the names she gives are trimmed.
+std::optional<AnnsSpace> make_shared(CloudFixture& cloud) {
+    auto& ann = cloud.root("ann");
+    auto const signed_in = sign_in_to_cloud_by_name(ann, "  Ann  ", "Ann's computer");
     if (!signed_in) {
         ADD_FAILURE() << debug(signed_in.error());
         return std::nullopt;
     }
     EXPECT_EQ(signed_in->account.name, "Ann");
-    EXPECT_EQ(cloud_account(*ann), signed_in->account);
-    auto made = make_cloud_space(*ann, "shared", {"  Shared  ", " S ", "blue"});
+    EXPECT_EQ(cloud_account(ann), signed_in->account);
+    auto made = make_cloud_space(ann, "shared", {"  Shared  ", " S ", "blue"});
     if (!made || !made->link()) {
         ADD_FAILURE() << (made ? "no link" : debug(made.error()));
         return std::nullopt;
@@ -46,43 +48,42 @@ std::optional<space::Space> make_shared(CloudFixture& cloud, Host*& ann) {
         ADD_FAILURE() << "never reached: " << home::reach_name(link->reach());
         return std::nullopt;
     }
-    return std::move(*made);
+    return AnnsSpace{ann, std::move(*made)};
 }
 
 TEST(CloudSpaces, SignInByNameListAndMakeAgainstTheLocalCloud) {
     CloudFixture cloud;
-    Host* ann = nullptr;
-    auto shared = make_shared(cloud, ann);
+    auto shared = make_shared(cloud);
     ASSERT_TRUE(shared);
-    auto& space = *shared;
-    auto const listed = cloud_spaces(*ann).value();
+    auto& [ann, space] = *shared;
+    auto const listed = cloud_spaces(ann).value();
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].name, "Shared");
     EXPECT_EQ(listed[0].letter, "S");
     EXPECT_EQ(listed[0].color, "blue");
     EXPECT_EQ(listed[0].id, space.link()->cloud_id());
-    EXPECT_TRUE(check_cloud_session(*ann));
-    EXPECT_TRUE(cloud_answers(*ann));
-    EXPECT_EQ(open_cloud_space(*ann, "shared", listed[0].id).error().to_string(), "the space shared already exists");
+    EXPECT_TRUE(check_cloud_session(ann));
+    EXPECT_TRUE(cloud_answers(ann));
+    EXPECT_EQ(open_cloud_space(ann, "shared", listed[0].id).error().to_string(), "the space shared already exists");
 
     // The snapshot is kept in cloud.json and read back by a new link.
     ASSERT_TRUE(space.link()->snapshot().look);
     // The link's thread writes cloud.json after it took the snapshot: read until it is there.
-    auto again = Link::of(ann->space_dir("shared").value(), home::Cloud{listed[0].id});
+    auto again = Link::of(ann.space_dir("shared").value(), home::Cloud{listed[0].id});
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
          !again->look() && std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        again = Link::of(ann->space_dir("shared").value(), home::Cloud{listed[0].id});
+        again = Link::of(ann.space_dir("shared").value(), home::Cloud{listed[0].id});
     }
     EXPECT_EQ(again->look(), space.link()->look());  // later news may still change the members
 
-    sign_out_of_cloud(*ann);
-    EXPECT_FALSE(cloud_account(*ann));
+    sign_out_of_cloud(ann);
+    EXPECT_FALSE(cloud_account(ann));
     EXPECT_EQ(space.link()->reach(), HomeReach::SignedOut);
     EXPECT_EQ(space.link()->note(),
               "This computer isn't signed in to tallowin cloud. What's kept there shows again once you sign in.");
-    EXPECT_EQ(cloud_spaces(*ann).error(), signed_out());
-    sign_out_of_cloud(*ann);  // signed out already: nothing happens
+    EXPECT_EQ(cloud_spaces(ann).error(), signed_out());
+    sign_out_of_cloud(ann);  // signed out already: nothing happens
 }
 
 TEST(CloudSpaces, ASessionTheCloudForgotIsForgottenHere) {
@@ -97,10 +98,9 @@ TEST(CloudSpaces, ASessionTheCloudForgotIsForgottenHere) {
 
 TEST(CloudLink, WritesWaitAcrossACutAndAreAnsweredAfterTheWelcome) {
     CloudFixture cloud;
-    Host* ann = nullptr;
-    auto shared = make_shared(cloud, ann);
+    auto shared = make_shared(cloud);
     ASSERT_TRUE(shared);
-    auto& space = *shared;
+    auto& [ann, space] = *shared;
     auto& link = *space.link();
 
     std::atomic<int> answers{0};
@@ -197,12 +197,12 @@ private:
 // the file holds the space.
 TEST(CloudLink, FramesAreReadWhileTheKeptStateWaitsForTheDisk) {
     CloudFixture cloud;
-    Host* ann = nullptr;
-    std::optional<space::Space> shared;
+    std::optional<AnnsSpace> shared;
     HeldDisk disk;  // let go before the space closes
-    shared = make_shared(cloud, ann);
+    if (auto made = make_shared(cloud))
+        shared.emplace(std::move(*made));
     ASSERT_TRUE(shared);
-    auto& link = *shared->link();
+    auto& link = *shared->space.link();
     std::atomic<bool> answered{false};
     protocol::WriteAsk ask;
     ask.write.app = "notes";
@@ -212,7 +212,7 @@ TEST(CloudLink, FramesAreReadWhileTheKeptStateWaitsForTheDisk) {
     EXPECT_TRUE(HeldDisk::came()) << "the kept state reached the disk";
     disk.let_go();
     link.settle_kept();
-    auto const again = Link::of(shared->folder(), home::Cloud{link.cloud_id()});
+    auto const again = Link::of(shared->space.folder(), home::Cloud{link.cloud_id()});
     ASSERT_TRUE(again->look());
     EXPECT_EQ(again->look()->name, "Shared");
 }
@@ -259,12 +259,11 @@ TEST(KeptWriter, AFileWithAPaceIsWrittenAtMostOnceInIt) {
 
 TEST(CloudLink, RefusedUpgradesAndClosesSetTheReach) {
     CloudFixture cloud;
-    Host* ann = nullptr;
-    auto shared = make_shared(cloud, ann);
+    auto shared = make_shared(cloud);
     ASSERT_TRUE(shared);
-    auto& space = *shared;
+    auto& [ann, space] = *shared;
     auto& link = *space.link();
-    auto const access = ann->services().cloud;
+    auto const access = ann.services().cloud;
     // Every change of reach makes the space's listeners (the window among them) read again.
     std::atomic<int> changes{0};
     auto const listening = space.subscribe([&](zorv_core::host::DataChange const& change) {
@@ -313,11 +312,11 @@ namespace {
 
 TEST(CloudAppData, AnAppOfACloudSpaceReadsWritesAndKeepsThroughTheLink) {
     CloudFixture cloud;
-    Host* ann = nullptr;
-    auto shared = make_shared(cloud, ann);
+    auto shared = make_shared(cloud);
     ASSERT_TRUE(shared);
-    auto& link = *shared->link();
-    auto const data = data_host::AppData::of(*shared, "notes");
+    auto& [ann, space] = *shared;
+    auto& link = *space.link();
+    auto const data = data_host::AppData::of(space, "notes");
     EXPECT_FALSE(data->note());
 
     std::mutex lock;
@@ -339,7 +338,7 @@ TEST(CloudAppData, AnAppOfACloudSpaceReadsWritesAndKeepsThroughTheLink) {
 
     ASSERT_TRUE(data->remember("notes", "draft", "hello"));
     EXPECT_EQ(data->recall("notes", "draft").value(), zorv_core::json::Value("hello"));
-    sign_out_of_cloud(*ann);
+    sign_out_of_cloud(ann);
     EXPECT_EQ(data->note(), "This computer isn't signed in to tallowin cloud. What's kept there shows again once you sign in.");
     EXPECT_EQ(data->recall("notes", "draft").value(), zorv_core::json::Value("hello"));
 }
@@ -348,13 +347,13 @@ TEST(CloudAppData, AnAppOfACloudSpaceReadsWritesAndKeepsThroughTheLink) {
 // connection the report is refused with the link's note.
 TEST(CloudAppData, AFaultReportReachesTheCloudOnlyWhileItIsReached) {
     CloudFixture cloud;
-    Host* ann = nullptr;
-    auto shared = make_shared(cloud, ann);
+    auto shared = make_shared(cloud);
     ASSERT_TRUE(shared);
-    auto& link = *shared->link();
+    auto& [ann, space] = *shared;
+    auto& link = *space.link();
     zorv_core::fault::Fault fault{zorv_core::fault::source_at("app.tsx", 3, 9), zorv_core::fault::FaultKind::TypeError};
-    auto const report = data_host::fault_report(*shared, "notes", fault);
-    ASSERT_TRUE(data_host::send_fault_report(*shared, report));
+    auto const report = data_host::fault_report(space, "notes", fault);
+    ASSERT_TRUE(data_host::send_fault_report(space, report));
 
     auto const kept = cloud.folder() / "state" / "spaces" / link.cloud_id() / "faults.json";
     std::string text;
@@ -370,8 +369,8 @@ TEST(CloudAppData, AFaultReportReachesTheCloudOnlyWhileItIsReached) {
     EXPECT_EQ(*entry.find("member")->string(), *link.member_id());
     EXPECT_NE(text.find("\"type_error\""), std::string::npos) << text;
 
-    sign_out_of_cloud(*ann);
-    EXPECT_EQ(data_host::send_fault_report(*shared, report).error(),
+    sign_out_of_cloud(ann);
+    EXPECT_EQ(data_host::send_fault_report(space, report).error(),
               "This computer isn't signed in to tallowin cloud. What's kept there shows again once you sign in.");
 }
 

@@ -55,21 +55,21 @@ TEST(CloudLive, EnvelopesAsTheLinkSendsThem) {
 
 TEST(CloudLive, PresenceAndPointersReachTheOtherRoot) {
     cloud_test::CloudFixture cloud;
-    auto& ann = cloud.root("ann");
-    auto ann_space = cloud_test::ann_makes_shared(ann);
-    ASSERT_TRUE(ann_space);
-    auto const space = ann_space->link()->cloud_id();
+    auto made = cloud_test::ann_makes_shared(cloud);
+    ASSERT_TRUE(made);
+    auto& [ann, ann_space] = *made;
+    auto const space = ann_space.link()->cloud_id();
     auto const joined = cloud_test::ben_joins(cloud, ann, space);
     ASSERT_TRUE(joined);
     auto& ben = *joined->root;
     auto ben_space = open_cloud_space(ben, "shared", space);
     ASSERT_TRUE(ben_space);
-    auto& ann_link = *ann_space->link();
+    auto& ann_link = *ann_space.link();
     auto& ben_link = *ben_space->link();
     ASSERT_TRUE(cloud_test::wait_for(ann_link, [&] { return ann_link.reach() == home::HomeReach::Reached; }));
     ASSERT_TRUE(cloud_test::wait_for(ben_link, [&] { return ben_link.reach() == home::HomeReach::Reached; }));
 
-    LinkLive ann_live(ann_space->link());
+    LinkLive ann_live(ann_space.link());
     LinkLive ben_live(ben_space->link());
     std::mutex lock;
     std::vector<Envelope> heard;
@@ -104,10 +104,9 @@ TEST(CloudLive, PresenceAndPointersReachTheOtherRoot) {
 // as steps to both typists.
 TEST(CloudLive, PresenceChannelMessagesAndTypingReachTheWindowsOfBothRoots) {
     cloud_test::CloudFixture cloud(true);
-    auto& ann = cloud.root("ann");
-    auto ann_shared = cloud_test::ann_makes_shared(ann, true);
+    auto ann_shared = cloud_test::ann_makes_shared(cloud, true);
     ASSERT_TRUE(ann_shared);
-    auto& ann_space = *ann_shared;
+    auto& [ann, ann_space] = *ann_shared;
     auto& ann_link = *ann_space.link();
     ASSERT_TRUE(cloud_test::land_bare_notes(ann_space));
     zorv_core::host::Write write{"notes", {zorv_core::host::Edit(zorv_core::host::Insert{"notes", json::Object().add("title", "milk")})}, "Add milk"};

@@ -43,16 +43,16 @@ TEST(CloudInvitations, CodesInPastedTextAndLinks) {
 // has sent the space's members: the owner's for the maker, the invitation's for the guest.
 TEST(CloudInvitations, ASpaceMadeOrJoinedHereReadsThePersonsRoleAtOnce) {
     CloudFixture cloud;
-    auto& ann = cloud.root("ann");
-    auto made = cloud_test::ann_makes_shared(ann);
+    auto made = cloud_test::ann_makes_shared(cloud);
     ASSERT_TRUE(made);
-    EXPECT_EQ(role(*made), SpaceRole::Owner);
-    EXPECT_TRUE(knows_my_roles(*made));
+    auto& [ann, shared] = *made;
+    EXPECT_EQ(role(shared), SpaceRole::Owner);
+    EXPECT_TRUE(knows_my_roles(shared));
 
     InvitationAsked asked;
     asked.whom = Whom::Anyone;
     asked.role = SpaceRole::Guest;
-    auto const taken = cloud_test::join_by_invitation(cloud, ann, made->link()->cloud_id(), asked, "ben", "Ben", "b");
+    auto const taken = cloud_test::join_by_invitation(cloud, ann, shared.link()->cloud_id(), asked, "ben", "Ben", "b");
     ASSERT_TRUE(taken);
     auto& ben = *taken->root;
     auto const& offered = taken->offer;
@@ -76,10 +76,10 @@ TEST(CloudInvitations, ASpaceMadeOrJoinedHereReadsThePersonsRoleAtOnce) {
 
 TEST(CloudInvitations, InviteFindAcceptAndTheMembersOnTwoRoots) {
     CloudFixture cloud;
-    auto& ann = cloud.root("ann");
-    auto made = cloud_test::ann_makes_shared(ann);
+    auto made = cloud_test::ann_makes_shared(cloud);
     ASSERT_TRUE(made);
-    auto const space = made->link()->cloud_id();
+    auto& ann = made->ann;
+    auto const space = made->space.link()->cloud_id();
 
     InvitationAsked asked;
     asked.whom = Whom::Anyone;
@@ -131,19 +131,19 @@ namespace {
 
 TEST(CloudConversations, KeptReadListedAndDropped) {
     CloudFixture cloud;
-    auto& ann = cloud.root("ann");
-    auto space = cloud_test::ann_makes_shared(ann);
-    ASSERT_TRUE(space);
+    auto made = cloud_test::ann_makes_shared(cloud);
+    ASSERT_TRUE(made);
+    auto& space = made->space;
     auto const record = zorv_core::json::Value(zorv_core::json::Object{}.add("id", "c-1").add("title", "Plans"));
-    auto const kept = keep_conversation(*space, "c-1", record);
+    auto const kept = keep_conversation(space, "c-1", record);
     ASSERT_TRUE(kept) << debug(kept.error());
-    EXPECT_EQ(kept_conversation(*space, "c-1").value(), record);
-    auto const listed = kept_conversations(*space);
+    EXPECT_EQ(kept_conversation(space, "c-1").value(), record);
+    auto const listed = kept_conversations(space);
     ASSERT_TRUE(listed) << debug(listed.error());
     ASSERT_EQ(listed->size(), 1u);
     EXPECT_EQ((*listed)[0].id, "c-1");
-    EXPECT_TRUE(drop_conversation(*space, "c-1"));
-    EXPECT_TRUE(kept_conversations(*space).value().empty());
+    EXPECT_TRUE(drop_conversation(space, "c-1"));
+    EXPECT_TRUE(kept_conversations(space).value().empty());
 }
 
 }

@@ -51,7 +51,7 @@ private:
 class LinkPeer : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = zorv_test::temp_path(std::string("peer-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = zorv_test::temp_path(zorv_test::test_named("peer-"));
         fs::remove_all(folder);
         fs::create_directories(folder / "space");
         protocol::Welcome welcome;

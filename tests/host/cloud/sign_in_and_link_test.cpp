@@ -1,4 +1,4 @@
-#include "fixtures/temp_path.h"
+#include "fixtures/temp_folder.h"
 #include "host/cloud/link.h"
 #include "host/cloud/sign_in.h"
 
@@ -102,13 +102,8 @@ TEST(CloudLinkRules, TargetsPathsBackOffAndNotes) {
 
 class KeptFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = zorv_test::temp_path(std::string("kept-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder;
+    zorv_test::TempFolder temp{zorv_test::test_named("kept-")};
+    std::filesystem::path folder = temp.path;
 };
 
 TEST_F(KeptFiles, ValuesRememberedOfflineSurviveARestart) {

@@ -15,10 +15,10 @@ namespace {
 
 TEST(CloudSupport, ACopySentToSupportOpensReadOnlyForItsSenderOnly) {
     cloud_test::CloudFixture cloud;
-    auto& ann = cloud.root("ann");
-    auto shared = cloud_test::ann_makes_shared(ann);
-    ASSERT_TRUE(shared);
-    auto const sent = send_to_support(ann, *shared);
+    auto made = cloud_test::ann_makes_shared(cloud);
+    ASSERT_TRUE(made);
+    auto& [ann, shared] = *made;
+    auto const sent = send_to_support(ann, shared);
     ASSERT_TRUE(sent) << debug(sent.error());
     EXPECT_FALSE(sent->reference.empty());
 
@@ -71,10 +71,9 @@ std::string sqlite3(fs::path const& database, std::string const& statement) {
 // holds something is refused before anything is asked.
 TEST(CloudSupport, ARestoreWhoseSecondPieceFailsKeepsTheFirstAndASoundFile) {
     cloud_test::CloudFixture cloud(true);
-    auto& ann = cloud.root("ann");
-    auto ann_shared = cloud_test::ann_makes_shared(ann, true);
+    auto ann_shared = cloud_test::ann_makes_shared(cloud, true);
     ASSERT_TRUE(ann_shared);
-    auto& shared = *ann_shared;
+    auto& [ann, shared] = *ann_shared;
     auto& link = *shared.link();
     auto const landed = turns::answer_turn(shared, protocol::turn_ask::Apply{"turn-1", std::nullopt, space::person(shared), "Make notes",
                                                                              {{"notes", std::nullopt, {cloud_test::notes_app()}, std::nullopt}}});

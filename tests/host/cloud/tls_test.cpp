@@ -1,5 +1,6 @@
 #include "cloud_fixture.h"
 #include "fixtures/command_output.h"
+#include "fixtures/loopback_port.h"
 #include "fixtures/temp_path.h"
 #include "host/cloud/carrier.h"
 #include "host/cloud/sign_in.h"
@@ -23,14 +24,9 @@ namespace fs = std::filesystem;
 
 std::uint16_t free_port() {
     int const s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    auto const port = zorv_test::bind_to_loopback(s);
     ::close(s);
-    return ntohs(address.sin_port);
+    return port;
 }
 
 bool accepts(std::uint16_t port) {

@@ -33,10 +33,9 @@ TEST(CloudTurns, ATurnOfALinkThatIsNotReachedIsAnsweredByNothingAtOnce) {
 
 TEST(CloudTurns, ApplyUndoAndRedoAreAnsweredByTheCloudThroughTheLink) {
     cloud_test::CloudFixture cloud(true);
-    auto& ann = cloud.root("ann");
-    auto made = cloud_test::ann_makes_shared(ann);
+    auto made = cloud_test::ann_makes_shared(cloud);
     ASSERT_TRUE(made);
-    auto& space = *made;
+    auto& [ann, space] = *made;
     auto& link = *space.link();
     ASSERT_TRUE(cloud_test::wait_for(link, [&] { return link.reach() == HomeReach::Reached; }));
 
@@ -109,10 +108,9 @@ TEST(CloudTurns, ApplyUndoAndRedoAreAnsweredByTheCloudThroughTheLink) {
 
 TEST(CloudTurns, ThePersonsUndoAndRedoTakeTheStepsTheCloudSendsWithTheApp) {
     cloud_test::CloudFixture cloud(true);
-    auto& ann = cloud.root("ann");
-    auto ann_shared = cloud_test::ann_makes_shared(ann, true);
+    auto ann_shared = cloud_test::ann_makes_shared(cloud, true);
     ASSERT_TRUE(ann_shared);
-    auto& space = *ann_shared;
+    auto& [ann, space] = *ann_shared;
     auto& link = *space.link();
     auto const apply = [&](std::string id, std::string title, std::string intent) {
         auto app = notes_app(std::move(title));

@@ -2,7 +2,7 @@
 
 #include "data/files/local_files.h"
 #include "fixtures/comma_locale.h"
-#include "fixtures/temp_path.h"
+#include "fixtures/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +46,7 @@ public:
 
 class Kept : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = zorv_test::temp_path(std::string("kept-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "in");
-    }
-    void TearDown() override { fs::remove_all(root); }
+    void SetUp() override { fs::create_directories(root / "in"); }
     fs::path file(std::string const& name, std::string const& bytes) {
         auto path = root / "in" / name;
         std::ofstream(path, std::ios::binary) << bytes;
@@ -64,7 +59,8 @@ protected:
                 n += e.is_regular_file();
         return n;
     }
-    fs::path root;
+    zorv_test::TempFolder temp{zorv_test::test_named("kept-")};
+    fs::path root = temp.path;
     FakePictures pictures;
     zorv_data::files::LocalFiles files() { return zorv_data::files::LocalFiles(root / "files"); }
 };

@@ -30,14 +30,19 @@ struct Importing : ::testing::Test {
         EXPECT_TRUE(got);
         return {std::get<preview::export_state::Ready>(got->tables[0].state).preview};
     }
+
+    // The receipt r.png written beside the export, and the export's record of it.
+    Object written_receipt() {
+        host_test::write_file(folder / "files" / "r.png", "receipt");
+        Object receipt;
+        receipt.add("hash", zorv_core::files::Hash::of_content("receipt").text()).add("name", "r.png").add("type", "image/png")
+            .add("size", 7).add("path", "files/r.png");
+        return receipt;
+    }
 };
 
 TEST_F(Importing, KeepsTheFileOnceAndLandsTheRowsOnceAnId) {
-    host_test::write_file(folder / "files" / "r.png", "receipt");
-    Object receipt;
-    receipt.add("hash", zorv_core::files::Hash::of_content("receipt").text()).add("name", "r.png").add("type", "image/png")
-        .add("size", 7).add("path", "files/r.png");
-    auto const tables = previewed(receipt);
+    auto const tables = previewed(written_receipt());
     auto imported = import_prepared(space, " imp-1 ", folder, "Import 2 rows", tables);
     ASSERT_TRUE(imported) << std::get<ImportRefused>(imported.error()).sentence;
     EXPECT_EQ(imported->rows, 2u);
@@ -53,11 +58,7 @@ TEST_F(Importing, KeepsTheFileOnceAndLandsTheRowsOnceAnId) {
 }
 
 TEST_F(Importing, RefusesAFileThatIsNotWhatTheExportRecorded) {
-    host_test::write_file(folder / "files" / "r.png", "receipt");
-    Object receipt;
-    receipt.add("hash", zorv_core::files::Hash::of_content("receipt").text()).add("name", "r.png").add("type", "image/png")
-        .add("size", 7).add("path", "files/r.png");
-    auto const tables = previewed(receipt);
+    auto const tables = previewed(written_receipt());
     host_test::write_file(folder / "files" / "r.png", "changed");  // after the preview
     auto imported = import_prepared(space, std::nullopt, folder, "Import", tables);
     ASSERT_FALSE(imported);

@@ -3,6 +3,7 @@
 
 #include "host/typing/brief_text.h"
 #include "fixtures/temp_folder.h"
+#include "fixtures/occurrences.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,9 @@
 namespace {
 
 using namespace zorv_host::typing;
+using zorv_test::occurrences;
 using zorv_test::TempFolder;
 namespace fs = std::filesystem;
-
-std::size_t count(std::string_view text, std::string_view part) {
-    std::size_t n = 0;
-    for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 TEST(AppBrief, FillsItsPlaceholdersAndOpensItsGuideAtFiles) {
     auto text = brief::brief();
@@ -58,10 +53,10 @@ TEST(AppBrief, TheLayoutAppsHoldsTheLayoutSectionOnceBeforeFiles) {
     ASSERT_TRUE(brief::write_briefs(layout.path, true));
     ASSERT_TRUE(brief::write_briefs(other.path, false));
     auto text = layout.read("AGENTS.md");
-    EXPECT_EQ(count(text, "## The layout\n"), 1u);
+    EXPECT_EQ(occurrences(text, "## The layout\n"), 1u);
     EXPECT_LT(text.find("## The layout\n"), text.find("## Files\n"));
     EXPECT_NE(text.find(std::string(brief_text::layout_section) + "\n## Files\n"), std::string::npos);
-    EXPECT_EQ(count(other.read("AGENTS.md"), "## The layout"), 0u);
+    EXPECT_EQ(occurrences(other.read("AGENTS.md"), "## The layout"), 0u);
 }
 
 zorv_core::app::AppManifest app(std::string id, std::string name, std::string description) {

@@ -3,11 +3,10 @@
 // writes the images instead of comparing.
 #include "ui/editor/editor.h"
 
-#include "ui/fonts/fonts.h"
 #include "ui/theme/themed.h"
 
 #include "fixtures/golden_png.h"
-#include "gui/fonts.h"
+#include "fixtures/program_fonts.h"
 #include "gui/headless/host.h"
 #include "gui/pango_shaper.h"
 #include "gui/window.h"
@@ -73,15 +72,8 @@ struct Scene {
     std::function<void(editor::Editor&, editor::Cx&)> then;
 };
 
-void register_fonts() {
-    std::vector<std::filesystem::path> files;
-    for (auto const& face : zorv_ui::fonts::faces())
-        files.push_back(zorv_ui::fonts::default_folder() / face.file);
-    ASSERT_TRUE(gui::register_font_files(files));
-}
-
 TEST(EditorGolden, LightAndDarkMatchTheirImages) {
-    register_fonts();
+    ASSERT_TRUE(zorv_fixtures::register_program_fonts());
     auto open_row_menu = [](editor::Editor& e, editor::Cx& cx) {
         // The header row's menu (its "Move row up" disabled), opened below the table so
         // that both show.

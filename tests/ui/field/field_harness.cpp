@@ -35,4 +35,15 @@ void Harness::select(std::size_t start, std::size_t end, bool reversed) {
     update([&](TextField& tf, zorv_ui::field::Cx& cx) { tf.set_selection(start, end, reversed, true, cx); });
 }
 
+void Harness::suggest(std::vector<zorv_ui::field::SuggestionList> lists) {
+    update([&](TextField& tf, zorv_ui::field::Cx& cx) { tf.set_suggestions(std::move(lists), cx); });
+}
+
+zorv_ui::field::SuggestionList list_of(std::string trigger, std::vector<std::string> labels) {
+    zorv_ui::field::SuggestionList list{std::move(trigger), {}};
+    for (auto& label : labels)
+        list.entries.push_back({{}, label, label, {}, {}});
+    return list;
+}
+
 }

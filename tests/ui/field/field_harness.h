@@ -4,12 +4,14 @@
 #pragma once
 
 #include "ui/field/actions.h"
+#include "ui/field/suggest.h"
 #include "ui/field/text_field.h"
 
 #include "gui/headless/host.h"
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace field_test {
@@ -48,6 +50,7 @@ struct Harness {
     void focus();
     void set_text(std::string const& text);
     void select(std::size_t start, std::size_t end, bool reversed = false);
+    void suggest(std::vector<zorv_ui::field::SuggestionList> lists);
     bool key(std::string const& keystroke) { return window->key(keystroke); }
     void type(std::string const& text) { window->type(text); }
     // The events since the last call.
@@ -56,5 +59,8 @@ struct Harness {
         return {10 + column * char_width + 1, 10 + row * line_height + line_height / 2};
     }
 };
+
+// A suggestion list under `trigger` whose entries are these labels, each its own value.
+zorv_ui::field::SuggestionList list_of(std::string trigger, std::vector<std::string> labels);
 
 }

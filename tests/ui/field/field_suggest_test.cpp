@@ -9,22 +9,13 @@ using zorv_ui::field::Cx;
 
 namespace {
 
-field::SuggestionList people() {
-    field::SuggestionList l{"@", {}};
-    for (auto name : {"Ann", "Bob", "Bella", "Abel", "Cy", "Di", "Ed", "Flo", "Gus", "Hal"})
-        l.entries.push_back({{}, name, std::string("id-") + name, {}, {}});
-    return l;
-}
-
-void give_lists(Harness& h, std::vector<field::SuggestionList> lists) {
-    h.update([&](TextField& f, Cx& cx) { f.set_suggestions(lists, cx); });
-}
+field::SuggestionList people() { return list_of("@", {"Ann", "Bob", "Bella", "Abel", "Cy", "Di", "Ed", "Flo", "Gus", "Hal"}); }
 
 }
 
 TEST(FieldSuggestions, ATriggerOpensTheFirstEightEntries) {
     Harness h;
-    give_lists(h, {people()});
+    h.suggest({people()});
     h.focus();
     h.type("@");
     ASSERT_TRUE(h.f().menu_shown());
@@ -37,7 +28,7 @@ TEST(FieldSuggestions, ATriggerOpensTheFirstEightEntries) {
 
 TEST(FieldSuggestions, TypingNarrowsAndASpaceWithNoMatchCloses) {
     Harness h;
-    give_lists(h, {people()});
+    h.suggest({people()});
     h.focus();
     h.type("@bel");
     ASSERT_TRUE(h.f().suggesting);
@@ -54,7 +45,7 @@ TEST(FieldSuggestions, TypingNarrowsAndASpaceWithNoMatchCloses) {
 TEST(FieldSuggestions, ArrowsWrapAndEnterPicks) {
     Harness h;
     auto three = field::SuggestionList{"#", {{{}, "one", "1", {}, {}}, {{}, "two", "2", {}, {}}, {{}, "three", "3", {}, {}}}};
-    give_lists(h, {three});
+    h.suggest({three});
     h.focus();
     h.type("#");
     h.key("up");
@@ -70,7 +61,7 @@ TEST(FieldSuggestions, ArrowsWrapAndEnterPicks) {
 
 TEST(FieldSuggestions, APickBeforeASpaceAddsNoSecondSpace) {
     Harness h;
-    give_lists(h, {people()});
+    h.suggest({people()});
     h.focus();
     h.set_text(" tail");
     h.select(0, 0);
@@ -82,7 +73,7 @@ TEST(FieldSuggestions, APickBeforeASpaceAddsNoSecondSpace) {
 
 TEST(FieldSuggestions, EscapeClosesAndASecondEscapeGoesOn) {
     Harness h;
-    give_lists(h, {people()});
+    h.suggest({people()});
     h.focus();
     int passed = 0;
     h.app().on_action<zorv_ui::field::CloseSuggestions>(
@@ -98,7 +89,7 @@ TEST(FieldSuggestions, EscapeClosesAndASecondEscapeGoesOn) {
 
 TEST(FieldSuggestions, CaretMovesAndFortyOneCharactersClose) {
     Harness h;
-    give_lists(h, {people()});
+    h.suggest({people()});
     h.focus();
     h.type("x @a");
     h.key("home");
@@ -114,7 +105,7 @@ TEST(FieldSuggestions, CaretMovesAndFortyOneCharactersClose) {
 TEST(FieldSuggestions, PasswordAndNumericFieldsNeverOpen) {
     for (bool password : {true, false}) {
         Harness h;
-        give_lists(h, {people()});
+        h.suggest({people()});
         h.update([&](TextField& f, Cx&) { (password ? f.password : f.numeric) = true; });
         h.focus();
         h.type("@");
@@ -124,18 +115,17 @@ TEST(FieldSuggestions, PasswordAndNumericFieldsNeverOpen) {
 
 TEST(FieldSuggestions, SettingTheSameListsKeepsTheHighlight) {
     Harness h;
-    give_lists(h, {people()});
+    h.suggest({people()});
     h.focus();
     h.type("@");
     h.key("down");
-    give_lists(h, {people()});
+    h.suggest({people()});
     EXPECT_EQ(h.f().suggesting->highlight, 1u);
 }
 
 TEST(FieldSuggestions, TheDoubleTriggerWinsAtALineStart) {
     Harness h(300, std::pair{1, 4});
-    give_lists(h, {field::SuggestionList{"/", {{{}, "a", "a", {}, {}}}},
-                   field::SuggestionList{"//", {{{}, "b", "b", {}, {}}}}});
+    h.suggest({list_of("/", {"a"}), list_of("//", {"b"})});
     h.focus();
     h.type("x\n//");
     ASSERT_TRUE(h.f().suggesting);

@@ -1,7 +1,6 @@
 #include "ui/field/text_field.h"
-#include "ui/fonts/fonts.h"
 
-#include "gui/fonts.h"
+#include "fixtures/program_fonts.h"
 #include "gui/headless/host.h"
 #include "gui/pango_shaper.h"
 #include "gui/window.h"
@@ -16,10 +15,7 @@ using zorv_ui::field::TextField;
 // With real fonts every glyph run of the field names the face its glyph ids belong to:
 // a run without one is drawn as ink boxes.
 TEST(FieldPaint, GlyphRunsCarryTheFacesTheyWereShapedWith) {
-    std::vector<std::filesystem::path> files;
-    for (auto const& face : zorv_ui::fonts::faces())
-        files.push_back(zorv_ui::fonts::default_folder() / face.file);
-    ASSERT_TRUE(gui::register_font_files(files));
+    ASSERT_TRUE(zorv_fixtures::register_program_fonts());
     gui::headless::Host host(std::make_shared<gui::PangoShaper>());
     std::optional<gui::Entity<TextField>> field;
     auto window = host.open({420, 60}, [&](gui::Window& w, gui::App& app) {

@@ -1,19 +1,11 @@
 #include "ui/field/suggest.h"
 
+#include "field_harness.h"
+
 #include <gtest/gtest.h>
 
 using namespace zorv_ui::field;
-
-namespace {
-
-SuggestionList list_of(std::string trigger, std::vector<std::string> labels) {
-    SuggestionList l{std::move(trigger), {}};
-    for (auto& label : labels)
-        l.entries.push_back({{}, label, label, {}, {}});
-    return l;
-}
-
-}
+using field_test::list_of;
 
 TEST(Suggest, TriggersOpenAtLineStartOrAfterWhitespace) {
     std::vector<SuggestionList> lists{list_of("@", {"ann"})};

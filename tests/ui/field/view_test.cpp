@@ -18,12 +18,7 @@ using zorv_ui::field::Cx;
 
 namespace {
 
-field::SuggestionList people() {
-    field::SuggestionList l{"@", {}};
-    for (auto name : {"Ann", "Bob", "Bella"})
-        l.entries.push_back({{}, name, name, {}, {}});
-    return l;
-}
+field::SuggestionList people() { return list_of("@", {"Ann", "Bob", "Bella"}); }
 
 }
 
@@ -69,7 +64,7 @@ TEST(FieldView, AFieldDrawnFirstWhileFocusedReportsFocusedOnce) {
 
 TEST(FieldView, AClosedMenuFadesOutWithItsLastRows) {
     Harness h;
-    h.update([](TextField& f, Cx& cx) { f.set_suggestions({people()}, cx); });
+    h.suggest({people()});
     h.focus();
     h.type("@");
     ASSERT_TRUE(h.window->bounds("suggestions#0"));
@@ -83,7 +78,7 @@ TEST(FieldView, AClosedMenuFadesOutWithItsLastRows) {
 TEST(FieldView, TheMenuHangsBelowTheCaretAndTakesClicks) {
     Harness h;
     h.app().set_reduce_motion(true);  // no slide: the place is exact from the first frame
-    h.update([](TextField& f, Cx& cx) { f.set_suggestions({people()}, cx); });
+    h.suggest({people()});
     h.focus();
     h.type("x @");
     auto caret = *h.f().bounds_cell;

@@ -5,6 +5,7 @@
 #include "ui/kit/icon.h"
 
 #include "fixtures/comma_locale.h"
+#include "fixtures/occurrences.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,7 @@
 namespace {
 
 using namespace zorv_ui::icons;
-
-std::size_t count(std::string_view text, std::string_view what) {
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
+using zorv_test::occurrences;
 
 TEST(IconName, NamesAreExactAndInverse) {
     EXPECT_EQ(from_name("x"), IconName::X);
@@ -47,11 +42,11 @@ TEST(IconName, EverySvgHasTheOneRootFormAndOnePath) {
         auto text = svg(icon);
         SCOPED_TRACE(name(icon));
         EXPECT_EQ(text.substr(0, root.size()), root);
-        EXPECT_EQ(count(text, "stroke-width=\"1.75\""), 1u);
-        EXPECT_EQ(count(text, "\n"), 0u);
-        EXPECT_EQ(count(text, "<path "), 1u);
-        EXPECT_EQ(count(text, "<circle "), icon == IconName::Camera ? 1u : 0u);
-        EXPECT_EQ(count(text, "<rect "), icon == IconName::Sidebar ? 1u : 0u);
+        EXPECT_EQ(occurrences(text, "stroke-width=\"1.75\""), 1u);
+        EXPECT_EQ(occurrences(text, "\n"), 0u);
+        EXPECT_EQ(occurrences(text, "<path "), 1u);
+        EXPECT_EQ(occurrences(text, "<circle "), icon == IconName::Camera ? 1u : 0u);
+        EXPECT_EQ(occurrences(text, "<rect "), icon == IconName::Sidebar ? 1u : 0u);
         EXPECT_EQ(text.substr(text.size() - 6), "</svg>");
         EXPECT_LT(text.size(), 1000u);
     }

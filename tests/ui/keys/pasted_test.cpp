@@ -1,6 +1,6 @@
 #include "ui/keys/pasted.h"
 
-#include "fixtures/temp_path.h"
+#include "fixtures/temp_folder.h"
 #include "gui/app.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +16,8 @@ using namespace zorv_ui::keys;
 using namespace zorv_core::private_folder;
 
 struct Scratch {
-    fs::path root = zorv_test::temp_path("pasted-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    Scratch() {
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    ~Scratch() { fs::remove_all(root); }
+    zorv_test::TempFolder temp{zorv_test::test_named("pasted-")};
+    fs::path root = temp.path;
     PrivateFolder folder() const { return *private_folder({root.string(), "", ""}); }
 };
 

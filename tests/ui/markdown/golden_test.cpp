@@ -3,12 +3,11 @@
 // lines. ZORV_UPDATE_GOLDEN=1 writes the images instead of comparing.
 #include "ui/markdown/view.h"
 
-#include "ui/fonts/fonts.h"
 #include "ui/theme/themed.h"
 
 #include "fixtures/folder.h"
 #include "fixtures/golden_png.h"
-#include "gui/fonts.h"
+#include "fixtures/program_fonts.h"
 #include "gui/headless/host.h"
 #include "gui/pango_shaper.h"
 
@@ -61,10 +60,7 @@ void expect_golden(gui::headless::TestWindow const& window, std::string const& n
 }
 
 TEST(MarkdownGolden, LightAndDarkMatchTheirImages) {
-    std::vector<std::filesystem::path> files;
-    for (auto const& face : zorv_ui::fonts::faces())
-        files.push_back(zorv_ui::fonts::default_folder() / face.file);
-    ASSERT_TRUE(gui::register_font_files(files));
+    ASSERT_TRUE(zorv_fixtures::register_program_fonts());
     struct Page {
         char const* text;
         char const* name;
