@@ -254,23 +254,39 @@ Div image_file(App& app, std::string path, ObjectFit fit, std::function<Element(
         });
 }
 
+std::shared_ptr<ImageData const> SvgRasters::rendered(std::string const& source, int width, int height) {
+    Key key{source, width, height};
+    auto found = m_entries.find(key);
+    if (found == m_entries.end()) {
+        auto made = render_svg(source, width, height);
+        found = m_entries.emplace(std::move(key), Entry{made ? *made : nullptr, 0}).first;
+        if (found->second.image)
+            m_pixels += found->second.image->pixels.size();
+    }
+    found->second.used = ++m_clock;
+    auto image = found->second.image;
+    evict();
+    return image;
+}
+
+void SvgRasters::evict() {
+    while (m_pixels > m_budget && m_entries.size() > 1) {
+        auto oldest = m_entries.begin();
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            if (it->second.used < oldest->second.used)
+                oldest = it;
+        if (oldest->second.image)
+            m_pixels -= oldest->second.image->pixels.size();
+        m_entries.erase(oldest);
+    }
+}
+
 Div svg(std::string source, std::optional<Hsla> tint) {
-    return div().on_paint([source = std::move(source), tint](Bounds b, std::any&, Window& w, App&) {
+    return div().on_paint([source = std::move(source), tint](Bounds b, std::any&, Window& w, App& app) {
         int width = static_cast<int>(std::ceil(b.size.width * w.scale_factor()));
         int height = static_cast<int>(std::ceil(b.size.height * w.scale_factor()));
-        // Rendered again each frame only when the text or the size changed.
-        struct Rendered {
-            std::string source;
-            int width = 0, height = 0;
-            std::shared_ptr<ImageData const> image;
-        };
-        auto& kept = w.element_state<Rendered>("svg", [] { return Rendered{}; });
-        if (kept.source != source || kept.width != width || kept.height != height) {
-            auto r = render_svg(source, width, height);
-            kept = {source, width, height, r ? *r : nullptr};
-        }
-        if (kept.image)
-            w.paint(ImagePrimitive{b, w.current_radii(), ObjectFit::Fill, false, kept.image, tint});
+        if (auto image = app.global<SvgRasters>().rendered(source, width, height))
+            w.paint(ImagePrimitive{b, w.current_radii(), ObjectFit::Fill, false, std::move(image), tint});
     });
 }
 

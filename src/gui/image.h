@@ -85,7 +85,35 @@ Div image(std::shared_ptr<ImageData const> data, ObjectFit fit = ObjectFit::Cove
 // last (after a resize), or nothing; once the file cannot be read it holds `failed()`
 // instead, when given. Size the box as any other.
 Div image_file(App& app, std::string path, ObjectFit fit, std::function<Element()> const& failed = {});
-// A box that draws SVG text tinted with one colour (or as it is, without a colour).
+// SVG texts rendered at a device size, shared by every box that draws the same text at the
+// same size: a list of twenty rows with one icon renders it once. A text that can't be
+// rendered is kept as nothing, so it is not tried again each frame. Once the rasters hold
+// more than their budget of pixels, the least recently drawn go first.
+class SvgRasters {
+public:
+    explicit SvgRasters(std::size_t pixel_budget = 4u << 20) : m_budget(pixel_budget) {}
+    std::shared_ptr<ImageData const> rendered(std::string const& source, int width, int height);
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    struct Key {
+        std::string source;
+        int width = 0, height = 0;
+        auto operator<=>(Key const&) const = default;
+    };
+    struct Entry {
+        std::shared_ptr<ImageData const> image;
+        std::uint64_t used = 0;
+    };
+    void evict();
+    std::map<Key, Entry> m_entries;
+    std::size_t m_budget;
+    std::size_t m_pixels = 0;
+    std::uint64_t m_clock = 0;
+};
+
+// A box that draws SVG text tinted with one colour (or as it is, without a colour),
+// rendered through the SvgRasters global.
 Div svg(std::string source, std::optional<Hsla> tint);
 
 }

@@ -67,6 +67,32 @@ TEST(Image, SvgIsDrawnAsAMaskOfItsColour) {
     EXPECT_FALSE(render_svg("<not svg", 4, 4));
 }
 
+TEST(Image, SvgBoxesOfOneTextAndSizeShareOneRasterWithinABudget) {
+    headless::Host host;
+    std::string const icon = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="10"/></svg>)";
+    std::string const broken = "<not svg";
+    auto w = host.open({200, 40}, [&](Window&, App&) {
+        auto row = div().flex_row();
+        for (int i = 0; i < 12; ++i)
+            row.child(svg(icon, rgb(0x0000ff)).size(10));
+        return row.child(svg(icon, std::nullopt).size(20)).child(svg(broken, std::nullopt).size(10)).child(svg(broken, std::nullopt).size(10));
+    });
+    auto& rasters = host.app().global<SvgRasters>();
+    // Twelve boxes at 10 px, one at 20 px, and the text that can't be rendered, kept as nothing.
+    EXPECT_EQ(rasters.size(), 3u);
+    EXPECT_EQ(w->display_list().all<ImagePrimitive>().size(), 13u);
+    EXPECT_EQ(w->raster().pixel(115, 5), 0xff0000ffu);  // the last of the tinted twelve
+
+    // A budget of 150 pixels holds the 10 px raster (100) but not both.
+    SvgRasters small(150);
+    auto first = small.rendered(icon, 10, 10);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(small.rendered(icon, 10, 10), first);  // the same raster, not rendered again
+    ASSERT_TRUE(small.rendered(icon, 12, 12));       // 144 more: the 10 px one goes
+    EXPECT_EQ(small.size(), 1u);
+    EXPECT_NE(small.rendered(icon, 10, 10), first);  // rendered anew
+}
+
 namespace {
 std::vector<unsigned char> fixture(char const* name) {
     std::ifstream in(zorv_fixtures::folder() + "/gui/" + name, std::ios::binary);
