@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace gui::gtk {
@@ -147,8 +148,12 @@ struct Application {
     // The windows' objects on the accessibility bus (atspi.h); made with the first window.
     std::unique_ptr<AtspiBridge> atspi;
 
-    // Menus built for this (menu bar version, keymap version).
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> menus_built;
+    // A window has drawn its first frame. Until then the menu bar holds the menus' titles
+    // only: GTK makes every item's widgets as soon as a menu holds them, which would
+    // otherwise delay the first frame; the items come on the loop's turn after it.
+    bool frame_drawn = false;
+    // Menus built for this (menu bar version, keymap version, items in).
+    std::optional<std::tuple<std::uint64_t, std::uint64_t, bool>> menus_built;
     GMenu* menubar = nullptr;
     std::vector<std::string> menu_action_names;
     // The keystrokes the menus show (as "Ctrl+Q"): windows take them even when nothing

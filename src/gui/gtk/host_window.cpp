@@ -199,6 +199,7 @@ void HostWindow::frame() {
     bool first = !canvas_has_pixels(m_area);
     if (m_painter.paint(m_window.shared_display_list(), m_window.viewport(), m_window.scale_factor()) || first)
         canvas_show(m_area, *m_painter.raster(), first ? std::nullopt : m_painter.last_damage(), m_window.scale_factor());
+    m_application.frame_drawn = true;  // the menus' items come on the wake below
     sync_input_method();
     sync_cursor();
     if (m_application.atspi)

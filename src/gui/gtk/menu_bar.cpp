@@ -98,6 +98,11 @@ void build_menu_bar(Application& a) {
     g_menu_remove_all(bar);
     for (auto const& menu : a.app.global<MenuBar>().menus) {
         auto* submenu = g_menu_new();
+        if (!a.frame_drawn) {
+            g_menu_append_submenu(bar, menu.title.c_str(), G_MENU_MODEL(submenu));
+            g_object_unref(submenu);
+            continue;
+        }
         auto* section = g_menu_new();
         auto close_section = [&] {
             if (g_menu_model_get_n_items(G_MENU_MODEL(section)) > 0)
@@ -150,7 +155,7 @@ void Application::sync_menus() {
         wake();
         return;
     }
-    std::pair<std::uint64_t, std::uint64_t> state{app.global<MenuBar>().version, app.keymap().version()};
+    std::tuple<std::uint64_t, std::uint64_t, bool> state{app.global<MenuBar>().version, app.keymap().version(), frame_drawn};
     if (menus_built == state)
         return;
     menus_built = state;
