@@ -119,3 +119,33 @@ TEST(Paint, ShadowMasksAreCachedByShapeNotPositionOrColour) {
     EXPECT_EQ(headless::rasterize(list, {220, 180}, 1, &cache).pixels, plain.pixels);
     EXPECT_EQ(cache.hits(), 5u);
 }
+
+// A large box's drop shadow, drawn in bands around the middle the box hides: nothing under
+// the box, no seam where the bands meet, and the same on both sides.
+TEST(Paint, ALargeBoxsShadowShowsAllAroundItAndNowhereUnderIt) {
+    DisplayList list;
+    Bounds const box{{100, 80}, {400, 300}};
+    list.items.push_back(ShadowPrimitive{box, Corners<float>::all(16), {rgb(0x000000, 0.4f), {0, 8}, 20, 0, false}});
+    for (float scale : {1.f, 2.f}) {
+        SCOPED_TRACE(scale);
+        auto raster = headless::rasterize(list, {600, 480}, scale);
+        int const s = static_cast<int>(scale);
+        auto dark = [&](int x, int y) { return 0xff - static_cast<int>(raster.pixel(x * s, y * s) & 0xff); };
+        // The blur's passes round one way, so the two sides may differ by a few levels, no more.
+        auto mirrored = [&](int x, int y) { return 0xff - static_cast<int>(raster.pixel((600 - x) * s - 1, y * s) & 0xff); };
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_LE(std::abs(dark(x, y) - mirrored(x, y)), 3) << x << "," << y;
+        // Inside the box, a pixel and the corner's radius in from its edges: white.
+        for (int y = 97; y < 363; y += 3)
+            for (int x = 117; x < 483; x += 3)
+                ASSERT_EQ(dark(x, y), 0) << x << "," << y;
+        // Just outside each edge the shadow shows, and down the left side it changes smoothly.
+        EXPECT_GT(dark(300, 77), 0);
+        EXPECT_GT(dark(503, 230), 0);
+        EXPECT_GT(dark(97, 230), 0);
+        EXPECT_GT(dark(300, 383), dark(300, 77));  // the offset puts more of it below
+        for (int y = 60; y < 400; ++y)
+            ASSERT_LE(std::abs(dark(97, y) - dark(97, y + 1)), 3) << y;
+    }
+}
