@@ -43,6 +43,7 @@
 #include "gui/asio_executor.h"
 #include "gui/fonts.h"
 #include "gui/gtk/host.h"
+#include "gui/image.h"
 #include "gui/menu.h"
 #include "gui/url_opener.h"
 #include "ui/controls/date_settings.h"
@@ -781,6 +782,9 @@ int run(int argc, char** argv, RootViewFactory root_view) {
     std::thread ahead([] {
         (void)zorv_core::format::Zone::named("Etc/UTC");
         services::open_secret_service();
+        // The first SVG a process renders sets its library up: done here rather than in the
+        // window's first frame, whose icons are SVG.
+        (void)gui::render_svg(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1 1"><path d="M0 0h1v1z"/></svg>)", 1, 1);
     });
     auto [links_in, links_out] = links::channel();
     std::optional<links::Receiver> receiver(std::move(links_out));
