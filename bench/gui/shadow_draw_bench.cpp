@@ -15,7 +15,7 @@ gui::DisplayList home_boxes(bool shadows) {
     using namespace gui;
     DisplayList list;
     auto box = [&](Bounds b, float radius) {
-        list.items.push_back(QuadPrimitive{b, Corners<float>::all(radius), Fill{rgb(0xffffff)}, {}, {}});
+        list.items.push_back(QuadPrimitive{b, Corners<float>::all(radius), Fill{rgb(0xffffff), std::nullopt}, {}, {}});
     };
     Bounds const panel{{448, 20}, {972, 860}};
     if (shadows) {
