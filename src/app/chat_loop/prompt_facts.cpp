@@ -1,7 +1,7 @@
 #include "app/chat_loop/prompt_facts.h"
 
 #include "app/chat/pointing.h"
-#include "app/chat_loop/loop.h"
+#include "app/chat_loop/place.h"
 
 namespace zorv_mac::chat_loop {
 

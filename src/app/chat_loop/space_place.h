@@ -2,7 +2,7 @@
 // the conversation's working copy and the landing of a turn.
 #pragma once
 
-#include "app/chat_loop/loop.h"
+#include "app/chat_loop/place.h"
 #include "host/space.h"
 
 #include <memory>
