@@ -370,19 +370,6 @@ cairo_status_t append_bytes(void* closure, unsigned char const* data, unsigned i
     return CAIRO_STATUS_SUCCESS;
 }
 
-Raster copy_out(cairo_surface_t* surface) {
-    cairo_surface_flush(surface);
-    Raster out;
-    out.width = cairo_image_surface_get_width(surface);
-    out.height = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    auto* data = cairo_image_surface_get_data(surface);
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.pixels[static_cast<std::size_t>(y) * out.width], data + y * stride, out.width * 4);
-    return out;
-}
-
 }
 
 namespace {
@@ -483,16 +470,19 @@ std::optional<Bounds> ink_of(Primitive const& item) {
 }
 
 Raster rasterize(DisplayList const& list, Size viewport, float scale, ShadowMaskCache* shadows) {
-    int w = device_pixels(viewport.width, scale);
-    int h = device_pixels(viewport.height, scale);
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-    Context context(cairo_create(surface.get()));
-    auto* cr = context.get();
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    int fontless = replay(cr, list, scale, shadows);
-    auto out = copy_out(surface.get());
-    out.fontless_runs = fontless;
+    Raster out;
+    out.width = device_pixels(viewport.width, scale);
+    out.height = device_pixels(viewport.height, scale);
+    // Drawn straight into the raster's own pixels, which start opaque white (premultiplied
+    // ARGB), rather than into an image of cairo's that is then copied out.
+    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0xffffffffu);
+    Surface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.pixels.data()), CAIRO_FORMAT_ARGB32,
+                                                        out.width, out.height, out.width * 4));
+    {
+        Context context(cairo_create(surface.get()));
+        out.fontless_runs = replay(context.get(), list, scale, shadows);
+    }
+    cairo_surface_finish(surface.get());
     return out;
 }
 
