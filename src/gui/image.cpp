@@ -255,17 +255,18 @@ Div image_file(App& app, std::string path, ObjectFit fit, std::function<Element(
 }
 
 std::shared_ptr<ImageData const> SvgRasters::rendered(std::string const& source, int width, int height) {
-    Key key{source, width, height};
-    auto found = m_entries.find(key);
-    if (found == m_entries.end()) {
-        auto made = render_svg(source, width, height);
-        found = m_entries.emplace(std::move(key), Entry{made ? *made : nullptr, 0}).first;
-        if (found->second.image)
-            m_pixels += found->second.image->pixels.size();
+    auto found = m_entries.find(Lookup{source, width, height});
+    if (found != m_entries.end()) {
+        found->second.used = ++m_clock;
+        return found->second.image;
     }
-    found->second.used = ++m_clock;
-    auto image = found->second.image;
-    evict();
+    auto made = render_svg(source, width, height);
+    auto image = made ? *made : nullptr;
+    m_entries.emplace(Key{source, width, height}, Entry{image, ++m_clock});
+    if (image) {
+        m_pixels += image->pixels.size();
+        evict();
+    }
     return image;
 }
 

@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <variant>
 
 namespace gui {
@@ -96,17 +98,22 @@ public:
     std::size_t size() const { return m_entries.size(); }
 
 private:
-    struct Key {
-        std::string source;
-        int width = 0, height = 0;
-        auto operator<=>(Key const&) const = default;
+    // A text and its size; a look-up reads the text where it is and copies it only when
+    // the raster is made.
+    using Key = std::tuple<std::string, int, int>;
+    using Lookup = std::tuple<std::string_view, int, int>;
+    struct Before {
+        using is_transparent = void;
+        static Lookup view(Key const& k) { return {std::get<0>(k), std::get<1>(k), std::get<2>(k)}; }
+        static Lookup view(Lookup const& l) { return l; }
+        bool operator()(auto const& a, auto const& b) const { return view(a) < view(b); }
     };
     struct Entry {
         std::shared_ptr<ImageData const> image;
         std::uint64_t used = 0;
     };
     void evict();
-    std::map<Key, Entry> m_entries;
+    std::map<Key, Entry, Before> m_entries;
     std::size_t m_budget;
     std::size_t m_pixels = 0;
     std::uint64_t m_clock = 0;

@@ -13,14 +13,11 @@
 #include "agent/channel_asio.h"
 #include "agent/hub.h"
 #include "app/chat/model.h"
-#include "app/chat/pointing.h"
 #include "app/chat_loop/command.h"
 #include "app/chat_loop/kept.h"
 #include "app/chat_loop/place.h"
 #include "app/chat_loop/record.h"
 #include "app/chat_loop/steps.h"
-#include "core/pages.h"
-#include "host/data_host/pictures.h"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>

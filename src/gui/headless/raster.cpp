@@ -173,10 +173,10 @@ std::string mask_key(ShadowShape const& ss, ShadowPrimitive const& s, float scal
            q(ss.shape.top() - ss.area.top()) + ',' + q(ss.area.size.width) + ',' + q(ss.area.size.height);
 }
 
-// Device pixel rectangles: where a drop shadow shows around its box. A box large enough to
-// hide a middle of its own gives the four bands around that middle; a smaller one, the
-// whole area of the mask. The middle keeps a pixel and the largest corner away from the
-// box's edges, so the shadow shows nowhere inside it.
+// Device pixel rectangles: where a shadow shows. A drop shadow's box large enough to hide a
+// middle of its own gives the four bands around that middle; a smaller box, or an inset
+// shadow (drawn inside its box), the whole area of the mask. The middle keeps a pixel and
+// the largest corner away from the box's edges, so the shadow shows nowhere inside it.
 std::vector<std::array<int, 4>> shadow_bands(ShadowPrimitive const& s, Bounds area, float scale) {
     auto const& r = s.radii;
     float const inward = std::max({r.top_left, r.top_right, r.bottom_right, r.bottom_left, 0.f}) + 1;
@@ -189,7 +189,7 @@ std::vector<std::array<int, 4>> shadow_bands(ShadowPrimitive const& s, Bounds ar
     long const whole = static_cast<long>(x1 - x0) * (y1 - y0);
     long const middle = right > left && bottom > top ? static_cast<long>(right - left) * (bottom - top) : 0;
     // Four draws cost more than one for a box whose middle is a small part of its shadow.
-    if (middle * 2 < whole)
+    if (s.shadow.inset || middle * 2 < whole)
         return {{x0, y0, x1, y1}};
     return {{x0, y0, x1, top}, {x0, bottom, x1, y1}, {x0, top, left, bottom}, {right, top, x1, bottom}};
 }
@@ -210,20 +210,16 @@ void draw_shadow(cairo_t* cr, ShadowPrimitive const& s, float scale, ShadowMaskC
     if (sh.inset) {
         rounded_rect(cr, s.bounds, s.radii);
         cairo_clip(cr);
-        set_color(cr, sh.color);
-        cairo_scale(cr, 1 / scale, 1 / scale);
-        cairo_mask_surface(cr, mask, area.left() * scale, area.top() * scale);
-        cairo_restore(cr);
-        return;
+    } else {
+        // A drop shadow is not drawn under its box. Cairo makes the mask of that clip over
+        // the clip's extents, so a large box's shadow is drawn band by band: each band's
+        // mask is small, and the middle of the box, which hides the shadow, costs nothing.
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_rectangle(cr, area.left() - 1, area.top() - 1, area.size.width + 2, area.size.height + 2);
+        rounded_rect(cr, s.bounds, s.radii);
+        cairo_clip(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     }
-    // A drop shadow is not drawn under its box. Cairo makes the mask of that clip over the
-    // clip's extents, so a large box's shadow is drawn band by band: each band's mask is
-    // small, and the middle of the box, which hides the shadow, costs nothing.
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_rectangle(cr, area.left() - 1, area.top() - 1, area.size.width + 2, area.size.height + 2);
-    rounded_rect(cr, s.bounds, s.radii);
-    cairo_clip(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     set_color(cr, sh.color);
     cairo_scale(cr, 1 / scale, 1 / scale);
     for (auto const& [x0, y0, x1, y1] : shadow_bands(s, area, scale)) {
