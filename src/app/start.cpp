@@ -13,6 +13,7 @@
 #include "app/live/pool_asio.h"
 #include "app/log.h"
 #include "app/menus.h"
+#include "app/start/fonts_ahead.h"
 #include "app/start/program_outside.h"
 #include "app/badges.h"
 #include "app/screens/settings/keeping.h"
@@ -41,7 +42,6 @@
 #include "host/cloud/link.h"
 #include "host/space/sources.h"
 #include "gui/asio_executor.h"
-#include "gui/fonts.h"
 #include "gui/gtk/host.h"
 #include "gui/image.h"
 #include "gui/menu.h"
@@ -786,6 +786,7 @@ int run(int argc, char** argv, RootViewFactory root_view) {
         // window's first frame, whose icons are SVG.
         (void)gui::render_svg(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1 1"><path d="M0 0h1v1z"/></svg>)", 1, 1);
     });
+    FontsAhead fonts(zorv_ui::fonts::default_folder());
     auto [links_in, links_out] = links::channel();
     std::optional<links::Receiver> receiver(std::move(links_out));
     std::optional<zorv_core::root_lock::Lock> root_lock;
@@ -797,12 +798,16 @@ int run(int argc, char** argv, RootViewFactory root_view) {
         if (!rest.empty())
             (void)sender.send(std::move(rest));  // dropped once the window is gone
     };
-    options.launch = [&receiver, &root_view, &root_lock](gui::gtk::Host& host) -> zorv_core::Result<void> {
+    options.shaper = [&fonts] { return fonts.take_shaper(); };
+    options.launch = [&receiver, &root_view, &root_lock, &fonts](gui::gtk::Host& host) -> zorv_core::Result<void> {
         add_handlers(host);
         add_key_bindings(host.app());
         set_menu_bar(host.app());
-        // The shipped faces go to fontconfig; the UI layer's bindings follow them.
-        host.app().global<zorv_ui::fonts::Registrar>().add_files = gui::register_font_files;
+        // The shipped faces went to fontconfig beside GTK's start; the UI layer's bindings
+        // follow them.
+        host.app().global<zorv_ui::fonts::Registrar>().add_files = [&fonts](std::vector<std::filesystem::path> const& files) {
+            return fonts.register_files(files);
+        };
         auto started = zorv_ui::start::install(host.app());
         auto window = started ? open_main_window(host, root_view, root_lock) : zorv_core::Result<gui::WindowId>(
                                                                                    zorv_core::make_unexpected(started.error()));

@@ -126,7 +126,8 @@ void on_open(GApplication*, GFile** files, int n_files, char const*, gpointer da
 }
 
 Application::Application(LaunchOptions o)
-    : options(std::move(o)), app(glib_clock(), background_threads()), shaper(std::make_shared<PangoShaper>()) {
+    : options(std::move(o)), app(glib_clock(), background_threads()),
+      shaper(options.shaper ? options.shaper() : std::make_shared<PangoShaper>()) {
     gtk_app = gtk_application_new(options.application_id.c_str(), G_APPLICATION_HANDLES_OPEN);
     app.foreground().set_wake([this] { wake(); });
     // The framework's quit runs its listeners first; the loop ends once their work is done.

@@ -32,6 +32,10 @@ struct LaunchOptions {
     std::function<zorv_core::Result<void>(Host&)> launch;
     // Each list of URLs opened with the application, on the UI thread.
     std::function<void(std::vector<std::string>, App&)> open_urls;
+    // The text shaper of every window, asked for once as the application is made: one
+    // readied beside GTK's start has its faces loaded already. Without it, a fresh
+    // PangoShaper.
+    std::function<std::shared_ptr<TextShaper>()> shaper;
 };
 
 struct WindowSpec {

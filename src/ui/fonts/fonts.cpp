@@ -25,18 +25,23 @@ std::span<Face const> faces() { return all_faces; }
 
 std::filesystem::path default_folder() { return ZORV_GEIST_FONTS; }
 
-zorv_core::Result<void> register_fonts(gui::App& app) {
-    auto const& registrar = app.global<Registrar>();
-    if (!registrar.add_files)
-        return {};
+zorv_core::Result<std::vector<std::filesystem::path>> face_files(std::filesystem::path const& folder) {
     std::vector<std::filesystem::path> files;
     for (auto const& face : all_faces) {
-        auto path = registrar.folder / face.file;
+        auto path = folder / face.file;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec))
             return tl::make_unexpected(zorv_core::Error::failed("the font file " + path.string() + " is missing"));
         files.push_back(std::move(path));
     }
+    return files;
+}
+
+zorv_core::Result<void> register_fonts(gui::App& app) {
+    auto const& registrar = app.global<Registrar>();
+    if (!registrar.add_files)
+        return {};
+    auto files = ZORV_TRY(face_files(registrar.folder));
     return registrar.add_files(files).map_error(zorv_core::with_context("register the Geist fonts"));
 }
 

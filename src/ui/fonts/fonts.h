@@ -42,6 +42,9 @@ struct Registrar {
     std::function<zorv_core::Result<void>(std::vector<std::filesystem::path> const& files)> add_files;
 };
 
+// The eight files under `folder` in the order of faces(), each checked to exist.
+zorv_core::Result<std::vector<std::filesystem::path>> face_files(std::filesystem::path const& folder);
+
 // The eight files in order, checked to exist, handed over in one call; the text system's
 // failure is given back as it is.
 zorv_core::Result<void> register_fonts(gui::App& app);
