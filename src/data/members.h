@@ -48,6 +48,8 @@ struct MemberRecord {
 // Joins a new member, or brings a known one back with a new name, colour and last-seen
 // time (left_at cleared); joined_at stays the first.
 Result<> record_member(driver::Sql& sql, zorv_core::host::Member const& member, std::int64_t at);
+// Whether `member` is recorded with this name and colour and has not left.
+Result<bool> is_recorded(driver::Sql& sql, zorv_core::host::Member const& member);
 // Sets left_at and drops every role row of the member; the record stays. An unknown id
 // changes nothing.
 Result<> record_departure(driver::Sql& sql, std::string_view member, std::int64_t at);

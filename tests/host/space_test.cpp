@@ -35,6 +35,20 @@ TEST(SpaceOpen, NewFolderGetsAppsStoreAndTheOfficialLayoutOnce) {
     EXPECT_EQ(again->size()->commits, commits);  // no second "Add Default Layout"
 }
 
+// Opening a space asks again whether its one person is recorded as its maker and owner:
+// when they are, the file gets no commit, and no wait for the disk.
+TEST(SpaceOpen, OpeningASpaceAgainWritesNothingToItsFile) {
+    Scratch scratch;
+    ASSERT_TRUE(scratch.host().create_space("notes"));
+    scratch.host().close_space("notes");
+    auto const folder = scratch.space_folder("notes");
+    auto again = scratch.host().space("notes");
+    ASSERT_TRUE(again) << again.error().to_string();
+    std::error_code ec;
+    auto const logged = fs::file_size(folder / "space.sqlite-wal", ec);
+    EXPECT_TRUE(ec || logged == 0) << logged << " bytes in the write-ahead log";
+}
+
 TEST(SpaceClose, ClosedSpaceRefusesStoreWork) {
     Scratch scratch;
     auto space = *scratch.host().create_space("alpha");

@@ -131,15 +131,21 @@ Answer<Decision> take_back(Asking const& asking, std::string const& id) {
     return false;
 }
 
+// Each opening of the space asks again: a maker already recorded as they are is left as it
+// is, so that opening writes nothing.
 zorv_core::Result<void, DataError> record_made(driver::Sql& sql, audit::Asker const& maker) {
-    auto const now = ZORV_TRY(history::now_ms(sql));
-    ZORV_TRY(record_member(sql, zorv_core::host::Member::make(maker.who.id, maker.who.name), now));
+    auto const member = zorv_core::host::Member::make(maker.who.id, maker.who.name);
+    if (!ZORV_TRY(is_recorded(sql, member))) {
+        auto const now = ZORV_TRY(history::now_ms(sql));
+        ZORV_TRY(record_member(sql, member, now));
+        ZORV_TRY(mark(sql, "member:" + maker.who.id));
+    }
     auto const held = ZORV_TRY(roles(sql));
     if (held.owner() != maker.who.id)
         ZORV_TRY(change_roles(sql, roles::change::SpaceRole{maker.who.id, SpaceRole::Owner}));
     if (!ZORV_TRY(audit::any_entry(sql)))
         ZORV_TRY(audit::append(sql, maker, audit::event::SpaceMade{}));
-    return mark(sql, "member:" + maker.who.id);
+    return {};
 }
 
 }

@@ -53,6 +53,13 @@ Result<> record_member(driver::Sql& sql, zorv_core::host::Member const& member, 
                        values);
 }
 
+Result<bool> is_recorded(driver::Sql& sql, zorv_core::host::Member const& member) {
+    std::array<SqlValue, 3> const values{member.id, member.name, member.color};
+    auto const found = ZORV_TRY(sql.query_at_most(
+        "SELECT 1 FROM _zorv_members WHERE id = ?1 AND name = ?2 AND color = ?3 AND left_at IS NULL", values, 1));
+    return !found.rows.empty();
+}
+
 Result<> record_departure(driver::Sql& sql, std::string_view member, std::int64_t at) {
     std::array<SqlValue, 2> const values{std::string(member), at};
     ZORV_TRY(sql.execute("UPDATE _zorv_members SET left_at = ?2 WHERE id = ?1", values));
