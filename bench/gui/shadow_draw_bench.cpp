@@ -2,7 +2,8 @@
 // a soft one) and twenty cards with one shadow each, rasterized at 1440 × 900. A first frame
 // blurs every mask (a fresh mask cache each time); a later frame finds them kept and only
 // draws them. Beside each, the same window with the boxes and no shadows, so that the
-// shadows' own cost is the difference.
+// shadows' own cost is the difference. Each is drawn in one pass (argument 1) and in the
+// bands side by side that a whole raster is drawn in (argument 0).
 #include "gui/headless/raster.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +40,7 @@ void draw(benchmark::State& state, bool shadows, bool kept) {
     for (auto _ : state) {
         if (!kept)
             cache.emplace();
-        auto raster = gui::headless::rasterize(list, {1440, 900}, 1, &*cache);
+        auto raster = gui::headless::rasterize(list, {1440, 900}, 1, &*cache, static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(raster.pixels.data());
     }
 }
@@ -48,8 +49,8 @@ void BM_HomeShadows_FirstFrame(benchmark::State& state) { draw(state, true, fals
 void BM_HomeShadows_LaterFrame(benchmark::State& state) { draw(state, true, true); }
 void BM_HomeBoxesWithoutShadows(benchmark::State& state) { draw(state, false, true); }
 
-BENCHMARK(BM_HomeShadows_FirstFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HomeShadows_LaterFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HomeBoxesWithoutShadows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeShadows_FirstFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeShadows_LaterFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeBoxesWithoutShadows)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <thread>
+#include <unordered_map>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -194,15 +197,27 @@ std::vector<std::array<int, 4>> shadow_bands(ShadowPrimitive const& s, Bounds ar
     return {{x0, y0, x1, top}, {x0, bottom, x1, y1}, {x0, top, left, bottom}, {right, top, x1, bottom}};
 }
 
-void draw_shadow(cairo_t* cr, ShadowPrimitive const& s, float scale, ShadowMaskCache* cache) {
+// Where a replay's shadows take their masks: the window's cache, which keeps what it makes;
+// or, for bands drawn side by side, the masks made for the frame before the bands began,
+// which the bands only read. Without either, each shadow blurs its own.
+struct Masks {
+    ShadowMaskCache* cache = nullptr;
+    std::unordered_map<std::string, cairo_surface_t*> const* made = nullptr;
+};
+
+void draw_shadow(cairo_t* cr, ShadowPrimitive const& s, float scale, Masks masks) {
     auto const& sh = s.shadow;
     auto ss = shadow_shape(s);
     auto const& area = ss.area;
     Surface made;
     cairo_surface_t* mask = nullptr;
-    if (cache) {
-        mask = cache->find_or_make(mask_key(ss, s, scale), [&] { return shadow_mask(ss, sh.blur, sh.inset, scale).release(); });
-    } else {
+    if (masks.made) {
+        if (auto found = masks.made->find(mask_key(ss, s, scale)); found != masks.made->end())
+            mask = found->second;
+    } else if (masks.cache) {
+        mask = masks.cache->find_or_make(mask_key(ss, s, scale), [&] { return shadow_mask(ss, sh.blur, sh.inset, scale).release(); });
+    }
+    if (!mask) {
         made = shadow_mask(ss, sh.blur, sh.inset, scale);
         mask = made.get();
     }
@@ -370,21 +385,27 @@ cairo_status_t append_bytes(void* closure, unsigned char const* data, unsigned i
 
 namespace {
 
-// Returns how many glyph runs had lost their font.
-int replay(cairo_t* cr, DisplayList const& list, float scale, ShadowMaskCache* shadows) {
+std::optional<Bounds> ink_of(Primitive const& item);
+
+bool meets(Bounds a, Bounds b) { return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom(); }
+
+// Returns how many glyph runs had lost their font. With `within` (logical pixels), items
+// whose ink falls outside it are left out: they would draw nothing there.
+int replay(cairo_t* cr, DisplayList const& list, float scale, Masks masks, std::optional<Bounds> within = std::nullopt) {
     int fontless = 0;
     cairo_scale(cr, scale, scale);
     cairo_set_tolerance(cr, 0.1);  // curves flattened to within a tenth of a pixel
     std::vector<float> opacities;
     for (auto const& item : list.items) {
+        if (auto const* g = std::get_if<GlyphRunPrimitive>(&item); g && !g->font && !g->ink_boxes && !g->glyphs.empty())
+            ++fontless;
+        if (within)
+            if (auto ink = ink_of(item); ink && !meets(*ink, *within))
+                continue;
         std::visit(zorv_core::Overloaded{
                        [&](QuadPrimitive const& q) { draw_quad(cr, q); },
-                       [&](ShadowPrimitive const& s) { draw_shadow(cr, s, scale, shadows); },
-                       [&](GlyphRunPrimitive const& g) {
-                           if (!g.font && !g.ink_boxes && !g.glyphs.empty())
-                               ++fontless;
-                           draw_glyphs(cr, g);
-                       },
+                       [&](ShadowPrimitive const& s) { draw_shadow(cr, s, scale, masks); },
+                       [&](GlyphRunPrimitive const& g) { draw_glyphs(cr, g); },
                        [&](PathPrimitive const& p) { draw_path(cr, p); },
                        [&](ImagePrimitive const& i) { draw_image(cr, i); },
                        [&](PushClip const& c) {
@@ -465,20 +486,127 @@ std::optional<Bounds> ink_of(Primitive const& item) {
 
 }
 
-Raster rasterize(DisplayList const& list, Size viewport, float scale, ShadowMaskCache* shadows) {
+namespace {
+
+// Runs task(0) … task(count - 1) on up to `threads` threads, this one among them.
+void side_by_side(int count, int threads, std::function<void(int)> const& task) {
+    std::atomic<int> next = 0;
+    auto work = [&] {
+        for (int i = next++; i < count; i = next++)
+            task(i);
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min(threads, count); ++t)
+        helpers.emplace_back(work);
+    work();
+    for (auto& helper : helpers)
+        helper.join();
+}
+
+// How many bands a whole raster is drawn in. A short list is drawn in one pass sooner than
+// threads start. A glyph no face has is drawn through Pango, whose fonts belong to the UI
+// thread: such a list is drawn in one too.
+int bands_for(DisplayList const& list, int height) {
+    constexpr int fewest_rows = 128, most_bands = 4;
+    constexpr std::size_t fewest_items = 40;
+    if (list.items.size() < fewest_items)
+        return 1;
+    for (auto const& item : list.items)
+        if (auto const* g = std::get_if<GlyphRunPrimitive>(&item); g && g->font && g->font->draw_unknown)
+            for (auto const& glyph : g->glyphs)
+                if (glyph.id & unknown_glyph_flag)
+                    return 1;
+    int const cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(std::min(cores, height / fewest_rows), 1, most_bands);
+}
+
+// The masks of every shadow of the list, each held once more by the frame: those the cache
+// lacks are made side by side and kept there too.
+class FrameMasks {
+public:
+    FrameMasks(DisplayList const& list, float scale, ShadowMaskCache* cache, int threads) {
+        std::vector<std::pair<std::string, ShadowPrimitive const*>> missing;
+        for (auto const& item : list.items) {
+            auto const* s = std::get_if<ShadowPrimitive>(&item);
+            if (!s)
+                continue;
+            auto key = mask_key(shadow_shape(*s), *s, scale);
+            if (m_masks.contains(key) || std::any_of(missing.begin(), missing.end(), [&](auto const& m) { return m.first == key; }))
+                continue;
+            if (auto* kept = cache ? cache->find(key) : nullptr)
+                m_masks.emplace(std::move(key), cairo_surface_reference(kept));
+            else
+                missing.emplace_back(std::move(key), s);
+        }
+        std::vector<cairo_surface_t*> made(missing.size());
+        side_by_side(static_cast<int>(missing.size()), threads, [&](int i) {
+            auto const& s = *missing[i].second;
+            made[i] = shadow_mask(shadow_shape(s), s.shadow.blur, s.shadow.inset, scale).release();
+        });
+        for (std::size_t i = 0; i < missing.size(); ++i) {
+            if (cache)
+                cache->keep(missing[i].first, cairo_surface_reference(made[i]));
+            m_masks.emplace(std::move(missing[i].first), made[i]);
+        }
+    }
+    ~FrameMasks() {
+        for (auto& [key, mask] : m_masks)
+            cairo_surface_destroy(mask);
+    }
+    FrameMasks(FrameMasks const&) = delete;
+    FrameMasks& operator=(FrameMasks const&) = delete;
+
+    std::unordered_map<std::string, cairo_surface_t*> const& masks() const { return m_masks; }
+
+private:
+    std::unordered_map<std::string, cairo_surface_t*> m_masks;
+};
+
+}
+
+// A whole raster is drawn in bands of rows side by side, each through a surface of its own
+// over its rows of the pixels, shifted by whole device pixels. That gives the bytes of one
+// pass, except in a picture scaled by a fraction: pixman steps through such a picture from
+// the first pixel it draws, so where a band starts may round a channel a level apart (two
+// under a group).
+// The bands share the frame's shadow masks, made before them, and only read them.
+Raster rasterize(DisplayList const& list, Size viewport, float scale, ShadowMaskCache* shadows, int bands) {
     Raster out;
     out.width = device_pixels(viewport.width, scale);
     out.height = device_pixels(viewport.height, scale);
     // Drawn straight into the raster's own pixels, which start opaque white (premultiplied
     // ARGB), rather than into an image of cairo's that is then copied out.
     out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0xffffffffu);
-    Surface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.pixels.data()), CAIRO_FORMAT_ARGB32,
-                                                        out.width, out.height, out.width * 4));
-    {
-        Context context(cairo_create(surface.get()));
-        out.fontless_runs = replay(context.get(), list, scale, shadows);
+    if (bands <= 0)
+        bands = bands_for(list, out.height);
+    bands = std::clamp(bands, 1, out.height);
+    auto* data = reinterpret_cast<unsigned char*>(out.pixels.data());
+    int const stride = out.width * 4;
+    if (bands == 1) {
+        Surface surface(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, out.width, out.height, stride));
+        {
+            Context context(cairo_create(surface.get()));
+            out.fontless_runs = replay(context.get(), list, scale, Masks{shadows, nullptr});
+        }
+        cairo_surface_finish(surface.get());
+        return out;
     }
-    cairo_surface_finish(surface.get());
+    FrameMasks masks(list, scale, shadows, bands);
+    std::vector<int> fontless(static_cast<std::size_t>(bands));
+    side_by_side(bands, bands, [&](int band) {
+        int const y0 = out.height * band / bands, y1 = out.height * (band + 1) / bands;
+        Surface surface(cairo_image_surface_create_for_data(data + static_cast<std::size_t>(y0) * stride, CAIRO_FORMAT_ARGB32,
+                                                            out.width, y1 - y0, stride));
+        cairo_surface_set_device_offset(surface.get(), 0, -y0);
+        {
+            Context context(cairo_create(surface.get()));
+            // Logical rows a pixel wider than the band: what reaches into it is drawn.
+            Bounds within{{-1e30f, y0 / scale - 1}, {2e30f, (y1 - y0) / scale + 2}};
+            fontless[band] = replay(context.get(), list, scale, Masks{nullptr, &masks.masks()}, within);
+        }
+        cairo_surface_finish(surface.get());
+    });
+    out.fontless_runs = fontless.front();
     return out;
 }
 
@@ -532,7 +660,7 @@ void repaint(Raster& raster, DisplayList const& list, Bounds region, float scale
     cairo_clip(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    raster.fontless_runs = replay(cr, list, scale, shadows);
+    raster.fontless_runs = replay(cr, list, scale, Masks{shadows, nullptr});
     cairo_surface_flush(surface.get());
 }
 
@@ -580,21 +708,31 @@ ShadowMaskCache::~ShadowMaskCache() {
 }
 
 cairo_surface_t* ShadowMaskCache::find_or_make(std::string const& key, std::function<cairo_surface_t*()> const& make) {
+    if (auto* found = find(key))
+        return found;
+    auto* mask = make();
+    keep(key, mask);
+    return mask;
+}
+
+cairo_surface_t* ShadowMaskCache::find(std::string const& key) {
     ++m_clock;
-    if (auto found = m_masks.find(key); found != m_masks.end()) {
-        found->second.used = m_clock;
-        ++m_hits;
-        return found->second.mask;
-    }
+    auto found = m_masks.find(key);
+    if (found == m_masks.end())
+        return nullptr;
+    found->second.used = m_clock;
+    ++m_hits;
+    return found->second.mask;
+}
+
+void ShadowMaskCache::keep(std::string const& key, cairo_surface_t* mask) {
     if (m_masks.size() >= m_capacity) {
         // The least recently used mask goes; shadows of one window are few.
         auto oldest = std::min_element(m_masks.begin(), m_masks.end(), [](auto const& a, auto const& b) { return a.second.used < b.second.used; });
         cairo_surface_destroy(oldest->second.mask);
         m_masks.erase(oldest);
     }
-    auto* mask = make();
-    m_masks.emplace(key, Entry{mask, m_clock});
-    return mask;
+    m_masks.emplace(key, Entry{mask, ++m_clock});
 }
 
 }

@@ -47,6 +47,10 @@ public:
     std::size_t hits() const { return m_hits; }
     // The mask under `key`, made (and owned from then on) when missing.
     cairo_surface_t* find_or_make(std::string const& key, std::function<cairo_surface_t*()> const& make);
+    // The mask under `key`, or null.
+    cairo_surface_t* find(std::string const& key);
+    // Owns `mask` under `key` from now on, which no mask has yet.
+    void keep(std::string const& key, cairo_surface_t* mask);
 
 private:
     struct Entry {
@@ -60,8 +64,10 @@ private:
 };
 
 // At `scale` device pixels per logical pixel; the background is opaque white. Shadows
-// are blurred again on every call unless a cache is given.
-Raster rasterize(DisplayList const& list, Size viewport, float scale = 1, ShadowMaskCache* shadows = nullptr);
+// are blurred again on every call unless a cache is given. A tall raster is drawn in
+// `bands` of rows side by side (0: as many as the raster's height and the processor's
+// cores suit), with the same bytes as one.
+Raster rasterize(DisplayList const& list, Size viewport, float scale = 1, ShadowMaskCache* shadows = nullptr, int bands = 0);
 // Refuses a raster with fontless runs: a picture of boxes where text should be.
 zorv_core::Result<std::vector<unsigned char>> encode_png(Raster const& raster);
 
