@@ -40,6 +40,7 @@
 #include "core/format/zone.h"
 #include "core/utf8.h"
 #include "host/cloud/link.h"
+#include "host/system.h"
 #include "host/space/sources.h"
 #include "gui/asio_executor.h"
 #include "gui/gtk/host.h"
@@ -785,6 +786,9 @@ int run(int argc, char** argv, RootViewFactory root_view) {
         // The first SVG a process renders sets its library up: done here rather than in the
         // window's first frame, whose icons are SVG.
         (void)gui::render_svg(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1 1"><path d="M0 0h1v1z"/></svg>)", 1, 1);
+        // So does the first fresh id, which the window's first render asks for: it finds
+        // OpenSSL's hash among the algorithms of its default provider.
+        (void)zorv_host::system::fresh_bits();
     });
     FontsAhead fonts(zorv_ui::fonts::default_folder());
     auto [links_in, links_out] = links::channel();
