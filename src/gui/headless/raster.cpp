@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <cmath>
@@ -488,7 +489,8 @@ std::optional<Bounds> ink_of(Primitive const& item) {
 
 namespace {
 
-// Runs task(0) … task(count - 1) on up to `threads` threads, this one among them.
+// Runs task(0) … task(count - 1) on up to `threads` threads, this one among them. A thread
+// the system refuses leaves its share to the others.
 void side_by_side(int count, int threads, std::function<void(int)> const& task) {
     std::atomic<int> next = 0;
     auto work = [&] {
@@ -496,8 +498,13 @@ void side_by_side(int count, int threads, std::function<void(int)> const& task) 
             task(i);
     };
     std::vector<std::thread> helpers;
-    for (int t = 1; t < std::min(threads, count); ++t)
-        helpers.emplace_back(work);
+    for (int t = 1; t < std::min(threads, count); ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (std::system_error const&) {
+            break;
+        }
+    }
     work();
     for (auto& helper : helpers)
         helper.join();
