@@ -515,7 +515,7 @@ void side_by_side(int count, int threads, std::function<void(int)> const& task) 
 // thread: such a list is drawn in one too.
 int bands_for(DisplayList const& list, int height) {
     constexpr int fewest_rows = 128, most_bands = 4;
-    constexpr std::size_t fewest_items = 40;
+    constexpr std::size_t fewest_items = 100;
     if (list.items.size() < fewest_items)
         return 1;
     for (auto const& item : list.items)
