@@ -37,8 +37,9 @@ gui::DisplayList home_boxes(bool shadows) {
     return list;
 }
 
-void draw(benchmark::State& state, bool shadows, bool kept) {
-    auto const list = home_boxes(shadows);
+// Rasterizes `list` at 1440 × 900 in the bands of the benchmark's argument, with the masks
+// kept from frame to frame or made afresh in each.
+void rasterize_each(benchmark::State& state, gui::DisplayList const& list, bool kept) {
     std::optional<gui::headless::ShadowMaskCache> cache;
     cache.emplace();
     for (auto _ : state) {
@@ -47,7 +48,10 @@ void draw(benchmark::State& state, bool shadows, bool kept) {
         auto raster = gui::headless::rasterize(list, {1440, 900}, 1, &*cache, static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(raster.pixels.data());
     }
+    state.counters["items"] = static_cast<double>(list.items.size());
 }
+
+void draw(benchmark::State& state, bool shadows, bool kept) { rasterize_each(state, home_boxes(shadows), kept); }
 
 gui::Element home_screen() {
     using namespace gui;
@@ -71,16 +75,7 @@ gui::Element home_screen() {
 void draw_home(benchmark::State& state, bool kept) {
     gui::headless::Host host;
     auto window = host.open({1440, 900}, [](gui::Window&, gui::App&) { return home_screen(); });
-    auto const list = window->display_list();
-    std::optional<gui::headless::ShadowMaskCache> cache;
-    cache.emplace();
-    for (auto _ : state) {
-        if (!kept)
-            cache.emplace();
-        auto raster = gui::headless::rasterize(list, {1440, 900}, 1, &*cache, static_cast<int>(state.range(0)));
-        benchmark::DoNotOptimize(raster.pixels.data());
-    }
-    state.counters["items"] = static_cast<double>(list.items.size());
+    rasterize_each(state, window->display_list(), kept);
 }
 
 void BM_HomeShadows_FirstFrame(benchmark::State& state) { draw(state, true, false); }
