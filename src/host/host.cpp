@@ -133,9 +133,11 @@ void Host::look_at(std::string_view id, std::optional<std::string> app) {
 }
 
 void Host::introduce(zorv_core::host::Member member) {
-    if (m_services.identity->get() == member)
+    // A provisional name made settled renames the person where it differs.
+    if (m_services.identity->get() == member && !m_services.identity->provisional())
         return;
     m_services.identity->set(std::move(member));
+    m_services.identity->set_provisional(false);
     for (auto const& space : open_spaces())
         if (!space.in_cloud())
             space::join(space);

@@ -18,6 +18,16 @@ void Identity::set(zorv_core::host::Member member) {
     m_member = std::move(member);
 }
 
+bool Identity::provisional() const {
+    std::shared_lock lock(m_mutex);
+    return m_provisional;
+}
+
+void Identity::set_provisional(bool provisional) {
+    std::unique_lock lock(m_mutex);
+    m_provisional = provisional;
+}
+
 std::string Identity::device() const {
     std::shared_lock lock(m_mutex);
     return m_device;

@@ -141,6 +141,35 @@ TEST(Host, IntroducingADifferentMemberJoinsTheLocalSpacesAgain) {
     EXPECT_EQ(shared.people().joins(), cloud_joins);  // cloud spaces are not joined again
 }
 
+// Until the kept sign-in is read, the person may be known by this computer's name only for
+// a moment: a space they are a member of keeps the name it has, one they are not in takes
+// them in, and introducing them settles the name everywhere.
+TEST(Host, AProvisionalNameJoinsWithoutRenamingUntilTheNameIsSettled) {
+    Scratch scratch;
+    auto& identity = *scratch.host().services().identity;
+    auto const kept = identity.get();
+    ASSERT_TRUE(scratch.host().create_space("alpha"));
+    scratch.host().close_space("alpha");
+    auto renamed = kept;
+    renamed.name = "Computer Name";
+    identity.set(renamed);
+    identity.set_provisional(true);
+    auto names_in = [](zorv_host::space::Space const& space) {
+        std::vector<std::string> names;
+        for (auto const& record : (*space.store())->members().value())
+            names.push_back(record.member.name);
+        return names;
+    };
+    auto alpha = *scratch.host().space("alpha");
+    EXPECT_EQ(names_in(alpha), std::vector<std::string>{kept.name}) << "a provisional name renames no one";
+    auto beta = *scratch.host().create_space("beta");
+    EXPECT_EQ(names_in(beta), std::vector<std::string>{renamed.name}) << "a space the person isn't in takes them in";
+
+    scratch.host().introduce(renamed);  // the same member, now settled
+    EXPECT_FALSE(identity.provisional());
+    EXPECT_EQ(names_in(alpha), std::vector<std::string>{renamed.name});
+}
+
 TEST(Host, LookingAtOneSpaceLooksAwayFromTheOthers) {
     Scratch scratch;
     auto alpha = *scratch.host().create_space("alpha");

@@ -15,6 +15,7 @@ void Flows::resume_cloud_session() {
         auto& model = f.m_window.data().settings.cloud;
         if (!account) {
             model.signed_in = si::SignedOut{};
+            f.named_by_account();  // by this computer's name, now settled
             f.m_window.refresh_spaces();
             f.refresh_cloud_settings();
             f.m_window.redraw();

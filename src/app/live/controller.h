@@ -115,8 +115,10 @@ public:
     zorv_agent::channel::Sender<AskedOfThePerson> asking_sender() const;
 
     zorv_core::Result<void> set_person(std::string const& name);
-    // Once an account is signed in: while the person keeps no name of their own, they are
-    // the account's name to the spaces, and that name is given back for the window to show.
+    // Once the kept sign-in is read, or an account is signed in: while the person keeps no
+    // name of their own, they are the account's name to the spaces, and that name is given
+    // back for the window to show. Otherwise the name they had (their own, or this
+    // computer's) is settled, and nothing is given back.
     std::optional<std::string> named_by_account();
     bool is_first_launch();
     // The sentence for the person when the settings file was damaged at opening; none when

@@ -262,8 +262,10 @@ Result<std::unique_ptr<Live>> Live::open(Opening opening) {
     fs::create_directories(spaces_dir, ec);
     if (ec)
         return tl::unexpected(Error::from(ec).context("create " + spaces_dir.string()));
-    // 4. The host.
+    // 4. The host. A person without a name of their own is known by this computer's until
+    // the kept sign-in is read, which may name them by their account.
     auto host = make_host(opening, state, member);
+    host->services().identity->set_provisional(!preferences.name);
     // The cloud client: the host's own, over the cloud access just made, unless one is given.
     state.cloud = opening.cloud ? std::move(opening.cloud) : cloud::of_host(host);
     // 5. Name this device.
@@ -323,8 +325,11 @@ Result<void> Live::set_person(std::string const& name) {
 
 std::optional<std::string> Live::named_by_account() {
     auto name = account_name(*m_state);
-    if (m_state->preferences.name || !name || trimmed(*name).empty())
+    if (m_state->preferences.name || !name || trimmed(*name).empty()) {
+        // Named without the account: the person's own name, or this computer's, is settled.
+        m_state->host->introduce(member_of(m_state->preferences, m_state->mac, name));
         return std::nullopt;
+    }
     m_state->host->introduce(member_of(m_state->preferences, m_state->mac, name));
     return trimmed(*name);
 }

@@ -75,7 +75,14 @@ bool has_layout(Space const& space) {
 
 Result<void> record_the_one_person(Space const& space) {
     auto store = ZORV_TRY(space.store());
-    auto const who = asker(space);
+    auto who = asker(space);
+    // A provisional name (the kept sign-in not read yet) renames no one: the maker keeps the
+    // name the space has for them.
+    if (space.people().identity().provisional())
+        if (auto const members = store->members())
+            for (auto const& record : *members)
+                if (record.member.id == who.who.id && !record.left_at)
+                    who.who.name = record.member.name;
     ZORV_TRY(store->record_made(who).map_error(general));
     auto const roles = ZORV_TRY(store->roles().map_error(general));
     if (roles.every_app_role.contains(who.who.id))

@@ -67,7 +67,10 @@ void join(Space const& space) {
         auto const person = me(space);
         auto const known = read_members(space);
         bool const recorded = known && std::any_of(known->begin(), known->end(), [&](auto const& r) { return r.member == person; });
-        if (!recorded)
+        bool const renaming = known && std::any_of(known->begin(), known->end(), [&](auto const& r) {
+            return r.member.id == person.id && !r.left_at;
+        });
+        if (!recorded && !(renaming && space.people().identity().provisional()))
             if (auto store = space.store())
                 (void)(*store)->record_member(person, space.services().clock->now_ms());  // the next join tries again
     }
