@@ -325,12 +325,11 @@ Result<void> Live::set_person(std::string const& name) {
 
 std::optional<std::string> Live::named_by_account() {
     auto name = account_name(*m_state);
-    if (m_state->preferences.name || !name || trimmed(*name).empty()) {
-        // Named without the account: the person's own name, or this computer's, is settled.
-        m_state->host->introduce(member_of(m_state->preferences, m_state->mac, name));
-        return std::nullopt;
-    }
+    // The name the spaces know the person by is settled: the account's, or without it their
+    // own or this computer's.
     m_state->host->introduce(member_of(m_state->preferences, m_state->mac, name));
+    if (m_state->preferences.name || !name || trimmed(*name).empty())
+        return std::nullopt;
     return trimmed(*name);
 }
 

@@ -587,31 +587,32 @@ Raster rasterize(DisplayList const& list, Size viewport, float scale, ShadowMask
     if (bands <= 0)
         bands = bands_for(list, out.height);
     bands = std::clamp(bands, 1, out.height);
-    auto* data = reinterpret_cast<unsigned char*>(out.pixels.data());
-    int const stride = out.width * 4;
-    if (bands == 1) {
-        Surface surface(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, out.width, out.height, stride));
+    // Rows y0 to y1 of the pixels, through a surface of their own; how many runs had lost
+    // their font.
+    auto draw_rows = [&](int y0, int y1, Masks masks, std::optional<Bounds> within) {
+        int const stride = out.width * 4;
+        auto* first = reinterpret_cast<unsigned char*>(out.pixels.data()) + static_cast<std::size_t>(y0) * stride;
+        Surface surface(cairo_image_surface_create_for_data(first, CAIRO_FORMAT_ARGB32, out.width, y1 - y0, stride));
+        cairo_surface_set_device_offset(surface.get(), 0, -y0);
+        int fontless = 0;
         {
             Context context(cairo_create(surface.get()));
-            out.fontless_runs = replay(context.get(), list, scale, Masks{shadows, nullptr});
+            fontless = replay(context.get(), list, scale, masks, within);
         }
         cairo_surface_finish(surface.get());
+        return fontless;
+    };
+    if (bands == 1) {
+        out.fontless_runs = draw_rows(0, out.height, Masks{shadows, nullptr}, std::nullopt);
         return out;
     }
     FrameMasks masks(list, scale, shadows, bands);
     std::vector<int> fontless(static_cast<std::size_t>(bands));
     side_by_side(bands, bands, [&](int band) {
         int const y0 = out.height * band / bands, y1 = out.height * (band + 1) / bands;
-        Surface surface(cairo_image_surface_create_for_data(data + static_cast<std::size_t>(y0) * stride, CAIRO_FORMAT_ARGB32,
-                                                            out.width, y1 - y0, stride));
-        cairo_surface_set_device_offset(surface.get(), 0, -y0);
-        {
-            Context context(cairo_create(surface.get()));
-            // Logical rows a pixel wider than the band: what reaches into it is drawn.
-            Bounds within{{-1e30f, y0 / scale - 1}, {2e30f, (y1 - y0) / scale + 2}};
-            fontless[band] = replay(context.get(), list, scale, Masks{nullptr, &masks.masks()}, within);
-        }
-        cairo_surface_finish(surface.get());
+        // Logical rows a pixel wider than the band: what reaches into it is drawn.
+        Bounds within{{-1e30f, y0 / scale - 1}, {2e30f, (y1 - y0) / scale + 2}};
+        fontless[band] = draw_rows(y0, y1, Masks{nullptr, &masks.masks()}, within);
     });
     out.fontless_runs = fontless.front();
     return out;

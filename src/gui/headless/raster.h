@@ -65,8 +65,9 @@ private:
 
 // At `scale` device pixels per logical pixel; the background is opaque white. Shadows
 // are blurred again on every call unless a cache is given. A tall raster is drawn in
-// `bands` of rows side by side (0: as many as the raster's height and the processor's
-// cores suit), with the same bytes as one.
+// `bands` of rows side by side (0: as many as the list, the raster's height and the
+// processor's cores suit), with the bytes of one pass but in pictures scaled by a fraction
+// (raster.cpp says why).
 Raster rasterize(DisplayList const& list, Size viewport, float scale = 1, ShadowMaskCache* shadows = nullptr, int bands = 0);
 // Refuses a raster with fontless runs: a picture of boxes where text should be.
 zorv_core::Result<std::vector<unsigned char>> encode_png(Raster const& raster);

@@ -80,9 +80,7 @@ Result<void> record_the_one_person(Space const& space) {
     // name the space has for them.
     if (space.people().identity().provisional())
         if (auto const members = store->members())
-            for (auto const& record : *members)
-                if (record.member.id == who.who.id && !record.left_at)
-                    who.who.name = record.member.name;
+            who.who.name = me_as_kept(space, *members).name;
     ZORV_TRY(store->record_made(who).map_error(general));
     auto const roles = ZORV_TRY(store->roles().map_error(general));
     if (roles.every_app_role.contains(who.who.id))

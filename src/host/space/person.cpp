@@ -28,6 +28,15 @@ zorv_data::audit::Asker asker(Space const& space) {
 
 std::string person(Space const& space) { return zorv_core::author::text(zorv_core::author::Person{me(space).id}); }
 
+zorv_core::host::Member me_as_kept(Space const& space, std::vector<zorv_data::members::MemberRecord> const& members) {
+    auto const person = me(space);
+    if (space.people().identity().provisional())
+        for (auto const& record : members)
+            if (record.member.id == person.id && !record.left_at)
+                return record.member;
+    return person;
+}
+
 std::optional<std::vector<zorv_data::members::MemberRecord>> read_members(Space const& space) {
     if (auto const& link = space.link()) {
         std::vector<zorv_data::members::MemberRecord> records;
@@ -64,13 +73,10 @@ void join(Space const& space) {
     });
     if (!space.in_cloud()) {
         // The person is a member of every space on this computer they open.
-        auto const person = me(space);
         auto const known = read_members(space);
+        auto const person = known ? me_as_kept(space, *known) : me(space);
         bool const recorded = known && std::any_of(known->begin(), known->end(), [&](auto const& r) { return r.member == person; });
-        bool const renaming = known && std::any_of(known->begin(), known->end(), [&](auto const& r) {
-            return r.member.id == person.id && !r.left_at;
-        });
-        if (!recorded && !(renaming && space.people().identity().provisional()))
+        if (!recorded)
             if (auto store = space.store())
                 (void)(*store)->record_member(person, space.services().clock->now_ms());  // the next join tries again
     }

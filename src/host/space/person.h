@@ -23,6 +23,9 @@ zorv_core::host::Member me(Space const& space);
 zorv_data::audit::Asker asker(Space const& space);
 // "person:" and me()'s id.
 std::string person(Space const& space);
+// me() as `members` are to hold them: while the identity's name is provisional (see
+// Identity), a member the space already has stays as it has them, so no one is renamed.
+zorv_core::host::Member me_as_kept(Space const& space, std::vector<zorv_data::members::MemberRecord> const& members);
 
 // Joins the live layer (again) as the identity's current member.
 void join(Space const& space);
