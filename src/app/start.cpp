@@ -410,15 +410,22 @@ gui::RootRender root_render(std::shared_ptr<Program> program) {
     };
 }
 
-// The live state opens over the data root and the MCP server starts with it, on its kept
-// port; the shell is the window's root.
-zorv_core::Result<RootView> live_root(Opening& opening) {
-    auto program = std::make_shared<Program>();
-    program->ui = std::make_unique<gui::UiContext>(opening.app->foreground());
-    ZORV_TRY(open_live(*program, opening));
+// The live state and the shell's start data, opened on a thread of their own while the
+// window is made on the UI thread; the thread is waited for before the program goes.
+struct LiveOpening {
+    std::shared_ptr<Program> program;
+    std::future<zorv_core::Result<shell::Start>> opened;
+    ~LiveOpening() {
+        if (opened.valid())
+            opened.wait();
+    }
+};
+
+// Over the opened live state, the shell with the running apps, the settings' keeping, the
+// agents' survey, the MCP server and the updates: all on the UI thread.
+void follow_live(std::shared_ptr<Program> const& program, Opening& opening, shell::Start start) {
     auto& live = *program->live;
-    empty_captures(live.root());
-    make_shell(*program, opening, ZORV_TRY(shell_start(live)));
+    make_shell(*program, opening, std::move(start));
     std::weak_ptr<Program> weak = program;
     run_apps(*program, weak, opening);
     follow_asking(weak, live.take_asking(), program->ui->get_executor());
@@ -438,7 +445,26 @@ zorv_core::Result<RootView> live_root(Opening& opening) {
             alive->live->agents().end_agents();
         }
     });
-    return RootView{root_render(program), {}};
+}
+
+// The live state opens over the data root and the MCP server starts with it, on its kept
+// port; the shell is the window's root. The opening reads files and waits for the disk, so
+// it runs beside the window's making and is only waited for before the window is shown.
+zorv_core::Result<RootView> live_root(Opening& opening) {
+    auto program = std::make_shared<Program>();
+    program->ui = std::make_unique<gui::UiContext>(opening.app->foreground());
+    auto live = std::shared_ptr<LiveOpening>(new LiveOpening{program, {}});
+    live->opened = std::async(std::launch::async, [&program = *program, &opening]() -> zorv_core::Result<shell::Start> {
+        ZORV_TRY(open_live(program, opening));
+        empty_captures(program.live->root());
+        return shell_start(*program.live);
+    });
+    RootView view{root_render(program), {}, {}};
+    view.finish = [live, &opening]() -> zorv_core::Result<void> {
+        follow_live(live->program, opening, ZORV_TRY(live->opened.get()));
+        return {};
+    };
+    return view;
 }
 
 // The screens' presses reach the live state while the program lasts.
@@ -747,7 +773,8 @@ zorv_core::Result<gui::WindowId> open_main_window(gui::gtk::Host& host, RootView
                 take(opened.links);
             });
     }
-    return host.open_window({.title = "tallowin", .size = {1440, 900}, .min_size = {1100, 720}}, std::move(view.render));
+    return host.open_window({.title = "tallowin", .size = {1440, 900}, .min_size = {1100, 720}}, std::move(view.render),
+                            view.finish);
 }
 
 }

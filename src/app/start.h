@@ -52,6 +52,10 @@ struct Opening {
 struct RootView {
     gui::RootRender render;
     std::function<void(std::vector<std::string>)> take_urls;
+    // The rest of the root's making, on the UI thread once the window is made and before it
+    // is shown, while the opening lasts: the window is dropped unshown when it fails. None:
+    // the root is whole already.
+    std::function<zorv_core::Result<void>()> finish = {};
 };
 
 // Makes the root once the interface is ready, just before the window opens.

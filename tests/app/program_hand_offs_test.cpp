@@ -77,9 +77,11 @@ struct SignedIn {
         std::filesystem::create_directories(opening.root);
         zorv_test::put_file(zorv_core::mcp_settings::file_in(opening.root), zorv_core::json::pretty(zorv_core::mcp_settings::to_json(mcp)));
         auto made = shell_root(opening);
+        auto finished = made ? made->finish() : zorv_core::Result<void>();
         ::unsetenv("ZORV_CLOUD");
         EXPECT_TRUE(made) << made.error().to_string();
-        if (!made)
+        EXPECT_TRUE(finished) << finished.error().to_string();
+        if (!made || !finished)
             return false;
         view = std::move(*made);
         window = host.open(size, [this](gui::Window& w, gui::App& app) { return view->render(w, app); });

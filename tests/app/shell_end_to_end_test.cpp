@@ -77,6 +77,8 @@ struct Shipped {
         auto root = shell_root(opening);
         if (!root)
             return root.error().to_string();
+        if (auto finished = root->finish(); !finished)
+            return finished.error().to_string();
         window = host.open({1280, 800}, root->render);
         return {};
     }

@@ -98,8 +98,10 @@ struct StartedRoot {
         EXPECT_TRUE(made) << made.error().to_string();
         if (!made)
             return false;
+        auto finished = made->finish();
+        EXPECT_TRUE(finished) << finished.error().to_string();
         view = std::move(*made);
-        return true;
+        return finished.has_value();
     }
     void open() {
         window = host.open({1280, 800}, [this](gui::Window& w, gui::App& app) { return view->render(w, app); });

@@ -143,6 +143,9 @@ struct Application {
     std::optional<Instant> timer_at;
     bool launched = false;
     bool launch_failed = false;
+    // GTK_A11Y as the person set it (unset: none), while "none" stands in its place for the
+    // first window's making (host.cpp).
+    std::optional<std::optional<std::string>> a11y_aside;
     bool laying_out = false;  // inside GTK's layout of a window (its canvas is being sized)
     Subscription quit_subscription;
     // The windows' objects on the accessibility bus (atspi.h); made with the first window.
@@ -177,6 +180,10 @@ struct Application {
     guint portal_subscription = 0;
 };
 
+// Whether the display's GL is drawn on the CPU, asked of the driver once (host_window.cpp).
+bool on_software_gl();
+// GTK's renderer for the windows, set before the first is shown: Cairo on a software GL.
+void choose_renderer();
 // Menu records as a GMenuModel with their actions on the application.
 void build_menu_bar(Application& application);
 // A menu item chosen, from the menu bar or a screen reader: an edit command goes to the

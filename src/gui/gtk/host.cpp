@@ -52,6 +52,43 @@ gboolean on_terminate(gpointer data) {
     return G_SOURCE_CONTINUE;
 }
 
+// GTK_A11Y=none turns accessibility off for GTK's widgets and for ours alike. Otherwise
+// the window's objects are ours alone: GTK's own would put a second application of the
+// same name on the bus, whose canvas object claims focus. GTK reads the variable once, as
+// its first window is made and shown, so it reads "none" until then only, and every
+// program started later gets what the person set. It is set aside before the launch step,
+// not in the middle of it: the launch step's threads read the environment, which must not
+// change while they do.
+void set_a11y_aside(Application& a) {
+    if (a.a11y_aside || !a.windows.empty())
+        return;
+    std::optional<std::string> set;
+    if (char const* value = g_getenv("GTK_A11Y"))
+        set = value;
+    if (set && *set == "none")
+        return;
+    a.a11y_aside = set;
+    g_setenv("GTK_A11Y", "none", TRUE);
+}
+
+void put_back_a11y(Application& a) {
+    if (!a.a11y_aside)
+        return;
+    if (*a.a11y_aside)
+        g_setenv("GTK_A11Y", (*a.a11y_aside)->c_str(), TRUE);
+    else
+        g_unsetenv("GTK_A11Y");
+    a.a11y_aside.reset();
+}
+
+// Whether the person has screen readers reach the windows: not with GTK_A11Y=none.
+bool readers_reach(Application const& a) {
+    if (a.a11y_aside)
+        return true;
+    char const* set = g_getenv("GTK_A11Y");
+    return !(set && std::string_view(set) == "none");
+}
+
 // The launch step runs on the loop's first turn: by then the application holds its
 // D-Bus name, which the portal watch and the menu bar need.
 gboolean on_launch(gpointer data) {
@@ -62,7 +99,9 @@ gboolean on_launch(gpointer data) {
     watch_portal(*a);
     Host host(*a);
     if (a->options.launch) {
+        set_a11y_aside(*a);
         auto launched = a->options.launch(host);
+        put_back_a11y(*a);
         if (!launched) {
             a->launch_failed = true;
             a->app.quit();
@@ -243,25 +282,30 @@ void Application::apply_appearance() {
 
 App& Host::app() { return m_application.app; }
 
-zorv_core::Result<WindowId> Host::open_window(WindowSpec spec, RootRender root) {
+zorv_core::Result<WindowId> Host::open_window(WindowSpec spec, RootRender root,
+                                             std::function<zorv_core::Result<void>()> const& before_shown) {
     auto& a = m_application;
     if (!a.launched)
         return zorv_core::make_unexpected(zorv_core::Error::failed("the application has not launched"));
     // A window picks up the application's menu bar when it is made.
     a.sync_menus();
-    // GTK_A11Y=none turns accessibility off for GTK's widgets and for ours alike. Otherwise
-    // the window's objects are ours alone: GTK's own would put a second application of the
-    // same name on the bus, whose canvas object claims focus. GTK reads the variable once,
-    // as its first window is made and shown, so it reads "none" until then only, and every
-    // program started later gets what the person set.
-    std::optional<std::string> a11y;
-    if (char const* set = g_getenv("GTK_A11Y"))
-        a11y = set;
-    bool const readers = !(a11y && *a11y == "none");
-    bool const first = a.windows.empty();
-    if (readers && first)
-        g_setenv("GTK_A11Y", "none", TRUE);
+    // The first window made outside the launch step sets GTK_A11Y aside itself.
+    bool const aside_here = !a.a11y_aside && a.windows.empty();
+    if (aside_here)
+        set_a11y_aside(a);
+    bool const readers = readers_reach(a);
+    // The GL driver is asked while `before_shown` may still be at work on threads of its
+    // own; its answer goes to the environment once that is done.
+    (void)on_software_gl();
     auto window = std::make_unique<HostWindow>(a, spec, std::move(root));
+    if (before_shown)
+        if (auto ready = before_shown(); !ready) {
+            window.reset();
+            if (aside_here)
+                put_back_a11y(a);
+            return zorv_core::make_unexpected(ready.error());
+        }
+    choose_renderer();
     auto id = window->window().id();
     a.windows.push_back(std::move(window));
     if (!a.atspi && readers)
@@ -269,12 +313,9 @@ zorv_core::Result<WindowId> Host::open_window(WindowSpec spec, RootRender root) 
     a.apply_appearance();
     gtk_window_present(a.windows.back()->gtk_window());
     a.pump();
-    if (readers && first) {
-        if (a11y)
-            g_setenv("GTK_A11Y", a11y->c_str(), TRUE);
-        else
-            g_unsetenv("GTK_A11Y");
-    }
+    // Every window after the first, and every program started from now on, reads what the
+    // person set.
+    put_back_a11y(a);
     return id;
 }
 

@@ -52,7 +52,10 @@ public:
     explicit Host(Application& application) : m_application(application) {}
     App& app();
     // Opens a window showing the root render; fails when the platform refuses it.
-    zorv_core::Result<WindowId> open_window(WindowSpec spec, RootRender root);
+    // `before_shown` runs once the window is made and before it is shown: a failure there
+    // drops the window unshown and is given back.
+    zorv_core::Result<WindowId> open_window(WindowSpec spec, RootRender root,
+                                            std::function<zorv_core::Result<void>()> const& before_shown = {});
     // Minimises every window (the platform's hide).
     void hide();
     // Brings the main window to the front.

@@ -29,35 +29,6 @@ gboolean on_close(GtkWindow*, gpointer data) {
     return TRUE;
 }
 
-// GTK's GL renderer draws the whole window again on every frame when the GL driver cannot
-// say which pixels are still on screen; on a software GL (a virtual display, a machine
-// without a GPU driver) that is a full-window render on the CPU per caret blink, where
-// its Cairo renderer draws again only the tiles that changed. Chosen once, before the
-// first window makes its renderer, through GTK's own setting (which the programs this
-// one starts inherit); a GSK_RENDERER already set is kept.
-void choose_renderer() {
-    static bool chosen = false;
-    if (std::exchange(chosen, true) || g_getenv("GSK_RENDERER"))
-        return;
-    auto* display = gdk_display_get_default();
-    GError* error = nullptr;
-    GdkGLContext* gl = display ? gdk_display_create_gl_context(display, &error) : nullptr;
-    bool software = false;
-    if (gl && gdk_gl_context_realize(gl, &error)) {
-        gdk_gl_context_make_current(gl);
-        auto const* name = reinterpret_cast<char const*>(glGetString(GL_RENDERER));
-        std::string renderer = name ? name : "";
-        for (char const* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
-            software = software || renderer.find(soft) != std::string::npos;
-        gdk_gl_context_clear_current();
-    }
-    g_clear_error(&error);
-    if (gl)
-        g_object_unref(gl);
-    if (software)
-        g_setenv("GSK_RENDERER", "cairo", TRUE);
-}
-
 // The room the menu bar takes above the content, before it is laid out to say so.
 constexpr float menu_bar_room = 32;
 
@@ -105,12 +76,47 @@ Size fitted_size(WindowSpec const& spec) {
 
 }
 
+// GTK's GL renderer draws the whole window again on every frame when the GL driver cannot
+// say which pixels are still on screen; on a software GL (a virtual display, a machine
+// without a GPU driver) that is a full-window render on the CPU per caret blink, where
+// its Cairo renderer draws again only the tiles that changed. The driver is asked once,
+// with a GL context of its own; a GSK_RENDERER already set is kept.
+bool on_software_gl() {
+    static std::optional<bool> software;
+    if (software)
+        return *software;
+    software = false;
+    if (g_getenv("GSK_RENDERER"))
+        return false;
+    auto* display = gdk_display_get_default();
+    GError* error = nullptr;
+    GdkGLContext* gl = display ? gdk_display_create_gl_context(display, &error) : nullptr;
+    if (gl && gdk_gl_context_realize(gl, &error)) {
+        gdk_gl_context_make_current(gl);
+        auto const* name = reinterpret_cast<char const*>(glGetString(GL_RENDERER));
+        std::string renderer = name ? name : "";
+        for (char const* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+            *software = *software || renderer.find(soft) != std::string::npos;
+        gdk_gl_context_clear_current();
+    }
+    g_clear_error(&error);
+    if (gl)
+        g_object_unref(gl);
+    return *software;
+}
+
+// Chosen before the first window makes its renderer as it is shown, through GTK's own
+// setting, which the programs this one starts inherit.
+void choose_renderer() {
+    if (on_software_gl() && !g_getenv("GSK_RENDERER"))
+        g_setenv("GSK_RENDERER", "cairo", TRUE);
+}
+
 HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRender root)
     : m_application(application),
       m_window(application.app, WindowOptions{.viewport = fitted_size(spec), .active = false}, application.shaper,
                std::move(root)),
       m_clicks(Duration::ms(400), 5) {
-    choose_renderer();
     auto size = m_window.viewport();
     m_gtk_window = GTK_WINDOW(gtk_application_window_new(application.gtk_app));
     gtk_window_set_title(m_gtk_window, spec.title.c_str());
