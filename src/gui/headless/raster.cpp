@@ -490,21 +490,24 @@ std::optional<Bounds> ink_of(Primitive const& item) {
 namespace {
 
 // Runs task(0) … task(count - 1) on up to `threads` threads, this one among them. A thread
-// the system refuses leaves its share to the others.
-void side_by_side(int count, int threads, std::function<void(int)> const& task) {
+// the system refuses leaves its share to the others. With `first`, this thread runs it
+// while the others start on the tasks, then joins them.
+void side_by_side(int count, int threads, std::function<void(int)> const& task, std::function<void()> const& first = {}) {
     std::atomic<int> next = 0;
     auto work = [&] {
         for (int i = next++; i < count; i = next++)
             task(i);
     };
     std::vector<std::thread> helpers;
-    for (int t = 1; t < std::min(threads, count); ++t) {
+    for (int t = first ? 0 : 1; t < std::min(threads, count); ++t) {
         try {
             helpers.emplace_back(work);
         } catch (std::system_error const&) {
             break;
         }
     }
+    if (first)
+        first();
     work();
     for (auto& helper : helpers)
         helper.join();
@@ -528,10 +531,10 @@ int bands_for(DisplayList const& list, int height) {
 }
 
 // The masks of every shadow of the list, each held once more by the frame: those the cache
-// lacks are made side by side and kept there too.
+// lacks are made side by side and kept there too, while this thread runs `meanwhile`.
 class FrameMasks {
 public:
-    FrameMasks(DisplayList const& list, float scale, ShadowMaskCache* cache, int threads) {
+    FrameMasks(DisplayList const& list, float scale, ShadowMaskCache* cache, int threads, std::function<void()> const& meanwhile) {
         std::vector<std::pair<std::string, ShadowPrimitive const*>> missing;
         for (auto const& item : list.items) {
             auto const* s = std::get_if<ShadowPrimitive>(&item);
@@ -546,10 +549,13 @@ public:
                 missing.emplace_back(std::move(key), s);
         }
         std::vector<cairo_surface_t*> made(missing.size());
-        side_by_side(static_cast<int>(missing.size()), threads, [&](int i) {
-            auto const& s = *missing[i].second;
-            made[i] = shadow_mask(shadow_shape(s), s.shadow.blur, s.shadow.inset, scale).release();
-        });
+        side_by_side(
+            static_cast<int>(missing.size()), threads,
+            [&](int i) {
+                auto const& s = *missing[i].second;
+                made[i] = shadow_mask(shadow_shape(s), s.shadow.blur, s.shadow.inset, scale).release();
+            },
+            meanwhile);
         for (std::size_t i = 0; i < missing.size(); ++i) {
             if (cache)
                 cache->keep(missing[i].first, cairo_surface_reference(made[i]));
@@ -582,8 +588,10 @@ Raster rasterize(DisplayList const& list, Size viewport, float scale, ShadowMask
     out.width = device_pixels(viewport.width, scale);
     out.height = device_pixels(viewport.height, scale);
     // Drawn straight into the raster's own pixels, which start opaque white (premultiplied
-    // ARGB), rather than into an image of cairo's that is then copied out.
-    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0xffffffffu);
+    // ARGB), rather than into an image of cairo's that is then copied out. Their first
+    // writing costs the most of a short list's raster (the system gives the fresh memory
+    // page by page): with bands, it is done while the shadows' masks are made.
+    auto start_white = [&] { out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0xffffffffu); };
     if (bands <= 0)
         bands = bands_for(list, out.height);
     bands = std::clamp(bands, 1, out.height);
@@ -603,10 +611,11 @@ Raster rasterize(DisplayList const& list, Size viewport, float scale, ShadowMask
         return fontless;
     };
     if (bands == 1) {
+        start_white();
         out.fontless_runs = draw_rows(0, out.height, Masks{shadows, nullptr}, std::nullopt);
         return out;
     }
-    FrameMasks masks(list, scale, shadows, bands);
+    FrameMasks masks(list, scale, shadows, bands, start_white);
     std::vector<int> fontless(static_cast<std::size_t>(bands));
     side_by_side(bands, bands, [&](int band) {
         int const y0 = out.height * band / bands, y1 = out.height * (band + 1) / bands;
