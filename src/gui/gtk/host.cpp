@@ -67,7 +67,7 @@ void set_a11y_aside(Application& a) {
         set = value;
     if (set && *set == "none")
         return;
-    a.a11y_aside = set;
+    a.a11y_aside.emplace(set);
     g_setenv("GTK_A11Y", "none", TRUE);
 }
 
