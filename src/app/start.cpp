@@ -357,7 +357,8 @@ void run_apps(Program& program, std::weak_ptr<Program> weak, Opening const& open
 }
 
 // Once the server runs, the MCP page shows it and the clients it holds (the page may
-// already be open) and the spaces show what its clients changed.
+// already be open) and the spaces show what its clients changed. Without clients the
+// spaces show what they showed: they are not read again.
 void follow_mcp(Program& program, std::weak_ptr<Program> weak, gui::App* app) {
     program.live->starting_mcp().then(live::pool_of(program.ui->get_executor()), [weak, app](zorv_host::mcp::McpServer server) {
         auto alive = weak.lock();
@@ -367,7 +368,8 @@ void follow_mcp(Program& program, std::weak_ptr<Program> weak, gui::App* app) {
         if (!alive->flows || !alive->flows_window)
             return;
         alive->flows->refresh_mcp();
-        alive->flows_window->refresh_spaces();
+        if (!alive->live->mcp_client_names().empty())
+            alive->flows_window->refresh_spaces();
         if (alive->flows_window->shows_mcp_page())
             alive->flows->reload_cloud_mcp(false);
         app->refresh_windows();
