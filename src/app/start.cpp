@@ -455,7 +455,7 @@ void follow_live(std::shared_ptr<Program> const& program, Opening& opening, shel
 zorv_core::Result<RootView> live_root(Opening& opening) {
     auto program = std::make_shared<Program>();
     program->ui = std::make_unique<gui::UiContext>(opening.app->foreground());
-    auto live = std::shared_ptr<LiveOpening>(new LiveOpening{program, {}});
+    auto live = std::make_shared<LiveOpening>(program);
     live->opened = std::async(std::launch::async, [&program = *program, &opening]() -> zorv_core::Result<shell::Start> {
         ZORV_TRY(open_live(program, opening));
         empty_captures(program.live->root());
