@@ -4,8 +4,8 @@
 // An agent runs its commands in sessions of their own, out of its process group's reach,
 // and may be started through a wrapper that does not exec it; so neither signalling its
 // group nor the kernel's notice to a dying parent's child reaches every process it began.
-// The guard is forked from tallowin (no exec: it is the same program's code, run with
-// async-signal-safe calls only) and:
+// The guard is a small program of its own, `tallowin-agent-guard` (guard_program/main.cpp),
+// exec'd right after tallowin's fork so that it holds none of tallowin's memory, and:
 // - is a child subreaper, so every orphan the agent leaves is re-parented to it, not to init;
 // - asks the kernel for `end_now` when the thread that forked it ends (PR_SET_PDEATHSIG),
 //   which covers tallowin being killed;
@@ -24,7 +24,11 @@ namespace zorv_agent::process::guard {
 // Sent to the guard: end the agent and all it started now.
 inline constexpr int end_now = SIGUSR1;
 
-// Everything the forked guard needs, prepared before the fork (it allocates nothing).
+// The guard program: beside an installed tallowin (lib/tallowin/), else the one built with
+// this code.
+std::string program();
+
+// Everything the guard needs, prepared before the fork (the child allocates nothing).
 struct Plan {
     std::string program;
     std::vector<std::string> argv;  // argv[0] first
@@ -35,9 +39,9 @@ struct Plan {
     int errors = -1;
 };
 
-// Forks the guard, which starts the agent. The guard's process id, or the errno of the
-// fork or of the agent's exec (ENOENT: the program does not exist); a guard whose agent
-// could not start has been reaped by then.
+// Forks and execs the guard, which starts the agent. The guard's process id, or the errno
+// of the fork, of the guard's exec or of the agent's (ENOENT: the program does not exist);
+// a guard whose agent could not start has been reaped by then.
 int start(Plan const& plan, int& error);
 
 }

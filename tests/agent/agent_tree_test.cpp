@@ -2,6 +2,7 @@
 // of its own (as Claude Code and Codex run their shell commands), may be started through a
 // wrapper that does not exec it, and may hang (stopped with SIGSTOP). Whether the session is
 // shut down, tallowin quits, or tallowin is killed, nothing it started is left.
+#include "agent/guard.h"
 #include "agent/wire.h"
 
 #include "run.h"
@@ -13,6 +14,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -116,6 +119,57 @@ TEST(AgentTree, QuittingLeavesNothingWhileTheSessionStillHoldsItsAgent) {
         run(io, wire::end_agents(std::chrono::milliseconds(200)));
         expect_gone(tree, "tallowin");
     }
+}
+
+// The parent of a process, from its /proc/<pid>/stat ("pid (name) state ppid ...").
+int parent_of(int pid) {
+    auto stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    auto closing = stat.rfind(')');
+    if (closing == std::string::npos)
+        return 0;
+    std::istringstream rest(stat.substr(closing + 1));
+    char state = 0;
+    int parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
+// A process's proportional set size in KiB, from /proc/<pid>/smaps_rollup.
+long pss_kib(int pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string word;
+    while (rollup >> word)
+        if (word == "Pss:") {
+            long kib = 0;
+            rollup >> kib;
+            return kib;
+        }
+    return -1;
+}
+
+// The guard is a small program of its own, not a copy of the program that started it: it
+// keeps a few pages, however large the program is, for as long as the agent lives.
+TEST(AgentTree, TheGuardIsASmallProgramOfItsOwn) {
+    // Make this test program's own memory large, as tallowin's is: a forked copy kept
+    // without an exec would show it in the guard's Pss.
+    std::vector<char> ballast(64 << 20, 1);
+    net::io_context io;
+    auto [spawned, tree] = start_tree(io, "small-guard", Shape::Plain);
+    ASSERT_GT(tree.agent, 0);
+    int guard = parent_of(tree.agent);
+    ASSERT_GT(guard, 0);
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(guard) + "/exe", ec).string(),
+              std::filesystem::path(process::guard::program()).string());
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // A sanitizer's runtime maps memory of its own into every program it builds.
+    auto pss = pss_kib(guard);
+    EXPECT_GT(pss, 0);
+    EXPECT_LT(pss, 2048) << "the guard holds " << pss << " KiB";
+#endif
+    EXPECT_EQ(ballast[ballast.size() / 2], 1);
+    run(io, wire::end_agents(std::chrono::milliseconds(200)));
+    expect_gone(tree, "tallowin");
 }
 
 // The program that gets killed: started again as this test binary, it holds a wrapped agent

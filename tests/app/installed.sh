@@ -17,7 +17,7 @@ trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
   { cat "$scratch/install.log" >&2; echo "installed test: the install failed" >&2; exit 1; }
-for file in bin/tallowin lib/tallowin/typescript/tsc lib/tallowin/typescript/lib.es2022.d.ts lib/tallowin/esbuild/esbuild; do
+for file in bin/tallowin lib/tallowin/tallowin-agent-guard lib/tallowin/typescript/tsc lib/tallowin/typescript/lib.es2022.d.ts lib/tallowin/esbuild/esbuild; do
   [ -e "$prefix/$file" ] || { echo "installed test: $file is not installed" >&2; exit 1; }
 done
 
