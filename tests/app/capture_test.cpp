@@ -286,6 +286,28 @@ TEST_F(CaptureTest, AMicrophoneThatCannotBeMadeSaysSo) {
     auto busy = with(options)->microphone(folder.path);
     busy->start(results.sender());
     EXPECT_EQ(said(results.next(0ms)), sentence::microphone_busy);
+    EXPECT_TRUE(recorded_sizes(folder.path, ".m4a").empty()) << "a recording that never started leaves no file";
+}
+
+// Whether this computer has a sound input, seen apart from GStreamer: a capture device of
+// the kernel's sound cards, or a sound server that could route one.
+bool sound_input_here() {
+    std::error_code ec;
+    for (auto const& entry : std::filesystem::directory_iterator("/dev/snd", ec))
+        if (auto name = entry.path().filename().string(); name.starts_with("pcm") && name.ends_with("c"))
+            return true;
+    auto const* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && (std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", ec) ||
+                       std::filesystem::exists(std::filesystem::path(runtime) / "pipewire-0", ec));
+}
+
+TEST_F(CaptureTest, TheDefaultMicrophoneOnAComputerWithoutOneSaysSoAndLeavesNoFile) {
+    if (sound_input_here())
+        GTEST_SKIP() << "this computer has a sound input";
+    auto microphone = with(CaptureOptions{})->microphone(folder.path);
+    microphone->start(results.sender());
+    EXPECT_EQ(said(results.next(0ms)), sentence::no_microphone);
+    EXPECT_TRUE(recorded_sizes(folder.path, ".m4a").empty());
 }
 
 }

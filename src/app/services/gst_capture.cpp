@@ -63,6 +63,25 @@ std::string first_camera() {
     return "v4l2src device=" + found.front().string();
 }
 
+// Whether this computer has a sound input the default source can open: a device of the
+// audio source class that is not the monitor of an output (which records what is played).
+bool has_sound_input() {
+    GstDeviceMonitor* monitor = gst_device_monitor_new();
+    gst_device_monitor_add_filter(monitor, "Audio/Source", nullptr);
+    GList* devices = gst_device_monitor_get_devices(monitor);
+    bool found = false;
+    for (GList* at = devices; at && !found; at = at->next) {
+        GstStructure* properties = gst_device_get_properties(GST_DEVICE(at->data));
+        char const* kind = properties ? gst_structure_get_string(properties, "device.class") : nullptr;
+        found = !kind || std::string_view(kind) != "monitor";
+        if (properties)
+            gst_structure_free(properties);
+    }
+    g_list_free_full(devices, gst_object_unref);
+    gst_object_unref(monitor);
+    return found;
+}
+
 // The newest preview frame turned back (the preview is mirrored), as JPEG bytes.
 std::optional<std::string> photo_of(gui::ImageData const& frame) {
     if (!vips_started() || frame.width <= 0 || frame.height <= 0)
@@ -518,6 +537,12 @@ public:
             done(NotCaptured{sentence::no_microphone});
             return;
         }
+        // The default source opens the system's default input; without any there is nothing
+        // it could record, which is not the same as a microphone another app holds.
+        if (m_options.microphone_source == default_microphone && !has_sound_input()) {
+            done(NotCaptured{sentence::no_microphone});
+            return;
+        }
         GstElement* source = gst::element_from(m_options.microphone_source);
         if (!source) {
             done(NotCaptured{sentence::no_microphone});
@@ -548,6 +573,10 @@ public:
         recording->done = std::move(done);
         recording->began = std::chrono::steady_clock::now();
         if (!gst_element_link(source, rest) || !recording->pipeline.start()) {
+            // The file sink may have made the file before the source refused: it goes.
+            gst_element_set_state(recording->pipeline.element, GST_STATE_NULL);
+            std::error_code ec;
+            std::filesystem::remove(recording->path, ec);
             recording->done(NotCaptured{sentence::microphone_busy});
             return;
         }

@@ -21,9 +21,12 @@
 
 namespace zorv_mac::services {
 
+// The system's default sound input.
+inline constexpr char const* default_microphone = "autoaudiosrc";
+
 struct CaptureOptions {
     std::string camera_source;  // a launch description; empty: the first V4L2 camera, if any
-    std::string microphone_source = "autoaudiosrc";
+    std::string microphone_source = default_microphone;
     std::uint64_t clip_limit = capture::clip_limit_bytes;
     std::chrono::seconds recording_limit = capture::recording_limit;
     // Whether the camera comes through the desktop's camera portal; unset: inside a sandbox.
