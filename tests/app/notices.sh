@@ -17,16 +17,27 @@ run_with_daemon() {
         --method org.freedesktop.DBus.NameHasOwner org.freedesktop.Notifications 2>/dev/null | grep -q true && break
       sleep 0.05
     done
+    # A slow daemon answers what it can show only once the test has made the gate file.
+    if [ "$4" = slow ]; then "$2" "$ZORV_NOTICES_SLOW" "$ZORV_NOTICES_GATE" || exit 1; fi
     ZORV_NOTICES_TEST="$4" "$1" --gtest_filter="$5"
     status=$?
     kill "$mock"
     exit $status
   ' notices "$tests" "$python" "$1" "$2" "$3"
 }
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+export ZORV_NOTICES_GATE="$scratch/gate" ZORV_NOTICES_SLOW="$scratch/slow.py"
+cat >"$ZORV_NOTICES_SLOW" <<'PY'
+import sys
+import dbus
+code = "import os, time\nwhile not os.path.exists(%r): time.sleep(0.01)\nret = ['body', 'actions']" % sys.argv[1]
+daemon = dbus.SessionBus().get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
+daemon.AddMethod("org.freedesktop.Notifications", "GetCapabilities", "", "as", code, dbus_interface="org.freedesktop.DBus.Mock")
+PY
+run_with_daemon '{}' slow DesktopNotices.ASlowServerHoldsNothing || exit 1
 run_with_daemon '{}' server DesktopNotices.PostedNoticesAndTheirClicks || exit 1
 run_with_daemon '{"capabilities": "body actions"}' plain DesktopNotices.AServerWithoutMarkupGetsTheBodyAsWritten || exit 1
 
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
 DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus" ZORV_NOTICES_TEST=none \
   "$tests" --gtest_filter=DesktopNotices.WithoutABusNothingIsShownOrAllowed

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace zorv_mac::services {
 
@@ -19,6 +20,39 @@ constexpr char const* object_path = "/org/freedesktop/Notifications";
 constexpr char const* interface = "org.freedesktop.Notifications";
 constexpr int call_timeout_ms = 5000;
 
+// What the signal handlers and the replies still on their way share with the notices
+// object: the replies may come after it is gone.
+struct Posted {
+    std::mutex mutex;
+    std::map<guint32, notices::Click> ids;  // ids posted in this run
+};
+
+// Whether a GetCapabilities reply lists a capability.
+bool lists(GVariant* capabilities, std::string_view wanted) {
+    GVariantIter* listed = nullptr;
+    g_variant_get(capabilities, "(as)", &listed);
+    bool found = false;
+    char const* capability = nullptr;
+    while (g_variant_iter_loop(listed, "&s", &capability))
+        found = found || wanted == capability;
+    g_variant_iter_free(listed);
+    return found;
+}
+
+std::string escaped(std::string const& text) {
+    gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
+    std::string out(escaped);
+    g_free(escaped);
+    return out;
+}
+
+// The finished call's reply, or null when there is no server or it refused.
+GVariant* reply_of(GObject* bus, GAsyncResult* result) {
+    return g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
+}
+
+// Every call to the server is asynchronous: a slow or hung server never holds the window.
+// The replies come on the main context.
 class DesktopNotices final : public notices::Notices {
 public:
     DesktopNotices() = default;
@@ -37,7 +71,8 @@ public:
             done(false);
             return;
         }
-        done(capabilities().has_value());
+        // Allowed when a server answers what it can show.
+        capabilities([done = std::move(done)](GVariant* listed) { done(listed != nullptr); });
     }
 
     void post(notices::Notice const& notice) override {
@@ -48,9 +83,43 @@ public:
         std::string body = notice.subtitle;
         if (notice.body)
             body += body.empty() ? *notice.body : "\n" + *notice.body;
+        // The id is taken now, so that notices keep the order they were posted in.
+        auto request_id = notices::next_request_id(notice);
+        // The capabilities are asked at each notice: the server may be replaced while the
+        // program runs.
+        capabilities([bus = g_object_ref(m_bus), posted = m_posted, notice, body = std::move(body),
+                      request_id = std::move(request_id)](GVariant* listed) mutable {
+            if (listed)
+                notify(bus, posted, notice, listed, std::move(body), request_id);
+            g_object_unref(bus);
+        });
+    }
+
+private:
+    using Listed = std::function<void(GVariant*)>;
+
+    // Asks what the server on the bus can show; `then` gets the reply, or null without a
+    // server, on the main context.
+    void capabilities(Listed then) {
+        g_dbus_connection_call(m_bus, bus_name, object_path, interface, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+                               G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, &DesktopNotices::listed,
+                               new Listed(std::move(then)));
+    }
+
+    static void listed(GObject* bus, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Listed> then(static_cast<Listed*>(data));
+        GVariant* reply = reply_of(bus, result);
+        (*then)(reply);
+        if (reply)
+            g_variant_unref(reply);
+    }
+
+    // Shows the notice; its id, once the server gives it, is kept for its clicks.
+    static void notify(GDBusConnection* bus, std::shared_ptr<Posted> const& posted, notices::Notice const& notice,
+                       GVariant* capabilities, std::string body, std::string const& request_id) {
         // A server that reads the body as markup is given it escaped, so an app's "&" or "<"
         // shows as written and its text never styles or hides the notice.
-        if (reads_markup())
+        if (lists(capabilities, "body-markup"))
             body = escaped(body);
         GVariantBuilder actions;
         g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
@@ -59,51 +128,25 @@ public:
         GVariantBuilder hints;
         g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
         g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("app.tallowin.Tallowin"));
-        auto const request_id = notices::next_request_id(notice);
         g_variant_builder_add(&hints, "{sv}", "x-tallowin-request", g_variant_new_string(request_id.c_str()));
-        GVariant* reply = g_dbus_connection_call_sync(
-            m_bus, bus_name, object_path, interface, "Notify",
+        auto* waiting = new std::pair<std::shared_ptr<Posted>, notices::Click>(posted, notices::Click{notice.space, notice.app});
+        g_dbus_connection_call(
+            bus, bus_name, object_path, interface, "Notify",
             g_variant_new("(susssasa{sv}i)", "tallowin", 0u, "", notice.title.c_str(), body.c_str(), &actions, &hints, -1),
-            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, nullptr);
+            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, &DesktopNotices::shown, waiting);
+    }
+
+    static void shown(GObject* bus, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::pair<std::shared_ptr<Posted>, notices::Click>> waiting(
+            static_cast<std::pair<std::shared_ptr<Posted>, notices::Click>*>(data));
+        GVariant* reply = reply_of(bus, result);
         if (!reply)
             return;  // no server, or it refused: not reported
         guint32 id = 0;
         g_variant_get(reply, "(u)", &id);
         g_variant_unref(reply);
-        std::lock_guard lock(m_mutex);
-        m_posted.insert_or_assign(id, notices::Click{notice.space, notice.app});
-    }
-
-private:
-    // What the server on the bus can show, or none without a server. Asked at each notice:
-    // the server may be replaced while the program runs.
-    std::optional<std::vector<std::string>> capabilities() {
-        GVariant* reply = g_dbus_connection_call_sync(m_bus, bus_name, object_path, interface, "GetCapabilities", nullptr,
-                                                      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, call_timeout_ms,
-                                                      nullptr, nullptr);
-        if (!reply)
-            return std::nullopt;
-        GVariantIter* listed = nullptr;
-        g_variant_get(reply, "(as)", &listed);
-        std::vector<std::string> out;
-        char const* capability = nullptr;
-        while (g_variant_iter_loop(listed, "&s", &capability))
-            out.emplace_back(capability);
-        g_variant_iter_free(listed);
-        g_variant_unref(reply);
-        return out;
-    }
-
-    bool reads_markup() {
-        auto const listed = capabilities();
-        return listed && std::find(listed->begin(), listed->end(), "body-markup") != listed->end();
-    }
-
-    static std::string escaped(std::string const& text) {
-        gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
-        std::string out(escaped);
-        g_free(escaped);
-        return out;
+        std::lock_guard lock(waiting->first->mutex);
+        waiting->first->ids.insert_or_assign(id, std::move(waiting->second));
     }
 
     // The session bus at first use (from the main thread, whose context hears the signals).
@@ -128,17 +171,17 @@ private:
 
     void on_signal(std::string_view signal, GVariant* parameters) {
         guint32 id = 0;
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_posted->mutex);
         if (signal == "NotificationClosed") {
             guint32 reason = 0;
             g_variant_get(parameters, "(uu)", &id, &reason);
-            m_posted.erase(id);
+            m_posted->ids.erase(id);
             return;
         }
         char const* action = nullptr;
         g_variant_get(parameters, "(u&s)", &id, &action);
-        auto const found = m_posted.find(id);
-        if (found == m_posted.end() || std::string_view(action) != "default")
+        auto const found = m_posted->ids.find(id);
+        if (found == m_posted->ids.end() || std::string_view(action) != "default")
             return;
         notices::queue_click(found->second);
     }
@@ -147,8 +190,7 @@ private:
     GDBusConnection* m_bus = nullptr;
     guint m_invoked = 0;
     guint m_closed = 0;
-    std::mutex m_mutex;
-    std::map<guint32, notices::Click> m_posted;  // ids posted in this run
+    std::shared_ptr<Posted> m_posted = std::make_shared<Posted>();
 };
 
 }

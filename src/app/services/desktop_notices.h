@@ -5,7 +5,9 @@
 // the program's main loop runs.
 //
 // Notifications need no permission here: `request` answers whether a notification server
-// is on the bus. Without a session bus nothing is shown and nothing fails.
+// is on the bus. No call waits for the server: its answers come on the main context, so a
+// slow or hung server never holds the window. Without a session bus nothing is shown and
+// nothing fails.
 #pragma once
 
 #include "app/notices.h"
