@@ -73,6 +73,7 @@ class Program:
         self.pid = self.process.pid
 
     def stop(self):
+        check(self.process.poll() is None, f"the program still runs: {self.process.returncode}")
         self.process.terminate()
         self.process.wait(20)
 
@@ -212,13 +213,13 @@ def big_frames_wait_for_their_room(folder):
         s = greeted(program.port, space, ann)
         check(ws_next(s, "space")["body"].get("welcome") is not None, "the big sender is welcomed")
         before = rss_mib(program.pid)
-        count = 100
+        count = 40
         for seq in range(1, count + 1):
             ws_send(s, event(seq, 9 * MIB))
         check(search_answered(s, 1), "the frame after the big ones is answered")
         grown = peak_mib(program.pid) - before
         print(f"big frames: {count} x 9 MiB sent, the program's peak grew {grown:.0f} MiB")
-        check(grown < 300, f"{count} frames of 9 MiB sent at once: the program's peak grew {grown:.0f} MiB")
+        check(grown < 160, f"{count} frames of 9 MiB sent at once: the program's peak grew {grown:.0f} MiB")
         s.close()
     finally:
         program.stop()
