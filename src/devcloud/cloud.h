@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -85,10 +86,8 @@ struct Upload {
     std::int64_t touched_ms = 0;  // when it began or last took a part
 };
 
-// An upload that takes no part for this long is dropped with its parts and files, and all
-// unfinished uploads together hold at most so many bytes.
+// An upload that takes no part for this long is dropped with its parts and files.
 inline constexpr std::int64_t upload_life_ms = 30 * 60 * 1000;
-inline constexpr std::size_t uploads_limit = 512 * mib;
 
 class Cloud final : public Service, public Control {
 public:
@@ -156,8 +155,12 @@ public:
             (*held)->tell_all(protocol::FromSpace(std::move(ask)));
     }
     void answer_calls(std::string const& space, CallHook hook) override {
-        if (auto held = room(space))
-            (*held)->set_call_hook(std::move(hook));
+        auto held = room(space);
+        if (!held)
+            return;
+        std::scoped_lock lock(m_mutex);
+        m_call_hooks[space] = hook;  // for the room when it opens again
+        (*held)->set_call_hook(std::move(hook));
     }
     void allow_mcp_client(std::string const& account, json::Value record) override {
         state::McpClient client;
@@ -204,23 +207,13 @@ private:
             return std::nullopt;
         return address() + "/accounts/" + account + "/picture";
     }
-    Result<std::shared_ptr<room::Room>> room(std::string const& id) {
-        std::scoped_lock lock(m_mutex);
-        if (auto found = m_rooms.find(id); found != m_rooms.end())
-            return found->second;
-        room::Setup setup;
-        setup.folder = m_options.state / "spaces" / id;
-        setup.id = id;
-        setup.state = m_state.get();
-        setup.frontend = m_frontend;
-        setup.compiler = m_compiler;
-        setup.service_version = {0, 1, 0};
-        setup.minimum_version = m_options.minimum;
-        setup.now_ms = m_options.now_ms;
-        auto opened = ZORV_TRY(room::Room::open(std::move(setup)));
-        m_rooms[id] = opened;
-        return opened;
-    }
+    // The space's room, opened when it is not open.
+    Result<std::shared_ptr<room::Room>> room(std::string const& id);
+    // Whether the account is a member of the space now, from its room when it is open and
+    // else from its file, which opens no room.
+    bool is_member_of(std::string const& space, std::string const& account);
+    // The sweeper's thread: lets go of the rooms nobody used for `room_idle`.
+    void let_idle_rooms_go();
     // The space of the path for a member of it: the room, or the answer refusing.
     std::variant<std::shared_ptr<room::Room>, Response> member_room(std::string const& id, state::Signed const& who);
     Response started(std::pair<std::string, state::Signed> const& signed_in) {
@@ -265,6 +258,7 @@ private:
     // the upload token.
     std::string begin_upload(std::string const& id, state::Signed const& who, fs::path files);
     void forget_stale_uploads();  // under m_mutex
+    void forget_upload(Upload const& upload);  // its kept files; the caller drops it
     Result<std::string> joined_parts(Request const& request, state::Signed const& who, std::string const& id,
                                      json::Value const& body);
     Response sent_to_support(std::string const& account, std::string const& bytes);
@@ -277,7 +271,17 @@ private:
     std::unique_ptr<http::Server> m_server;
 
     std::mutex m_mutex;  // guards what follows
-    std::map<std::string, std::shared_ptr<room::Room>> m_rooms;
+    // The open rooms, with when each was last asked for or held by someone. A room nobody
+    // holds for `room_idle` is let go: its thread ends and its store closes.
+    struct Open {
+        std::shared_ptr<room::Room> room;
+        std::chrono::steady_clock::time_point used;
+    };
+    std::map<std::string, Open> m_rooms;
+    std::map<std::string, CallHook> m_call_hooks;
+    bool m_ending = false;
+    std::condition_variable m_sweep;  // with m_mutex, wakes the sweeper to end
+    std::thread m_sweeper;
     std::map<std::string, Upload> m_uploads;     // arrivals and support uploads by id
     std::map<std::string, std::string> m_support;  // reference to the sending account
     std::map<std::string, std::string> m_pictures;

@@ -78,8 +78,7 @@ Response Cloud::spaces_of(state::Signed const& who) {
     for (auto const& space : m_state->spaces()) {
         if (space.removed)
             continue;
-        auto held = room(space.id);
-        if (held && (*held)->is_member(who.account.id))
+        if (is_member_of(space.id, who.account.id))
             list.push_back(listed(space));
     }
     return Response::json(200, std::move(list));

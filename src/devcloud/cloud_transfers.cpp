@@ -79,13 +79,20 @@ Response Cloud::conversations(Request const& request, state::Signed const& who, 
 Response Cloud::files(Request const& request, fs::path const& folder, std::string const& hash) {
     auto const file = folder / hash.substr(0, 2) / hash;
     if (request.method == "GET") {
-        auto bytes = zorv_core::whole_file::read(file);
-        if (!bytes)
+        {
+            std::scoped_lock lock(m_mutex);
+            if (std::exchange(m_change_file, false)) {
+                auto bytes = zorv_core::whole_file::read(file);
+                if (!bytes)
+                    return not_found();
+                return Response{200, "application/octet-stream", *bytes + "!", {}};
+            }
+        }
+        // Sent from the file as the reader takes it, never held whole.
+        auto answer = Response::of_file(file.string(), "application/octet-stream");
+        if (!answer)
             return not_found();
-        std::scoped_lock lock(m_mutex);
-        if (std::exchange(m_change_file, false))
-            bytes->push_back('!');
-        return Response{200, "application/octet-stream", std::move(*bytes), {}};
+        return std::move(*answer);
     }
     if (request.method != "PUT")
         return not_found();
@@ -129,8 +136,21 @@ Response Cloud::part(Request const& request, state::Signed const& who, std::stri
         return Response::text(429, "Your unfinished uploads would hold more than " +
                                        std::to_string(m_options.uploads_per_account / mib) +
                                        " MiB, the most one account may; finish or end one of them first.");
-    if (held > uploads_limit)
-        return Response::text(503, "The cloud holds too many unfinished uploads; try again later.");
+    // Past the bound of all accounts, the uploads of others that took no part longest give
+    // way: a few accounts can't hold the room every other one needs.
+    while (held > m_options.uploads_total) {
+        auto oldest = m_uploads.end();
+        for (auto at = m_uploads.begin(); at != m_uploads.end(); ++at)
+            if (at->second.account != who.account.id &&
+                (oldest == m_uploads.end() || at->second.touched_ms < oldest->second.touched_ms))
+                oldest = at;
+        if (oldest == m_uploads.end())
+            return Response::text(503, "The cloud holds too many unfinished uploads; try again later.");
+        for (auto const& [_, bytes] : oldest->second.parts)
+            held -= bytes.size();
+        forget_upload(oldest->second);
+        m_uploads.erase(oldest);
+    }
     parts[key] = request.body;
     found->second.touched_ms = m_options.now_ms();
     auto const etag = zorv_core::sha256::hex(zorv_core::sha256::of(request.body)).substr(0, 32);
@@ -152,11 +172,15 @@ void Cloud::forget_stale_uploads() {
         auto const& upload = entry.second;
         if (now - upload.touched_ms < upload_life_ms)
             return false;
-        std::error_code ec;
-        if (!upload.files.empty())
-            fs::remove_all(upload.files.parent_path(), ec);
+        forget_upload(upload);
         return true;
     });
+}
+
+void Cloud::forget_upload(Upload const& upload) {
+    std::error_code ec;
+    if (!upload.files.empty())
+        fs::remove_all(upload.files.parent_path(), ec);
 }
 
 // The uploaded parts that the finishing body lists, joined in order; the upload ends.

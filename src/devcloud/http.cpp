@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +84,17 @@ Response Response::empty(std::uint16_t status) { return Response{status, {}, {},
 
 Response Response::html(std::string page) { return Response{200, "text/html; charset=utf-8", std::move(page), {}}; }
 
+std::optional<Response> Response::of_file(std::string const& path, std::string content_type) {
+    auto file = std::make_shared<zorv_core::Descriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat about{};
+    if (file->get() < 0 || ::fstat(file->get(), &about) != 0 || !S_ISREG(about.st_mode))
+        return std::nullopt;
+    Response response{200, std::move(content_type), {}, {}};
+    response.file = std::move(file);
+    response.file_size = static_cast<std::uint64_t>(about.st_size);
+    return response;
+}
+
 std::string_view reason(std::uint16_t status) {
     switch (status) {
     case 101: return "Switching Protocols";
@@ -112,7 +124,7 @@ std::string head_of(Response const& response, bool keep_alive) {
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + std::string(reason(response.status)) + "\r\n";
     if (!response.content_type.empty())
         head += "Content-Type: " + response.content_type + "\r\n";
-    head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    head += "Content-Length: " + std::to_string(response.file ? response.file_size : response.body.size()) + "\r\n";
     head += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
     for (auto const& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
@@ -516,7 +528,30 @@ std::optional<std::size_t> Server::read_head(int descriptor, std::string& buffer
 
 namespace {
 
+// A file goes out in pieces, each read when the one before was taken, so that a peer that
+// reads slowly holds one piece of it.
+bool send_file(int descriptor, zorv_core::Descriptor const& file, std::uint64_t size) {
+    constexpr std::size_t piece = 64 * 1024;
+    std::string bytes(piece, '\0');
+    std::uint64_t sent = 0;
+    while (sent < size) {
+        auto const want = static_cast<std::size_t>(std::min<std::uint64_t>(piece, size - sent));
+        auto const got = ::pread(file.get(), bytes.data(), want, static_cast<off_t>(sent));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;  // the length was promised: the connection must end
+        if (!zorv_core::send_all(descriptor, std::string_view(bytes).substr(0, static_cast<std::size_t>(got))))
+            return false;
+        sent += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
 bool send_response(int descriptor, Response const& response, bool keep_alive) {
+    if (response.file)
+        return zorv_core::send_all(descriptor, head_of(response, keep_alive)) &&
+               send_file(descriptor, *response.file, response.file_size);
     return zorv_core::send_all(descriptor, head_of(response, keep_alive) + response.body);
 }
 

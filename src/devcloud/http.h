@@ -5,7 +5,7 @@
 // another. A request's head is read first and shown to `admit`, which refuses it or says
 // how long a body it may carry; only then is the body (exactly Content-Length bytes) read
 // and the whole request handed to the handler. Its Response is written back with a
-// Content-Length.
+// Content-Length; a file's bytes are read and sent a piece at a time.
 //
 // Refused without reaching the handler, each closing the connection: a head over 32 KiB
 // however it arrives (431), a malformed head, a Host field missing or repeated, a
@@ -29,6 +29,7 @@
 // closes) or takes the descriptor over.
 #pragma once
 
+#include "core/descriptor.h"
 #include "core/http_head.h"
 #include "core/json.h"
 #include "core/result.h"
@@ -76,12 +77,17 @@ struct Response {
     std::string body;
     std::vector<Header> headers;
     bool cut = false;  // for tests: half the body goes out, then the connection closes
+    // In place of `body`: the bytes of an open file, sent in pieces as the peer takes them.
+    std::shared_ptr<zorv_core::Descriptor const> file = nullptr;
+    std::uint64_t file_size = 0;
 
     static Response json(std::uint16_t status, zorv_core::json::Value const& value);
     // A plain text body: the words and a line end.
     static Response text(std::uint16_t status, std::string_view words);
     static Response empty(std::uint16_t status);
     static Response html(std::string page);
+    // The file's bytes; none when it can't be opened as a regular file.
+    static std::optional<Response> of_file(std::string const& path, std::string content_type);
 };
 
 // A request's body as JSON. A body that is no JSON is answered 400 with `words`; one in

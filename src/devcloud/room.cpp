@@ -191,25 +191,34 @@ void Room::stop() {
     m_connections.clear();
     std::scoped_lock inbox(m_inbox_mutex);
     m_inbox.clear();
+    m_inbox_held = 0;
     m_greetings.clear();
+    m_paused.clear();
 }
 
-void Room::post(Event event) {
+bool Room::post(Event event) {
+    bool room_left = true;
     {
         std::scoped_lock lock(m_inbox_mutex);
         if (m_stopping)
-            return;
+            return true;
+        m_inbox_held += event.text.size();
+        if (event.kind == Event::Kind::Heard && m_inbox_held > inbox_bytes) {
+            m_paused.push_back(event.outlet);
+            room_left = false;
+        }
         m_inbox.push_back(std::move(event));
     }
     m_inbox_ready.notify_one();
+    return room_left;
 }
 
 void Room::opened(std::shared_ptr<Outlet> outlet, state::Signed who) {
     post({Event::Kind::Opened, std::move(outlet), std::move(who), {}});
 }
 
-void Room::heard(std::shared_ptr<Outlet> const& outlet, std::string text) {
-    post({Event::Kind::Heard, outlet, {}, std::move(text)});
+bool Room::heard(std::shared_ptr<Outlet> const& outlet, std::string text) {
+    return post({Event::Kind::Heard, outlet, {}, std::move(text)});
 }
 
 void Room::closed(std::shared_ptr<Outlet> const& outlet) { post({Event::Kind::Closed, outlet, {}, {}}); }
@@ -228,7 +237,14 @@ void Room::work() {
         if (!m_inbox.empty()) {
             auto event = std::move(m_inbox.front());
             m_inbox.pop_front();
+            m_inbox_held -= event.text.size();
+            // The paused connections read on once half the inbox is free.
+            std::vector<std::shared_ptr<Outlet>> resumed;
+            if (m_inbox_held <= inbox_bytes / 2)
+                resumed = std::exchange(m_paused, {});
             lock.unlock();
+            for (auto const& outlet : resumed)
+                outlet->resume();
             take(std::move(event));
             continue;
         }
@@ -332,8 +348,8 @@ void Room::set_faults(Faults faults) {
     if (!released)
         return;
     for (auto& connection : m_connections)
-        for (auto& text : std::exchange(connection.held, {}))
-            connection.outlet->send(std::move(text));
+        for (auto& [text, news] : std::exchange(connection.held, {}))
+            connection.outlet->send(std::move(text), news);
 }
 
 void Room::set_call_hook(CallHook hook) {
@@ -492,15 +508,15 @@ void Room::reserve_space_seq(std::uint64_t above) {
         m_space_reserved = reserved;
 }
 
-void Room::send(Connection& connection, protocol::FromSpace body) {
+void Room::send(Connection& connection, protocol::FromSpace body, bool news) {
     auto& end = end_of(connection);
     reserve_space_seq(end.space_seq() + 1);
-    out(connection, end.send(std::move(body)));
+    out(connection, end.send(std::move(body)), news);
 }
 
-void Room::out(Connection& connection, std::string text) {
+void Room::out(Connection& connection, std::string text, bool news) {
     if (m_faults.hold) {
-        connection.held.push_back(std::move(text));
+        connection.held.emplace_back(std::move(text), news);
         return;
     }
     if (m_faults.swap_next && !connection.swapped) {
@@ -509,13 +525,13 @@ void Room::out(Connection& connection, std::string text) {
     }
     if (connection.swapped) {
         m_faults.swap_next = false;
-        connection.outlet->send(text);
-        connection.outlet->send(*std::exchange(connection.swapped, std::nullopt));
+        connection.outlet->send(text, news);
+        connection.outlet->send(*std::exchange(connection.swapped, std::nullopt), news);
         return;
     }
     if (std::exchange(m_faults.repeat_next, false))
-        connection.outlet->send(text);
-    connection.outlet->send(std::move(text));
+        connection.outlet->send(text, news);
+    connection.outlet->send(std::move(text), news);
 }
 
 void Room::to_all(protocol::FromSpace const& body, Outlet const* except) {
@@ -633,10 +649,11 @@ void Room::greet(std::shared_ptr<Outlet> const& outlet) {
     connection->greeting = false;
     connection->greeted = true;
     auto snapshot = this->snapshot(connection->member.id);
+    // The greeting is no news: a big snapshot goes out whole, however slowly it is read.
     send(*connection, protocol::SpaceNews(
-                          protocol::Welcome{1, m_setup.service_version, connection->member, snapshot.commit}));
-    send(*connection, protocol::SpaceNews(std::move(snapshot)));
-    send(*connection, protocol::Remembered{stored_of(connection->member.id)});
+                          protocol::Welcome{1, m_setup.service_version, connection->member, snapshot.commit}), false);
+    send(*connection, protocol::SpaceNews(std::move(snapshot)), false);
+    send(*connection, protocol::Remembered{stored_of(connection->member.id)}, false);
     if (!was_here)
         m_people_due = true;
     for (auto& text : std::exchange(connection->waiting, {})) {

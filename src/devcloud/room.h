@@ -56,12 +56,16 @@ namespace zorv_devcloud::room {
 
 namespace protocol = zorv_core::protocol;
 
-// The sending side of one WebSocket connection; callable from any thread.
+// The sending side of one WebSocket connection; callable from any thread. News (all but
+// the frames that answer a hello) is what a connection may be dropped for when its peer
+// reads too slowly to take it.
 class Outlet {
 public:
     virtual ~Outlet();
-    virtual void send(std::string text) = 0;
+    virtual void send(std::string text, bool news = true) = 0;
     virtual void close(std::uint16_t code) = 0;
+    // The room has room for this connection's frames again (see Room::heard).
+    virtual void resume() = 0;
 };
 
 struct Setup {
@@ -107,9 +111,12 @@ public:
     void tell_all(protocol::FromSpace const& body);
 
     // A connection of `who` opened; its frames follow through heard(), and closed() ends
-    // it. Each only puts the event in the room's inbox; callable from any thread.
+    // it. Each only puts the event in the room's inbox; callable from any thread. The
+    // inbox holds about `inbox_bytes` of frames: once it holds more, heard() says false,
+    // and the connection reads nothing more until the room calls its resume().
+    static constexpr std::size_t inbox_bytes = 16 * 1024 * 1024;
     void opened(std::shared_ptr<Outlet> outlet, state::Signed who);
-    void heard(std::shared_ptr<Outlet> const& outlet, std::string text);
+    [[nodiscard]] bool heard(std::shared_ptr<Outlet> const& outlet, std::string text);
     void closed(std::shared_ptr<Outlet> const& outlet);
     // Closes every connection with `code` (a removed space, a removed member).
     void close_all(std::optional<std::string> member, std::uint16_t code);
@@ -136,7 +143,7 @@ private:
         std::vector<std::string> waiting;  // frames that came after that hello, in order
         std::vector<std::pair<std::uint64_t, zorv_core::host::Query>> subscriptions;
         std::optional<std::string> swapped;  // a frame waiting to go after the next
-        std::vector<std::string> held;
+        std::vector<std::pair<std::string, bool>> held;  // with whether each is news
     };
 
     struct Event {
@@ -147,7 +154,7 @@ private:
     };
 
     explicit Room(Setup setup) : m_setup(std::move(setup)) {}
-    void post(Event event);
+    bool post(Event event);  // false: the inbox is full and the connection paused
     void work();
     void take(Event event);
     void greet(std::shared_ptr<Outlet> const& outlet);
@@ -161,7 +168,7 @@ private:
     protocol::SpaceEnd& end_of(Connection const& connection);
     protocol::SpaceEnd& end_of(std::string const& session);
     void reserve_space_seq(std::uint64_t above);
-    void send(Connection& connection, protocol::FromSpace body);
+    void send(Connection& connection, protocol::FromSpace body, bool news = true);
     void to_all(protocol::FromSpace const& body, Outlet const* except = nullptr);
     void changed(zorv_data::store::Changed const& changed);
     void answer(Connection& connection, protocol::DeviceFrame frame);
@@ -177,7 +184,7 @@ private:
     void rows_of(Connection& connection, std::uint64_t id, zorv_core::host::Query const& query);
     void once(Connection& connection, protocol::query_ask::Once const& once);
     void typed(zorv_data::store::Envelope const& envelope);
-    void out(Connection& connection, std::string text);
+    void out(Connection& connection, std::string text, bool news);
     std::vector<protocol::Remember> stored_of(std::string const& member);
     void keep_stored(std::string const& member, protocol::Remember value);
     // Writes chat.json and then takes the setting; false (the failure logged) keeps the old.
@@ -207,6 +214,8 @@ private:
     std::mutex m_inbox_mutex;  // guards the inbox and the greetings
     std::condition_variable m_inbox_ready;
     std::deque<Event> m_inbox;
+    std::size_t m_inbox_held = 0;  // the bytes of the texts in it
+    std::vector<std::shared_ptr<Outlet>> m_paused;  // connections that wait for room in it
     std::deque<std::shared_ptr<Outlet>> m_greetings;  // hellos taken, waiting for their answer
     bool m_stopping = false;
     std::thread m_worker;

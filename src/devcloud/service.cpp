@@ -3,10 +3,15 @@
 #include "check/syntax.h"
 #include "core/log.h"
 #include "core/whole_file.h"
+#include "data/members.h"
+#include "data/sqlite/file.h"
 #include "devcloud/cloud.h"
 #include "devcloud/sockets.h"
 #include "devcloud/tls.h"
 #include "runtime/compile/service.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -101,6 +106,18 @@ Response not_your_role() { return Response::text(403, "Your role in this space d
 
 namespace {
 
+// The live connections of all accounts together: what the descriptor limit leaves beside
+// a share kept for requests, greetings and the spaces' stores (a TLS connection holds
+// three descriptors).
+std::size_t live_connections_allowed(bool tls) {
+    rlimit limit{};
+    std::size_t descriptors = 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0)
+        descriptors = limit.rlim_cur == RLIM_INFINITY ? std::size_t{1} << 20 : static_cast<std::size_t>(limit.rlim_cur);
+    auto const left = descriptors > 1024 ? descriptors - 512 : descriptors / 2;
+    return std::max<std::size_t>(left / (tls ? 3 : 1), 4);
+}
+
 std::int64_t system_now_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -126,13 +143,90 @@ Cloud::Cloud(Options options) : m_options(std::move(options)) {
 
 Cloud::~Cloud() {
     hold_answers(false);  // a held answer would keep its connection's thread
+    {
+        std::scoped_lock lock(m_mutex);
+        m_ending = true;
+    }
+    m_sweep.notify_all();
+    if (m_sweeper.joinable())
+        m_sweeper.join();
     m_server.reset();   // no request reaches the rooms any more
     {
         std::scoped_lock lock(m_mutex);
-        for (auto& [_, room] : m_rooms)
-            room->stop();  // nor does any room send a frame
+        for (auto& [_, open] : m_rooms)
+            open.room->stop();  // nor does any room send a frame
     }
     m_sockets.reset();
+}
+
+Result<std::shared_ptr<room::Room>> Cloud::room(std::string const& id) {
+    std::scoped_lock lock(m_mutex);
+    auto const now = std::chrono::steady_clock::now();
+    if (auto found = m_rooms.find(id); found != m_rooms.end()) {
+        found->second.used = now;
+        return found->second.room;
+    }
+    room::Setup setup;
+    setup.folder = m_options.state / "spaces" / id;
+    setup.id = id;
+    setup.state = m_state.get();
+    setup.frontend = m_frontend;
+    setup.compiler = m_compiler;
+    setup.service_version = {0, 1, 0};
+    setup.minimum_version = m_options.minimum;
+    setup.now_ms = m_options.now_ms;
+    auto opened = ZORV_TRY(room::Room::open(std::move(setup)));
+    if (auto hook = m_call_hooks.find(id); hook != m_call_hooks.end())
+        opened->set_call_hook(hook->second);
+    if (auto faults = m_faults.find(id); faults != m_faults.end())
+        opened->set_faults(faults->second);
+    m_rooms[id] = {opened, now};
+    return opened;
+}
+
+bool Cloud::is_member_of(std::string const& space, std::string const& account) {
+    {
+        std::scoped_lock lock(m_mutex);
+        if (auto found = m_rooms.find(space); found != m_rooms.end())
+            return found->second.room->is_member(account);
+    }
+    auto const path = m_options.state / "spaces" / space / "space.sqlite";
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        return false;
+    auto file = zorv_data::sqlite::SqliteFile::open(path.string());
+    if (!file)
+        return false;
+    auto records = zorv_data::members::members(*file);
+    if (!records)
+        return false;
+    return std::any_of(records->begin(), records->end(), [&](zorv_data::members::MemberRecord const& record) {
+        return record.member.id == account && !record.left_at;
+    });
+}
+
+void Cloud::let_idle_rooms_go() {
+    auto const idle = m_options.room_idle;
+    auto const tick = std::clamp<std::chrono::milliseconds>(idle / 4, std::chrono::milliseconds(10),
+                                                            std::chrono::milliseconds(1000));
+    std::unique_lock lock(m_mutex);
+    while (!m_sweep.wait_for(lock, tick, [&] { return m_ending; })) {
+        auto const now = std::chrono::steady_clock::now();
+        for (auto at = m_rooms.begin(); at != m_rooms.end();) {
+            auto& [room, used] = at->second;
+            // Only the table holds it: no connection, no request under way, and none can
+            // take it without this lock.
+            if (room.use_count() > 1 || room->connections() > 0) {
+                used = now;
+                ++at;
+            } else if (now - used >= idle) {
+                room->stop();
+                at = m_rooms.erase(at);
+            } else {
+                ++at;
+            }
+        }
+    }
 }
 
 Result<void> Cloud::start() {
@@ -141,8 +235,12 @@ Result<void> Cloud::start() {
         m_compiler = zorv_runtime::compile::CompileService::start({});
         m_frontend = std::make_shared<zorv_check::syntax::Frontend>(std::make_shared<CheckEngine>(m_compiler));
     }
-    m_sockets = std::make_unique<sockets::Sockets>(
-        sockets::Limits{m_options.hello_time, m_options.silence_time, m_options.connections_per_account});
+    sockets::Limits limits;
+    limits.hello_time = m_options.hello_time;
+    limits.silence_time = m_options.silence_time;
+    limits.per_account = m_options.connections_per_account;
+    limits.most = live_connections_allowed(m_options.certificate.has_value());
+    m_sockets = std::make_unique<sockets::Sockets>(limits);
     http::Setup setup;
     setup.address = m_options.address;
     setup.port = m_options.port;
@@ -155,6 +253,10 @@ Result<void> Cloud::start() {
         setup.tls = ZORV_TRY(tls::Context::load({*m_options.certificate, *m_options.key}));
     }
     m_server = ZORV_TRY(http::Server::listen(std::move(setup)));
+    m_sweeper = std::thread([this] {
+        pthread_setname_np(pthread_self(), "zorv-dcloud-idle");
+        let_idle_rooms_go();
+    });
     return {};
 }
 
@@ -179,6 +281,14 @@ Response Cloud::answer(Request const& request) {
     } else if (m_repeat == Repeat::Give) {
         m_repeat = Repeat::No;
         response = std::move(*std::exchange(m_repeated, std::nullopt));
+    }
+    if (m_cut_body && response.file) {
+        // Cutting works on bytes in memory; a test's file is small.
+        std::string bytes(response.file_size, '\0');
+        if (::pread(response.file->get(), bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size())) {
+            response.body = std::move(bytes);
+            response.file.reset();
+        }
     }
     if (m_cut_body && !response.body.empty()) {
         m_cut_body = false;

@@ -41,9 +41,14 @@ struct Options {
     std::chrono::milliseconds hello_time{5000};
     std::chrono::milliseconds silence_time{20000};
     std::size_t connections_per_account = 256;
-    // The bytes of unfinished uploads one account may hold (all accounts together hold
-    // at most 512 MiB).
+    // A space's room (its thread, its store) that no connection or request holds for this
+    // long is let go, and opened again when one needs it.
+    std::chrono::milliseconds room_idle{60000};
+    // The bytes of unfinished uploads one account may hold, and all accounts together: a
+    // part that would pass the second drops the uploads of other accounts that have waited
+    // longest for their next part.
     std::size_t uploads_per_account = 128 * 1024 * 1024;
+    std::size_t uploads_total = 512 * 1024 * 1024;
     // A test key and certificate: the service then speaks https and wss only.
     std::optional<std::filesystem::path> certificate;
     std::optional<std::filesystem::path> key;

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -75,7 +76,7 @@ public:
     Session(tcp::socket socket, std::shared_ptr<room::Room> room, state::Signed who, Limits const& limits,
             std::unique_ptr<Seat> seat)
         : m_ws(std::move(socket)), m_room(std::move(room)), m_who(std::move(who)), m_limits(limits),
-          m_hello_timer(m_ws.get_executor()), m_seat(std::move(seat)) {}
+          m_hello_timer(m_ws.get_executor()), m_cut_timer(m_ws.get_executor()), m_seat(std::move(seat)) {}
 
     void start(beast::http::request<beast::http::empty_body> request) {
         m_ws.read_message_max(10 * 1024 * 1024);
@@ -98,14 +99,33 @@ public:
     }
 
 
-    void send(std::string text) override {
-        asio::post(m_ws.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
-            if (!self->m_open || self->m_closing)
+    void send(std::string text, bool news) override {
+        asio::post(m_ws.get_executor(), [self = shared_from_this(), text = std::move(text), news]() mutable {
+            if (!self->m_open || self->m_closing || self->m_close)
                 return;
-            self->m_queue.push_back(std::move(text));
+            if (news && self->m_news_unsent > 0 && self->m_news_unsent + text.size() > self->m_limits.unsent_news) {
+                self->fell_behind();
+                return;
+            }
+            if (news)
+                self->m_news_unsent += text.size();
+            self->m_queue.push_back({std::move(text), news});
             self->write_next();
         });
     }
+
+    void resume() override {
+        asio::post(m_ws.get_executor(), [self = shared_from_this()] {
+            if (self->m_open && std::exchange(self->m_paused, false))
+                self->read();
+        });
+    }
+
+    // When its last text was heard, on the steady clock (ms); for choosing whom to let go.
+    std::int64_t heard_at() const { return m_heard_at.load(std::memory_order_relaxed); }
+    // Marks the connection as let go; false when it was already.
+    bool let_go() { return !m_let_go.exchange(true); }
+    bool is_let_go() const { return m_let_go.load(); }
 
     void close(std::uint16_t code) override {
         asio::post(m_ws.get_executor(), [self = shared_from_this(), code] {
@@ -117,14 +137,45 @@ public:
     }
 
     void cut() {
-        asio::post(m_ws.get_executor(), [self = shared_from_this()] {
-            beast::error_code ignored;
-            beast::get_lowest_layer(self->m_ws).shutdown(tcp::socket::shutdown_both, ignored);
-            beast::get_lowest_layer(self->m_ws).close(ignored);
-        });
+        asio::post(m_ws.get_executor(), [self = shared_from_this()] { self->cut_now(); });
     }
 
 private:
+    static std::int64_t now_ms() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    // The peer takes its news more slowly than it comes: what waits is dropped (the text
+    // being written still goes) and the connection closes with 1008, after which the peer
+    // comes back for a fresh snapshot. A peer that takes not even the close is cut.
+    void fell_behind() {
+        m_news_unsent = 0;
+        if (m_writing) {
+            auto front = std::move(m_queue.front());
+            m_queue = {};
+            if (front.news)
+                m_news_unsent = front.text.size();
+            m_queue.push_back(std::move(front));
+        } else {
+            m_queue = {};
+        }
+        m_close = static_cast<std::uint16_t>(websocket::close_code::policy_error);
+        m_cut_timer.expires_after(close_time);
+        m_cut_timer.async_wait([self = shared_from_this()](beast::error_code error) {
+            if (!error && self->m_open)
+                self->cut_now();
+        });
+        write_next();
+    }
+
+    void cut_now() {
+        beast::error_code ignored;
+        beast::get_lowest_layer(m_ws).shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(m_ws).close(ignored);
+    }
+
     void wait_for_hello() {
         m_hello_timer.expires_after(m_limits.hello_time);
         m_hello_timer.async_wait([self = shared_from_this()](beast::error_code error) {
@@ -155,6 +206,8 @@ private:
                 self->ended();
                 return;
             }
+            bool room_left = true;
+            self->m_heard_at.store(now_ms(), std::memory_order_relaxed);
             if (self->m_ws.got_text()) {
                 auto text = beast::buffers_to_string(self->m_buffer.data());
                 // Nothing may come before the hello: only the first text can be one.
@@ -162,9 +215,16 @@ private:
                     self->m_greeted = true;
                     self->m_hello_timer.cancel();
                 }
-                self->m_room->heard(self, std::move(text));
+                room_left = self->m_room->heard(self, std::move(text));
             }
             self->m_buffer.consume(self->m_buffer.size());
+            if (self->m_buffer.capacity() > kept_buffer)
+                self->m_buffer.shrink_to_fit();  // a big frame's room is given back
+            // A full inbox: the next read waits for the room's resume().
+            if (!room_left) {
+                self->m_paused = true;
+                return;
+            }
             self->read();
         });
     }
@@ -183,11 +243,14 @@ private:
         m_writing = true;
         m_ws.text(true);
         // The front text stays in the queue, untouched, until its write completes.
-        m_ws.async_write(asio::buffer(m_queue.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
+        m_ws.async_write(asio::buffer(m_queue.front().text), [self = shared_from_this()](beast::error_code error, std::size_t) {
             self->m_writing = false;
+            if (self->m_queue.front().news)
+                self->m_news_unsent -= self->m_queue.front().text.size();
             self->m_queue.pop_front();
             if (error || !self->m_open) {
-                self->m_queue.clear();
+                self->m_queue = {};
+                self->m_news_unsent = 0;
                 return;
             }
             self->write_next();
@@ -199,20 +262,37 @@ private:
             return;
         m_open = false;
         m_hello_timer.cancel();
-        if (!m_writing)
-            m_queue.clear();  // else the write's completion clears it
+        m_cut_timer.cancel();
+        if (!m_writing) {
+            m_queue = {};  // else the write's completion clears it
+            m_news_unsent = 0;
+        }
         m_room->closed(shared_from_this());
     }
 
     websocket::stream<tcp::socket> m_ws;
     std::shared_ptr<room::Room> m_room;
     state::Signed m_who;
+    struct Unsent {
+        std::string text;
+        bool news;
+    };
+    // A read buffer larger than this is given back after its frame.
+    static constexpr std::size_t kept_buffer = 64 * 1024;
+    // How long a connection dropped for falling behind may take to take its close.
+    static constexpr std::chrono::seconds close_time{5};
+
     beast::flat_buffer m_buffer;
-    std::deque<std::string> m_queue;
+    std::deque<Unsent> m_queue;
+    std::size_t m_news_unsent = 0;  // the bytes of the news in the queue
     std::optional<std::uint16_t> m_close;
     Limits m_limits;
     asio::steady_timer m_hello_timer;
+    asio::steady_timer m_cut_timer;
     std::unique_ptr<Seat> m_seat;
+    std::atomic<std::int64_t> m_heard_at{now_ms()};
+    std::atomic<bool> m_let_go{false};
+    bool m_paused = false;   // a read waits for the room's resume()
     bool m_open = false;
     bool m_writing = false;
     bool m_closing = false;
@@ -260,6 +340,7 @@ std::optional<http::Response> Sockets::take(int descriptor, bool six, http::Requ
         ++held;
     }
     auto seat = std::make_unique<Seat>(m_inner->seats, who.account.id);
+    make_room();
     beast::http::request<beast::http::empty_body> head;
     head.method(beast::http::verb::get);
     head.target(request.target);
@@ -282,6 +363,27 @@ std::optional<http::Response> Sockets::take(int descriptor, bool six, http::Requ
     }
     asio::post(m_inner->io, [session, head = std::move(head)]() mutable { session->start(std::move(head)); });
     return std::nullopt;
+}
+
+void Sockets::make_room() {
+    std::shared_ptr<Session> quietest;
+    {
+        std::scoped_lock lock(m_inner->mutex);
+        std::erase_if(m_inner->sessions, [](std::weak_ptr<Session> const& s) { return s.expired(); });
+        std::size_t held = 0;
+        for (auto const& weak : m_inner->sessions) {
+            auto session = weak.lock();
+            if (!session || session->is_let_go())
+                continue;
+            ++held;
+            if (!quietest || session->heard_at() < quietest->heard_at())
+                quietest = std::move(session);
+        }
+        if (held < m_inner->limits.most)
+            return;
+    }
+    if (quietest && quietest->let_go())
+        quietest->cut();
 }
 
 void Sockets::cut_all() {

@@ -7,7 +7,11 @@
 //
 // A connection is let go when it sends no hello within `hello_time` of its handshake, or
 // when nothing at all comes from it for `silence_time` (a ping goes out halfway, which
-// every live peer answers). Each account holds at most `per_account` connections at once.
+// every live peer answers). Each account holds at most `per_account` connections at once,
+// and all of them together at most `most`: beyond it a newcomer takes the place of the
+// connection that has been silent longest, so that the descriptors left serve requests and
+// greetings. Reads wait while the room's inbox is full; news a peer leaves unread past
+// `unsent_news` bytes ends its connection (1008), for it to come back to a fresh snapshot.
 // A close frame whose code no endpoint may send (RFC 6455 §7.4: below 1000, the reserved
 // ones, 1016-2999 and 5000 up) is answered with 1002.
 #pragma once
@@ -27,6 +31,8 @@ struct Limits {
     std::chrono::milliseconds hello_time{5000};
     std::chrono::milliseconds silence_time{20000};
     std::size_t per_account = 256;
+    std::size_t most = 4096;
+    std::size_t unsent_news = 16 * 1024 * 1024;
 };
 
 class Sockets {
@@ -45,6 +51,8 @@ public:
     void cut_all();
 
 private:
+    // At the bound of all connections, lets the longest silent one go.
+    void make_room();
     struct Inner;
     std::unique_ptr<Inner> m_inner;
 };

@@ -2,7 +2,7 @@
 connections that send nothing or half a head, heads ending in bare LFs, heads too long
 however they arrive, Content-Length and Host fields that can't be trusted, bodies sent
 before their token is checked, WebSocket keys of the wrong size, and more connections
-than the program has descriptors. The program runs with a small descriptor limit. Then
+and WebSockets than the program has descriptors. The program runs with a small descriptor limit. Then
 what it keeps at rest: invitation codes only as digests, and no temporary of a write that
 a kill cut short left in its state folder once it starts again.
 
@@ -24,6 +24,8 @@ import websockets
 DEVCLOUD = sys.argv[1]
 failures = []
 LIMIT = 256  # the program's descriptors
+HELLO = json.dumps({"seq": 1, "stream": "space",
+                    "body": {"hello": {"protocol": 1, "zorv": "0.1.0", "member": {"id": "x", "name": "x"}}}})
 
 
 def check(ok, what):
@@ -195,31 +197,49 @@ def more_connections_than_descriptors(port, pid, token):
         s.close()
 
 
-async def descriptors_run_out(port, pid, token, space):
-    # WebSockets hold their descriptors: once they take them all, a waiting connection
-    # makes accept fail, which must not spin; once they close, requests are served again.
+async def descriptors_kept_for_others(port, pid, accounts, cy):
+    # Two accounts open as many WebSockets as the program has descriptors each: the
+    # longest silent ones are let go as newcomers come, so that the descriptors left serve
+    # the requests and the greetings of a third person, and nothing spins meanwhile.
     sockets = []
+    refused = []
     try:
-        while len(sockets) < 2 * LIMIT:
-            try:
-                ws = await asyncio.wait_for(websockets.connect(
-                    f"ws://127.0.0.1:{port}/spaces/{space}/connect",
-                    extra_headers={"Authorization": "Bearer " + token}), 3)
-            except Exception:
-                break
-            sockets.append(ws)
-        check(len(sockets) < 2 * LIMIT, "the program runs out of descriptors")
+        for token, space in accounts:
+            for _ in range(LIMIT):
+                try:
+                    ws = await asyncio.wait_for(websockets.connect(
+                        f"ws://127.0.0.1:{port}/spaces/{space}/connect",
+                        extra_headers={"Authorization": "Bearer " + token}), 10)
+                    # Greeted, so that no wait for a hello lets it go.
+                    await ws.send(HELLO)
+                except Exception as error:
+                    refused.append(error)
+                    break
+                sockets.append(ws)
+        check(not refused, f"every WebSocket is taken, the longest silent let go: {len(refused)} were not, "
+                           f"{refused[:1]}")
         waiting = socket.create_connection(("127.0.0.1", port))
         before = cpu_seconds(pid)
         await asyncio.sleep(2)
         spent = cpu_seconds(pid) - before
-        check(spent < 0.5, f"a failing accept does not spin: {spent:.2f} s of CPU in 2 s")
+        check(spent < 0.5, f"with every WebSocket held the program rests: {spent:.2f} s of CPU in 2 s")
         waiting.close()
+        token, space = cy
+        status, _ = request(port, "GET", "/spaces", token)
+        check(status == 200, f"with {len(sockets)} WebSockets opened a third person's request is answered: {status}")
+        try:
+            async with websockets.connect(f"ws://127.0.0.1:{port}/spaces/{space}/connect",
+                                          extra_headers={"Authorization": "Bearer " + token}) as ws:
+                await ws.send(HELLO)
+                welcome = json.loads(await asyncio.wait_for(ws.recv(), 20))
+                check("welcome" in welcome["body"], f"a third person is greeted: {welcome}")
+        except Exception as error:
+            check(False, f"a third person's WebSocket is greeted: {error!r}")
     finally:
         for ws in sockets:
             await ws.close()
     await asyncio.sleep(0.5)
-    status, _ = request(port, "GET", "/session", token)
+    status, _ = request(port, "GET", "/session", accounts[0][0])
     check(status == 200, f"after the WebSockets close a request is answered: {status}")
 
 
@@ -313,7 +333,11 @@ def main():
             bodies_wait_for_their_token(port, ann, ben, space)
             websocket_keys(port, ann, space)
             more_connections_than_descriptors(port, server.pid, ann)
-            asyncio.run(descriptors_run_out(port, server.pid, ann, space))
+            ben_space = json.loads(request(port, "POST", "/spaces", ben,
+                                           {"name": "B", "letter": "B", "color": "red"})[1])["id"]
+            cy = json.loads(request(port, "POST", "/sign-in/dev", body={"name": "Cy", "device": "d"})[1])["token"]
+            cy_space = json.loads(request(port, "POST", "/spaces", cy, {"name": "C", "letter": "C", "color": "red"})[1])["id"]
+            asyncio.run(descriptors_kept_for_others(port, server.pid, [(ann, space), (ben, ben_space)], (cy, cy_space)))
             slow_and_idle(port, ann)
             # The state is the user's alone.
             for path, mode in [(state, 0o700), (os.path.join(state, "state.json"), 0o600),

@@ -67,6 +67,7 @@ protected:
         options.turns = false;
         options.now_ms = [this] { return now.load(); };
         options.uploads_per_account = 3 * 1024 * 1024;
+        options.uploads_total = 6 * 1024 * 1024;
         service = zorv_devcloud::Service::start(options).value();
         port = service->port();
     }
@@ -582,6 +583,34 @@ TEST_F(DevCloud, UnfinishedUploadsAreBoundedPerAccount) {
     EXPECT_EQ(call({"PUT", part(first, 2), ann.token, mebibyte}).status, 200);
     EXPECT_EQ(call({"PUT", part(other, 1), ben.token, mebibyte}).status, 200) << "another account still uploads";
     EXPECT_EQ(call({"PUT", part(other, 2), ben.token, mebibyte}).status, 200);
+}
+
+// Accounts that fill the room of all (6 MiB here) don't keep a third one out: the upload
+// that waited longest for its next part gives way, and the others go on.
+TEST_F(DevCloud, UnfinishedUploadsOfOthersGiveWayOldestFirst) {
+    auto begin = [&](Person const& who) {
+        auto const made = parsed(call({"POST", "/arrivals", who.token, "{}"}).body);
+        return "/arrivals/" + text_at(made, "id") + "/parts/?upload=" + text_at(made, "upload");
+    };
+    auto part = [](std::string const& upload, int n) {
+        auto const at = upload.find("/parts/") + 7;
+        return upload.substr(0, at) + std::to_string(n) + upload.substr(at);
+    };
+    std::string const mebibyte(1024 * 1024, 'x');
+    auto const cy = sign_in("Cy");
+    auto const anns = begin(ann), bens = begin(ben), cys = begin(cy);
+    for (int n = 1; n <= 3; ++n) {
+        now += 1000;
+        ASSERT_EQ(call({"PUT", part(anns, n), ann.token, mebibyte}).status, 200);
+    }
+    for (int n = 1; n <= 3; ++n) {
+        now += 1000;
+        ASSERT_EQ(call({"PUT", part(bens, n), ben.token, mebibyte}).status, 200);
+    }
+    now += 1000;
+    EXPECT_EQ(call({"PUT", part(cys, 1), cy.token, mebibyte}).status, 200) << "a third account uploads";
+    EXPECT_EQ(call({"PUT", part(bens, 4), ben.token, "y"}).status, 429) << "the second account kept its upload";
+    EXPECT_EQ(call({"PUT", part(anns, 4), ann.token, "y"}).status, 404) << "the oldest gave way";
 }
 
 }

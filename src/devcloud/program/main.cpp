@@ -3,10 +3,11 @@
 //
 //   tallowin-devcloud --state FOLDER [--port N] [--address 127.0.0.1|::1] [--port-file FILE]
 //                     [--certificate PEM --key PEM] [--hello-ms N] [--silence-ms N]
-//                     [--connections-per-account N]
+//                     [--connections-per-account N] [--room-idle-ms N]
 //
-// The last three bound the spaces' WebSockets (tests give them small values): the time for
-// a hello, the longest silence, and the live connections of one account.
+// Three bound the spaces' WebSockets (tests give them small values): the time for a hello,
+// the longest silence, and the live connections of one account; the last is how long a
+// space nobody uses keeps its room open.
 // With a certificate and its key (for tests) it speaks https and wss only.
 // Prints "listening on http://127.0.0.1:<port>" once it answers (and writes the port to the
 // port file, when given), then serves until SIGINT or SIGTERM. What it makes in the state
@@ -29,7 +30,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: tallowin-devcloud --state FOLDER [--port N] [--address 127.0.0.1|::1] [--port-file FILE] "
-                         "[--certificate PEM --key PEM] [--hello-ms N] [--silence-ms N] [--connections-per-account N]\n");
+                         "[--certificate PEM --key PEM] [--hello-ms N] [--silence-ms N] [--connections-per-account N] "
+                         "[--room-idle-ms N]\n");
     return 2;
 }
 
@@ -66,11 +68,13 @@ int main(int argc, char** argv) {
             if (!n)
                 return usage();
             options.port = static_cast<std::uint16_t>(*n);
-        } else if (arg == "--hello-ms" || arg == "--silence-ms") {
+        } else if (arg == "--hello-ms" || arg == "--silence-ms" || arg == "--room-idle-ms") {
             auto const n = number(value, 3'600'000);
             if (!n || *n == 0)
                 return usage();
-            (arg == "--hello-ms" ? options.hello_time : options.silence_time) = std::chrono::milliseconds(*n);
+            (arg == "--hello-ms"     ? options.hello_time
+             : arg == "--silence-ms" ? options.silence_time
+                                     : options.room_idle) = std::chrono::milliseconds(*n);
         } else if (arg == "--connections-per-account") {
             auto const n = number(value, 1'000'000);
             if (!n || *n == 0)
