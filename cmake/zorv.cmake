@@ -33,6 +33,13 @@ function(zorv_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
+# zorv_timeout(out seconds): a test's time limit of `seconds`, stretched in the sanitizer
+# builds by ZORV_TIMEOUT_SCALE.
+function(zorv_timeout out seconds)
+  math(EXPR scaled "${seconds} * ${ZORV_TIMEOUT_SCALE}")
+  set(${out} ${scaled} PARENT_SCOPE)
+endfunction()
+
 # Tests that use python3 as an independent oracle call the system's interpreter directly:
 # a version manager's shim in front of it costs more than the check itself.
 find_program(ZORV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
@@ -181,10 +188,12 @@ function(zorv_tests name)
   if(ZORV_PCH)
     zorv_test_pch(${name})
   endif()
+  zorv_timeout(timeout 120)
+  zorv_timeout(discovery 60)
   if(ARG_ENVIRONMENT)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ENVIRONMENT "${ARG_ENVIRONMENT}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${discovery} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${ARG_ENVIRONMENT}")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${discovery} PROPERTIES TIMEOUT ${timeout})
   endif()
 endfunction()
 

@@ -1,6 +1,5 @@
 // channel_asio: the Boost.Asio side of a channel (channel.h), for the units that run
-// coroutines: the receiver's doorbell, what awaits it, and `make`, which needs the executor
-// that keeps the receiver's wake-ups.
+// coroutines: the receiver's doorbell, what awaits it, and `make`.
 #pragma once
 
 #include "agent/channel.h"
@@ -8,6 +7,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/experimental/concurrent_channel.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -17,8 +17,15 @@ namespace net = boost::asio;  // <boost/asio/...>
 
 namespace detail {
 
+// The context every doorbell's channel belongs to, which lasts as long as the program.
+// A sender may ring or drop the bell after the receiver's executor and its context have
+// gone (a thread finishing after the window closed), and an Asio channel reaches its
+// context's service whenever it is used or destroyed. Nothing runs this context: a ring
+// resumes the waiting coroutine on the coroutine's own executor.
+net::io_context& doorbells();
+
 struct Bell {
-    explicit Bell(net::any_io_executor executor) : slot(std::move(executor), 1) {}
+    Bell() : slot(doorbells().get_executor(), 1) {}
     net::experimental::concurrent_channel<void(boost::system::error_code)> slot;
 };
 
@@ -60,10 +67,12 @@ auto Receiver<T>::receive() {
     return detail::receive(*this);
 }
 
-// A channel whose receiver's wake-ups are kept by `executor` (any thread may send).
+// A channel whose receiver awaits on `executor` (any thread may send). The receiver's
+// waits resume there by themselves, and the doorbell holds no part of it, so either end
+// may outlive the executor's context.
 template<class T>
-std::pair<Sender<T>, Receiver<T>> make(net::any_io_executor executor) {
-    auto state = std::make_shared<detail::State<T>>(std::make_shared<detail::Bell>(std::move(executor)));
+std::pair<Sender<T>, Receiver<T>> make(net::any_io_executor /*receiver's*/) {
+    auto state = std::make_shared<detail::State<T>>(std::make_shared<detail::Bell>());
     return {Sender<T>(state), Receiver<T>(state)};
 }
 

@@ -73,8 +73,8 @@ struct AgentHub::State {
 namespace {
 
 // Spawns `work` on the hub; the task's result arrives on a channel, and dropping the Task
-// cancels the work. The Task keeps the hub running while it is held: its channel lives on
-// the hub's loop, which must not end under a receiver still waiting on it.
+// cancels the work. The Task keeps the hub running while it is held: the work runs on the
+// hub's loop, which must not end under a receiver still waiting for its result.
 template<class T>
 Task<T> spawn_task(net::any_io_executor executor, std::shared_ptr<void const> hub, std::function<net::awaitable<T>()> make_work) {
     auto [sender, receiver] = channel::make<T>(executor);

@@ -13,6 +13,28 @@
 
 namespace gui {
 
+bool detail::UiDoor::post(std::function<void()>& work) {
+    std::scoped_lock lock(m_mutex);
+    if (!m_foreground)
+        return false;
+    m_foreground->post(std::move(work));
+    return true;
+}
+
+void detail::UiDoor::shut() {
+    std::scoped_lock lock(m_mutex);
+    m_foreground = nullptr;
+}
+
+UiContext::~UiContext() {
+    // The door shuts first: what the services' shutdown or another thread hands in from
+    // now on is dropped. The services go while this object is whole, as Asio's own
+    // contexts do.
+    m_door->shut();
+    shutdown();
+    destroy();
+}
+
 void CoroutineTask::cancel() {
     // The signal stays alive in the coroutine's completion handler; emitting after the
     // coroutine ended reaches no one.

@@ -11,7 +11,9 @@
 // thread. Only files that run coroutines include this header (it brings in Boost.Asio).
 // A coroutine's exceptions stay inside it: they end the coroutine, and nothing else.
 // The UiContext must outlive its coroutines: end them (drop their tasks and pump the
-// queue) before it goes.
+// queue) before it goes. Work handed to one of its executors from any thread after it
+// went (a task that ends after the window closed) is dropped: it never runs and reaches
+// nothing of the context.
 #pragma once
 
 #include "gui/clock.h"
@@ -22,26 +24,50 @@
 #include <boost/asio/execution.hpp>
 #include <boost/asio/execution_context.hpp>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace gui {
 
 namespace net = boost::asio;  // <boost/asio/...>
 
+namespace detail {
+
+// The UI queue as a context's executors reach it: open while the context lives, shut as
+// it goes. Any thread may post.
+class UiDoor {
+public:
+    explicit UiDoor(ForegroundExecutor& foreground) : m_foreground(&foreground) {}
+    // Queues the work, or leaves it with the caller (false) once the door is shut.
+    bool post(std::function<void()>& work);
+    void shut();
+
+private:
+    std::mutex m_mutex;  // guards m_foreground
+    ForegroundExecutor* m_foreground;
+};
+
+}
+
 class UiContext : public net::execution_context {
 public:
     class executor_type;
-    explicit UiContext(ForegroundExecutor& foreground) : m_foreground(foreground) {}
+    explicit UiContext(ForegroundExecutor& foreground)
+        : m_foreground(foreground), m_door(std::make_shared<detail::UiDoor>(foreground)) {}
+    ~UiContext();
     ForegroundExecutor& foreground() { return m_foreground; }
     executor_type get_executor();
 
 private:
     ForegroundExecutor& m_foreground;
+    std::shared_ptr<detail::UiDoor> m_door;
 };
 
 class UiContext::executor_type {
 public:
-    explicit executor_type(UiContext& context) : m_context(&context) {}
+    executor_type(UiContext& context, std::shared_ptr<detail::UiDoor> door)
+        : m_context(&context), m_door(std::move(door)) {}
 
     UiContext& query(net::execution::context_t) const noexcept { return *m_context; }
     UiContext& context() const noexcept { return *m_context; }
@@ -51,11 +77,11 @@ public:
     executor_type require(net::execution::blocking_t::never_t) const noexcept { return *this; }
 
     // Asio's handlers are move-only and the queue keeps std::function: the work is held
-    // by a shared pointer.
+    // by a shared pointer. Work the door refuses ends here, on the caller's thread.
     template<class F>
     void execute(F f) const {
-        auto work = std::make_shared<F>(std::move(f));
-        m_context->foreground().post([work] { (*work)(); });
+        std::function<void()> work = [held = std::make_shared<F>(std::move(f))] { (*held)(); };
+        (void)m_door->post(work);
     }
 
     bool operator==(executor_type const& o) const noexcept { return m_context == o.m_context; }
@@ -63,9 +89,10 @@ public:
 
 private:
     UiContext* m_context;
+    std::shared_ptr<detail::UiDoor> m_door;
 };
 
-inline UiContext::executor_type UiContext::get_executor() { return executor_type(*this); }
+inline UiContext::executor_type UiContext::get_executor() { return executor_type(*this, m_door); }
 
 class CoroutineTask {
 public:

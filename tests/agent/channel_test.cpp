@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -25,7 +26,7 @@ using namespace std::chrono_literals;
 // ever with the item queued (an agent session then never sees its Stop).
 TEST(Channel, ARingAfterACancelledWaitWakesTheNextSleep) {
     net::io_context io;
-    auto state = std::make_shared<channel::detail::State<int>>(std::make_shared<channel::detail::Bell>(io.get_executor()));
+    auto state = std::make_shared<channel::detail::State<int>>(std::make_shared<channel::detail::Bell>());
     channel::Sender<int> sender(state);
     channel::Receiver<int> receiver(state);
     bool woke = false;
@@ -47,6 +48,22 @@ TEST(Channel, ARingAfterACancelledWaitWakesTheNextSleep) {
     }());
     EXPECT_TRUE(woke) << "the ring was lost";
     EXPECT_EQ(std::get<int>(receiver.poll()), 7);
+}
+
+// A sender on another thread may outlive the receiver and the context it awaited on (the
+// window closed while an agent's thread finished): its last ring and the bell's end then
+// touch nothing of that context.
+TEST(Channel, ASenderOutlivesTheReceiversContext) {
+    std::optional<channel::Sender<int>> sender;
+    {
+        net::io_context io;
+        auto [to, from] = channel::make<int>(io.get_executor());
+        sender.emplace(std::move(to));
+        auto second = *sender;
+        EXPECT_TRUE(second.send(1));
+    }
+    EXPECT_FALSE(sender->send(2)) << "the receiver is gone";
+    sender.reset();  // the last sender rings, and the channel ends
 }
 
 }

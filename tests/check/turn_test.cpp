@@ -199,7 +199,8 @@ TEST_F(Space, ATextDefaultKeepsEveryCharacter) {
     auto const stamp = zorv_data::store::Stamp::make("person:mem", "Add a note").asked_by_member("mem");
     auto written = store->write_edits(stamp, "notes", {zorv_core::host::Insert{"notes", zorv_core::json::Object{}.add("title", "x")}});
     ASSERT_TRUE(written) << written.error().diagnostic();
-    auto const& table = store->catalog().value.tables.at(0);
+    auto const catalog = store->catalog().value;
+    auto const& table = catalog.tables.at(0);
     auto const& mark = table.columns.at(1);
     ASSERT_EQ(mark.name, "mark");
     auto const out = zorv_test::command_output("sqlite3 '" + path + "' \"select typeof(" + mark.physical + "), hex(" + mark.physical +

@@ -2,10 +2,15 @@
 #include "gui/headless/host.h"
 
 #include <boost/asio/experimental/channel.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <thread>
 
 using namespace gui;
 
@@ -60,4 +65,24 @@ TEST(AsioExecutor, ChannelsMadeOnTheUiExecutorDeliverOnThePump) {
     EXPECT_EQ(got, (std::vector<int>{7, 8}));
     channel.close();
     host.app().run_until_idle();
+}
+
+// A task that ends on another thread after the window closed hands its answer to the UI
+// executor of a context that is gone: the work is dropped, unrun, and let go.
+TEST(AsioExecutor, WorkHandedInAfterTheContextWentIsDropped) {
+    headless::Host host;
+    std::optional<UiContext::executor_type> executor;
+    {
+        UiContext ui(host.app().foreground());
+        executor.emplace(ui.get_executor());
+    }
+    bool ran = false;
+    auto held = std::make_shared<int>();
+    std::thread([&executor, &ran, held]() mutable {
+        net::post(*executor, [&ran, held] { ran = true; });
+        held.reset();
+    }).join();
+    host.app().run_until_idle();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(held.use_count(), 1) << "the work was let go";
 }

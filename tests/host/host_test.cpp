@@ -156,7 +156,8 @@ TEST(Host, AProvisionalNameJoinsWithoutRenamingUntilTheNameIsSettled) {
     identity.set_provisional(true);
     auto names_in = [](zorv_host::space::Space const& space) {
         std::vector<std::string> names;
-        for (auto const& record : (*space.store())->members().value())
+        auto const members = (*space.store())->members();
+        for (auto const& record : members.value())
             names.push_back(record.member.name);
         return names;
     };

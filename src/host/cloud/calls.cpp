@@ -18,10 +18,9 @@ std::string outcome_words(protocol::Called const& outcome) {
 }
 
 // Delivers the events the function emitted, then its answer.
-protocol::CallNews const& deliver(space::Space const& space, std::string const& app, protocol::CallNews const& news) {
+void deliver(space::Space const& space, std::string const& app, protocol::CallNews const& news) {
     for (auto const& emitted : news.emitted)
         space.send(zorv_core::host::AppEvent{app, emitted.name, emitted.value});
-    return news;
 }
 
 zorv_core::Result<json::Value, Message> value_of(protocol::Called const& outcome) {
@@ -85,9 +84,13 @@ void CloudCall::call(std::string const& function, std::vector<json::Value> args,
     ask.app = m_app;
     ask.function = function;
     ask.args = std::move(args);
-    // The id names the ask inside the link; the answer comes to the callback.
-    (void)link->call(std::move(ask), [space = m_space, app = m_app, reply = std::move(reply)](protocol::CallNews const& news) {
-        reply(value_of(deliver(space, app, news).outcome));
+    // The id names the ask inside the link; the answer comes to the callback, which the
+    // link keeps until then: it holds the space weakly, or an unanswered call would keep
+    // the space, and the space its link, for ever.
+    (void)link->call(std::move(ask), [weak = m_space.weak(), app = m_app, reply = std::move(reply)](protocol::CallNews const& news) {
+        if (auto held = weak.lock())
+            deliver(space::Space::of(std::move(held)), app, news);
+        reply(value_of(news.outcome));
     });
 }
 
@@ -161,9 +164,12 @@ zorv_core::Result<json::Value, std::string> call_on_behalf(space::Space const& s
     ask.args = std::move(args);
     ask.client = std::move(who.client);
     ask.agent = std::move(who.agent);
-    // The id names the ask inside the link; the answer comes to the callback.
-    (void)space.link()->call(std::move(ask), [awaited, space, app](protocol::CallNews const& news) {
-        awaited->give(value_of(deliver(space, app, news).outcome));
+    // The id names the ask inside the link; the answer comes to the callback, which holds
+    // the space weakly (the link keeps it while no answer came).
+    (void)space.link()->call(std::move(ask), [awaited, weak = space.weak(), app](protocol::CallNews const& news) {
+        if (auto held = weak.lock())
+            deliver(space::Space::of(std::move(held)), app, news);
+        awaited->give(value_of(news.outcome));
     });
     auto answer = awaited->wait(limit);
     if (!answer)

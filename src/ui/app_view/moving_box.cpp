@@ -304,7 +304,8 @@ gui::Div Drawing::listening(gui::Div out, NodeId id, tree::Node const& n, LiveBo
 Placing Drawing::placing_of(NodeId id, tree::Node const& n, LiveBox const& box, gui::Point offset,
                             std::shared_ptr<DrawnBox> drawn) {
     // The layout transition: the `layout` entry of the box's transition, else its own.
-    auto const layout_how = motion::Transition::how_of(moves::transition_of(n.props), "layout");
+    auto const transition = moves::transition_of(n.props);
+    auto const layout_how = motion::Transition::how_of(transition, "layout");
     Placing placing{id, view.m_view_id, offset, view.m_moves, view.m_board, {}, {}, {}, layout_how, std::move(drawn)};
     if (box.tracks) {
         placing.tracking = Placing::Tracking{n.parent, layout_how, box.identity};

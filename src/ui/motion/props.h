@@ -77,6 +77,8 @@ struct Transition {
     static Transition delayed(Transition transition, gui::Duration by);
     // The How of one key name: its own entry, else the whole.
     static How const& how_of(Transition const& transition, std::string_view name);
+    // The answer lives in the transition: a temporary one would leave it dangling.
+    static How const& how_of(Transition&& transition, std::string_view name) = delete;
 
     bool operator==(Transition const&) const = default;
 };

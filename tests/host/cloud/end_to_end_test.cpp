@@ -207,6 +207,7 @@ TEST(CloudEndToEnd, TwoRootsShareASpaceFromItsMoveToItsSupportCopy) {
 // A space moved with an app and its rows: the mover's own app, subscribing after the move,
 // reads the rows through the cloud link and hears what a member who joined writes.
 TEST(CloudEndToEnd, AMovedSpacesAppReadsItsRowsAndTheJoinedMembersWrites) {
+    CommitReplies ben_replies;  // outlives the links, whose threads may answer while the test ends
     cloud_test::CloudFixture cloud(true);
     auto& ann = cloud.root("ann");
     ASSERT_TRUE(sign_in_to_cloud_by_name(ann, "Ann", "Ann's computer"));
@@ -236,7 +237,6 @@ TEST(CloudEndToEnd, AMovedSpacesAppReadsItsRowsAndTheJoinedMembersWrites) {
     auto ben_opened = ben_opens(cloud, ann, *moved, asked, ben_root);
     ASSERT_TRUE(ben_opened);
     auto& ben_space = *ben_opened;
-    CommitReplies ben_replies;
     data_host::AppData::of(ben_space, "notes")->write(note("bread"), ben_replies.reply());
     ASSERT_TRUE(wait_for(ann_link, [&] { return heard.titles() == std::vector<std::string>{"milk", "bread"}; }))
         << heard.answers.size() << " answers";

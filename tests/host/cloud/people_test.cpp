@@ -161,10 +161,12 @@ TEST(LivePeople, ChannelMessagesAreHeldToTheirRateAndEventsToTheirSize) {
 }
 
 TEST(LivePeople, OthersAreHeardAndForgottenWhenGoneOrQuiet) {
-    Setting s;
+    // What the listener reaches outlives the people's thread, which may still call it as
+    // the test ends.
     std::mutex lock;
     std::condition_variable left_came;
     std::vector<std::string> left;
+    Setting s;
     s.people.on_left([&](std::string const& member) {
         {
             std::scoped_lock guard(lock);

@@ -266,7 +266,8 @@ motion::How Carry::put_back_how(zorv_core::tree::Props const& props) {
     auto const* value = props.find("transition");
     if (!value)
         return *motion::How::preset("smooth");
-    return motion::Transition::how_of(motion::Transition::read(*value), "layout");
+    auto const read = motion::Transition::read(*value);
+    return motion::Transition::how_of(read, "layout");
 }
 
 void Carry::moved(gui::Instant now, gui::Point at) {

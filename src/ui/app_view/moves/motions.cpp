@@ -282,7 +282,9 @@ bool Motions::exit(NodeId id, ExitArgs const& args) {
     box.leaving = true;
     box.report = Report::None;
     box.sequence.reset();
-    auto const& layout = Transition::how_of(Transition::delayed(args.transition, args.delay), "layout");
+    // The room closes on the row's own layout timing, held here: how_of answers a part of it.
+    Transition const delayed = Transition::delayed(args.transition, args.delay);
+    auto const& layout = Transition::how_of(delayed, "layout");
     if (args.room_closes && (!args.reduce_motion || layout.essential))
         close_room(id, layout, args.now);
     m_moved = true;
