@@ -842,3 +842,34 @@ TEST(AppViewDraw, ChildrenOfAScrollingBoxKeepTheirHeightAndTheBoxScrolls) {
         EXPECT_GT(s.read().scroll_handle(3).max_offset().y, 0);
     }
 }
+
+// A box whose content fits exactly (float sizes summed to a remainder of a millionth of
+// a pixel) does not scroll: the wheel over it goes on to the box around it.
+TEST(AppViewDraw, AnExactFitTakesNoWheel) {
+    Scene s({480, 360});
+    tree::Batch batch;
+    add(batch, 1, Kind::Scroll, R"({"height": 200})");
+    add(batch, 2, Kind::TextArea, R"({"rows": 1, "value": "one line"})", 1);
+    add(batch, 3, Kind::Scroll, R"({"height": 56.55})", 1);
+    for (tree::NodeId i = 0; i < 3; ++i) {
+        add(batch, 10 + 2 * i, Kind::Text, "{}", 3);
+        add_text(batch, 11 + 2 * i, "Line", 10 + 2 * i);
+    }
+    for (tree::NodeId i = 0; i < 30; ++i)
+        add_text(batch, 20 + i, "Row", 1);
+    s.apply(std::move(batch));
+    s.draw();
+    EXPECT_EQ(s.read().scroll_handle(3).max_offset().y, 0);
+    auto outer = s.read().scroll_handle(1);
+    ASSERT_GT(outer.max_offset().y, 0);
+    auto const field = s.read().field_of(2)->read().last_layout;
+    ASSERT_TRUE(field);
+    for (auto const& b : {field->bounds, *s.window->bounds("node#3")}) {
+        SCOPED_TRACE(b.top());
+        outer.state().offset = {};
+        s.draw();
+        s.window->scroll({b.left() + 10, b.top() + 5}, {0, -20});
+        s.draw();
+        EXPECT_EQ(outer.offset().y, -20);
+    }
+}
