@@ -194,9 +194,7 @@ Result<Shortcut, std::string> Shortcut::parse(std::string_view text) {
     return shortcut;
 }
 
-bool Shortcut::same_press(Shortcut const& other) const {
-    return key == other.key && (cmd || ctrl) == (other.cmd || other.ctrl) && shift == other.shift && alt == other.alt;
-}
+bool Shortcut::same_press(Shortcut const& other) const { return pressed() == other.pressed(); }
 
 std::string Shortcut::symbols() const {
     std::string out;
@@ -210,9 +208,15 @@ std::string Shortcut::symbols() const {
 }
 
 std::optional<std::string_view> Shortcut::taken_by_zorv() const {
+    auto const press = pressed();
     for (auto const& kept : kept_shortcuts) {
         auto shortcut = Shortcut::parse(kept.shortcut);
-        if (shortcut && *shortcut == *this)
+        if (!shortcut)
+            continue;
+        // A row naming both cmd and ctrl is a chord of two keys where this computer has
+        // one: no press here is that row, and it is kept only as written.
+        bool const pressable = !(shortcut->cmd && shortcut->ctrl);
+        if (*shortcut == *this || (pressable && shortcut->pressed() == press))
             return kept.does;
     }
     return std::nullopt;

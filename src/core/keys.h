@@ -27,12 +27,17 @@ struct Shortcut {
 
     // The shortcut for people, as "Ctrl+Alt+Shift+K".
     std::string symbols() const;
-    // What the program does with this shortcut, when it keeps it for itself.
+    // What the program does with this shortcut, when it keeps it for itself: the shortcut
+    // is one of the kept ones as written, or is pressed as one of them is (so "ctrl+k" is
+    // kept with "cmd+k"). The checker refuses what this names and the app view never
+    // gives such a press to the app.
     std::optional<std::string_view> taken_by_zorv() const;
 
     // Whether both are the same keys pressed: "cmd" and "ctrl" are both this computer's
     // Control key, so either spelling matches the other.
     bool same_press(Shortcut const& other) const;
+    // The keys pressed, as one spelling: the Control key as "cmd".
+    Shortcut pressed() const { return {key, cmd || ctrl, shift, alt, false}; }
 
     bool operator==(Shortcut const&) const = default;
 };

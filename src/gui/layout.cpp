@@ -40,6 +40,7 @@ struct FlexItem {
     float min_cross = 0;
     float max_cross = infinity;
     std::optional<float> styled_cross;
+    float shrink = 1;
     float hypothetical = 0;
     // What the item's content asks of a container that sizes itself to its content, when
     // the basis was given (flex: 1 1 0) and so says nothing of the content.
@@ -173,11 +174,16 @@ LayoutEngine::Output LayoutEngine::compute_uncached(LayoutId id, KnownSize known
 namespace {
 
 // An item's margins, limits and styled cross size.
-detail::FlexItem flex_item(LayoutId child, LayoutStyle const& cs, AlignItems container_align, KnownSize inner, Axes a) {
+detail::FlexItem flex_item(LayoutId child, LayoutStyle const& cs, LayoutStyle const& container, KnownSize inner, Axes a) {
     detail::FlexItem item;
     item.id = child;
     item.style = &cs;
-    item.align = cs.align_self.value_or(container_align);
+    item.align = cs.align_self.value_or(container.align_items);
+    // A box that scrolls on its main axis has all the room its items ask on it: they keep
+    // their size there and it scrolls, unless an item asks to shrink. (A browser would
+    // shrink them down to their automatic minimum, squeezing a long page to fit.)
+    bool scrolls = (a.row ? container.overflow_x : container.overflow_y) == Overflow::Scroll;
+    item.shrink = cs.shrink.value_or(scrolls ? 0.f : 1.f);
     item.margin = resolve_edges(cs, inner).margin;
     auto inner_main = a.main(inner.width, inner.height);
     auto inner_cross = a.cross(inner.width, inner.height);
@@ -201,7 +207,7 @@ std::vector<detail::FlexItem> LayoutEngine::collect_items(Node& node, KnownSize 
         auto const& cs = m_nodes[child.value].style;
         if (cs.position == Position::Absolute || cs.display == Display::None)
             continue;
-        auto item = flex_item(child, cs, node.style.align_items, inner, a);
+        auto item = flex_item(child, cs, node.style, inner, a);
         resolve_base_size(item, node.style.wrap, inner, available, a);
         items.push_back(item);
     }
@@ -249,7 +255,7 @@ void LayoutEngine::resolve_base_size(detail::FlexItem& item, bool wrap, KnownSiz
         std::optional<float> content_min;
         if (!a.row && basis_from_content)
             content_min = item.basis;
-        else if (!(cs.shrink == 0 && !explicit_basis))
+        else if (!(item.shrink == 0 && !explicit_basis))
             content_min = content_min_main(item.id, a.row, cross_known, cross_space, inner);
         if (content_min) {
             if (styled_main)
@@ -292,7 +298,7 @@ void resolve_flexible_lengths(std::span<detail::FlexItem> line, float space, flo
     bool growing = used < space;
     for (std::size_t i = 0; i < line.size(); ++i) {
         auto& it = line[i];
-        float factor = growing ? line[i].style->grow : line[i].style->shrink;
+        float factor = growing ? line[i].style->grow : line[i].shrink;
         it.target = it.hypothetical;
         it.frozen = factor == 0 || (growing && it.basis > it.hypothetical) || (!growing && it.basis < it.hypothetical);
     }
@@ -307,8 +313,8 @@ void resolve_flexible_lengths(std::span<detail::FlexItem> line, float space, flo
         float factors = 0, scaled = 0;
         for (std::size_t i = 0; i < line.size(); ++i)
             if (!line[i].frozen) {
-                factors += growing ? line[i].style->grow : line[i].style->shrink;
-                scaled += line[i].style->shrink * line[i].basis;
+                factors += growing ? line[i].style->grow : line[i].shrink;
+                scaled += line[i].shrink * line[i].basis;
             }
         if (factors == 0 && scaled == 0)
             break;
@@ -324,7 +330,7 @@ void resolve_flexible_lengths(std::span<detail::FlexItem> line, float space, flo
             if (growing && factors > 0)
                 t += remaining * line[i].style->grow / factors;
             else if (!growing && scaled > 0)
-                t += remaining * line[i].style->shrink * it.basis / scaled;
+                t += remaining * line[i].shrink * it.basis / scaled;
             float clamped = clamp_size(t, it.min_main, it.max_main);
             violation += clamped - t;
             it.target = clamped;
@@ -537,8 +543,9 @@ void LayoutEngine::place_flex_items(FlexPass& f, std::size_t node_index, Point c
                      f.inner, true);
         place(it.id, content_origin + p, f.inner);
         m_nodes[it.id.value].bounds.size = size;
-        extent.width = std::max(extent.width, p.x + size.width + it.margin.right);
-        extent.height = std::max(extent.height, p.y + size.height + it.margin.bottom);
+        // From the border box's edge: the padding before the items is part of the reach.
+        extent.width = std::max(extent.width, content_origin.x + p.x + size.width + it.margin.right);
+        extent.height = std::max(extent.height, content_origin.y + p.y + size.height + it.margin.bottom);
     }
     m_nodes[node_index].content_size = extent;
 }

@@ -9,7 +9,9 @@
 // space-around), px/%/auto sizes with min/max, the automatic minimum of flex items,
 // margins (negative included), absolute insets, relative offsets, aspect ratio, and a
 // grid of N equal columns (repeat(N, minmax(0, 1fr)) with auto rows). Absolutely placed
-// children are placed against their parent's padding box.
+// children are placed against their parent's padding box. One rule departs from CSS: a
+// box that scrolls on its main axis does not shrink its items on it unless they set a
+// shrink of their own, so a long page scrolls instead of being squeezed.
 //
 // Leaves may carry a measure callback (text): it gets the sizes already known and the
 // space available on each axis (definite, min-content or max-content) and returns the

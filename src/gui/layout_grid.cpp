@@ -111,8 +111,8 @@ LayoutEngine::Output LayoutEngine::compute_grid(Node& node_ref, KnownSize inner,
                              {AvailableSpace::definite(cell.width), AvailableSpace::definite(cell.height)}, track, true);
                 place(items[i], origin + p, {column_width, row_height[r]});
                 m_nodes[items[i].value].bounds.size = {cell.width, cell.height};
-                extent.width = std::max(extent.width, p.x + cell.width);
-                extent.height = std::max(extent.height, p.y + cell.height);
+                extent.width = std::max(extent.width, origin.x + p.x + cell.width);
+                extent.height = std::max(extent.height, origin.y + p.y + cell.height);
             }
             y += row_height[r] + style.row_gap;
         }

@@ -35,6 +35,11 @@ bool ScrollHandle::scroll_by(Point delta) {
     return !(m_state->offset == before);
 }
 
+float overflow(float content, float size) {
+    float const over = content - size;
+    return over >= 1.f / 16 ? over : 0.f;
+}
+
 std::pair<float, float> seen_part(std::optional<ScrollHandle> const& scroll, Size viewport) {
     if (!scroll || scroll->bounds().size.height <= 0)
         return {0.f, viewport.height};

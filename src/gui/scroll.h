@@ -50,6 +50,12 @@ private:
     std::shared_ptr<ScrollState> m_state;
 };
 
+// How far content of `content` px reaches past a box of `size` px on one axis (>= 0).
+// Less than a sixteenth of a pixel is no reach at all: it is what adding float sizes
+// leaves over when the content fits exactly, and it would move nothing a screen shows.
+// Every box that decides whether it scrolls asks this.
+float overflow(float content, float size);
+
 // The part of the box `scroll` moves that lies inside a window of `viewport`: px from the
 // box's top down to it, and its height. Without a box (or before it was laid out) the
 // window's own height from its top.

@@ -30,7 +30,8 @@ struct LayoutStyle {
     std::optional<AlignItems> align_self;
     Justify justify = Justify::Start;
     float grow = 0;
-    float shrink = 1;
+    // Unset: 1, except in a box that scrolls on its main axis, where it is 0 (below).
+    std::optional<float> shrink;
     Length basis;
     Length width, height;
     Length min_width, min_height;  // auto: the automatic minimum of flex items

@@ -514,8 +514,8 @@ void Window::prepaint_scroll(int index, Div& d, Point& child_scroll) {
     float pad_r = edges.right.resolve_or_zero(node.bounds.size.width), pad_b = edges.bottom.resolve_or_zero(node.bounds.size.width);
     auto& state = inter.scroll->state();
     state.bounds = node.bounds;
-    state.max = {sx ? std::max(0.f, content.width + pad_r + ls.border.right - node.bounds.size.width) : 0.f,
-                 sy ? std::max(0.f, content.height + pad_b + ls.border.bottom - node.bounds.size.height) : 0.f};
+    state.max = {sx ? overflow(content.width + pad_r + ls.border.right, node.bounds.size.width) : 0.f,
+                 sy ? overflow(content.height + pad_b + ls.border.bottom, node.bounds.size.height) : 0.f};
     if (std::exchange(state.end_asked, false))
         state.offset.y = -state.max.y;
     inter.scroll->set_offset(state.offset);

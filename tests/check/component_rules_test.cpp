@@ -71,6 +71,12 @@ TEST(ComponentRules, Shortcuts) {
     ASSERT_EQ(got.size(), 2u) << ::testing::PrintToString(got);
     EXPECT_TRUE(got[0].starts_with("2:33 The Shortcut \"cmd+q\" is tallowin's own: ")) << got[0];
     EXPECT_TRUE(got[1].starts_with("3:43 A menu item's shortcut ")) << got[1];
+    // "ctrl" is the key "cmd" names here: a kept press is refused in either spelling.
+    got = found("export const a = [<Shortcut keys=\"ctrl+k\" />, <Shortcut keys=\"ctrl+j\" />];\n"
+                "export const m = [{ label: \"x\", shortcut: \"control+q\" }];", 200);
+    ASSERT_EQ(got.size(), 2u) << ::testing::PrintToString(got);
+    EXPECT_TRUE(got[0].starts_with("2:34 The Shortcut \"ctrl+k\" is tallowin's own: ")) << got[0];
+    EXPECT_TRUE(got[1].starts_with("3:43 A menu item's shortcut ")) << got[1];
 }
 
 }

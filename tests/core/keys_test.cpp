@@ -86,7 +86,14 @@ TEST(Shortcut, KnowsTheShortcutsKeptForTheProgram) {
     EXPECT_EQ(Shortcut::parse("cmd+plus").value().taken_by_zorv(), "zooms in on the canvas or Zoom in the open app");
     EXPECT_EQ(Shortcut::parse("shift+ctrl+tab").value().taken_by_zorv(), "moves focus to the app's previous control");
     EXPECT_EQ(Shortcut::parse("cmd+shift+k").value().taken_by_zorv(), std::nullopt);
-    EXPECT_EQ(Shortcut::parse("ctrl+q").value().taken_by_zorv(), std::nullopt);  // only cmd+q is kept
+    // "cmd" and "ctrl" are the same key here: every spelling of a kept press is kept.
+    EXPECT_EQ(Shortcut::parse("ctrl+q").value().taken_by_zorv(), "quits tallowin");
+    EXPECT_EQ(Shortcut::parse("control+shift+n").value().taken_by_zorv(), "makes a new space");
+    EXPECT_EQ(Shortcut::parse("cmd+tab").value().taken_by_zorv(), "moves focus to the app's next control");
+    // The chord of both is kept as written only: Ctrl+S alone is the app's.
+    EXPECT_EQ(Shortcut::parse("cmd+ctrl+s").value().taken_by_zorv(), "shows or hides the sidebar");
+    EXPECT_EQ(Shortcut::parse("cmd+s").value().taken_by_zorv(), std::nullopt);
+    EXPECT_EQ(Shortcut::parse("ctrl+j").value().taken_by_zorv(), std::nullopt);
 }
 
 TEST(Shortcut, ListsTheKeptShortcutsOnceEachInOrder) {

@@ -45,6 +45,26 @@ TEST(Scroll, WheelMovesTheBoxWithinItsRangeAndPassesOnAtTheEnd) {
     EXPECT_EQ(outer.offset().y, -10);
 }
 
+// A box that scrolls on its main axis keeps its items' size on it, unless an item asks to
+// shrink; a box that only hides its overflow shrinks them as any flex box does.
+TEST(Scroll, ABoxThatScrollsKeepsItsItemsSizeUnlessTheyAskToShrink) {
+    headless::Host host;
+    ScrollHandle handle;
+    auto w = host.open({200, 200}, [&](Window&, App&) {
+        auto row = [](char const* id) { return div().id(id).h(60).min_h(px(0)); };
+        return div().flex_row()
+            .child(div().flex_col().w(50).h(100).overflow_y_scroll().track_scroll(handle)
+                       .child(row("kept")).child(row("also-kept")).child(row("asked").shrink(1)))
+            .child(div().flex_col().w(50).h(100).overflow_hidden().child(row("hidden")).child(row("hidden-too")));
+    });
+    EXPECT_EQ(w->bounds("kept")->size.height, 60);
+    EXPECT_EQ(w->bounds("also-kept")->size.height, 60);
+    EXPECT_EQ(w->bounds("asked")->size.height, 0);  // it alone takes the 80 px too many
+    EXPECT_EQ(handle.max_offset().y, 20);
+    EXPECT_EQ(w->bounds("hidden")->size.height, 50);
+    EXPECT_EQ(w->bounds("hidden-too")->size.height, 50);
+}
+
 TEST(Scroll, SetOffsetIsClampedAndScrollToChildMovesNoMoreThanNeeded) {
     headless::Host host;
     ScrollHandle handle;

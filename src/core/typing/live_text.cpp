@@ -110,6 +110,12 @@ void LiveText::typed(std::string_view text) {
     m_text.tidy();
 }
 
+void LiveText::unanswered() {
+    m_joining = false;
+    if (m_in_flight)
+        m_stale = true;
+}
+
 std::optional<TypingAsk> LiveText::outgoing() {
     if (!m_live || m_stale || m_in_flight)
         return std::nullopt;

@@ -51,6 +51,9 @@ public:
     bool row(std::string_view stored);
     // After this member's typing was written while not live.
     void kept_here();
+    // Nothing answered what was sent: the join is no longer awaited, and a batch still
+    // in flight makes the text stale, so that the next send is a fresh join.
+    void unanswered();
 
     std::string shown() const { return m_text.text(is_shown); }
     // The stored text, and the stored text with all of this member's typing (local and

@@ -234,10 +234,11 @@ gui::Element Drawing::zoom(NodeId id, props::Reader const& read) {
     auto const navigator = it->second;
     bool const still = read.boolean("still") == true;
     g::navigate::ask(*navigator, read.value("view"), still);
+    // The children as the last frame drew them, before a pending "fit" is placed by them.
+    measure_zoom_content(id, navigator);
     auto const place = g::navigate::zoomed(*navigator, app.now(), app.reduce_motion());
     if (place.gliding)
         window.request_animation_frame();
-    measure_zoom_content(id, navigator);
     view.m_zoom_placements[id] = place;
 
     Paint zoomed = paint;

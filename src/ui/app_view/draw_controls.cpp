@@ -4,6 +4,7 @@
 #include "ui/app_view/drawing.h"
 
 #include "ui/app_view/adapters.h"
+#include "ui/app_view/drag/board.h"
 #include "ui/app_view/number_text.h"
 #include "ui/controls/choice.h"
 #include "ui/controls/color_picker.h"
@@ -77,8 +78,10 @@ gui::Element Drawing::keyed_box(NodeId id, gui::Element inner, props::Reader con
                     (*sink)(UiEvent{id, EventName::Press, nullptr}, a);
             });
         if (read.listens("onKeyDown"))
-            wrapper = std::move(wrapper).on_key_down([sink, id](gui::KeyDownEvent const& e, gui::EventControl& c,
-                                                                gui::Window&, gui::App& a) {
+            wrapper = std::move(wrapper).on_key_down([sink, id, board = view.m_board](gui::KeyDownEvent const& e, gui::EventControl& c,
+                                                                                      gui::Window&, gui::App& a) {
+                if (board && board->carry)
+                    return;  // while something is carried, the keys are the carry's
                 (*sink)(UiEvent{id, EventName::KeyDown, keys::key_event(e.keystroke, e.key_char, e.is_repeat)}, a);
                 c.stop_propagation();
             });

@@ -110,7 +110,7 @@ bool AppView::menu_open() const {
 }
 
 bool AppView::shortcut_pressed(gui::Keystroke const& keystroke, gui::Window const& window, gui::App& app) const {
-    if (m_faulted || menu_open())
+    if (m_faulted || menu_open() || (m_board && m_board->carry))
         return false;
     auto const probe = zorv_core::keys::Shortcut{zorv_core::ascii::lowered(keystroke.key), keystroke.modifiers.control,
                                                  keystroke.modifiers.shift, keystroke.modifiers.alt, false};

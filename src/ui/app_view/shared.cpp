@@ -133,13 +133,13 @@ void AppView::send_typing(NodeId node, Cx& cx) {
     auto weak = cx.weak_entity();
     auto const restart_answer_wait = [&] {
         shared.unanswered = app.foreground().timer(answer_wait, [weak, node, &app] {
-            // No answer: ask to join afresh, which rebuilds from the store's whole text.
+            // No answer: send again, which is now a fresh join (it rebuilds from the store's
+            // whole text) and waits for its own answer, and so on every 3 s.
             weak.update(app, [&](AppView& view, Cx& vcx) {
                 auto found = view.m_shared.find(node);
-                auto k = view.shared_key(node);
-                if (found == view.m_shared.end() || !k || !view.m_typing)
+                if (found == view.m_shared.end())
                     return;
-                (*view.m_typing->sink)(*k, found->second.live.join(), vcx.app());
+                found->second.live.unanswered();
                 view.send_typing(node, vcx);
             });
         });

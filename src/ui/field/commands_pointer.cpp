@@ -103,7 +103,7 @@ bool TextField::scrolled(gui::ScrollDelta delta, gui::Window& window, Cx& cx) {
     float line_height = text_size.value_or(body_size(theme_in_force(window))) * 1.45f;
     auto d = delta.in_pixels(line_height);
     auto axis = [](float offset, float by, float content, float bounds) {
-        return std::min(std::max(offset - by, 0.f), std::max(content - bounds, 0.f));
+        return std::min(std::max(offset - by, 0.f), gui::overflow(content, bounds));
     };
     gui::Point next{axis(scroll_offset.x, d.x, last_layout->content.width, last_layout->bounds.size.width),
                     axis(scroll_offset.y, d.y, last_layout->content.height, last_layout->bounds.size.height)};

@@ -101,8 +101,8 @@ std::any prepaint(gui::Entity<TextField> const& field, gui::Bounds bounds, gui::
         gui::Size content{g.widest_row + m.caret_width, m.line_height * static_cast<float>(g.rows.size())};
         if (f.reveal_caret && f.focused)
             reveal(f, cx_, cy_, m, bounds);
-        f.scroll_offset.x = std::clamp(f.scroll_offset.x, 0.f, std::max(0.f, content.width - bounds.size.width));
-        f.scroll_offset.y = std::clamp(f.scroll_offset.y, 0.f, std::max(0.f, content.height - bounds.size.height));
+        f.scroll_offset.x = std::clamp(f.scroll_offset.x, 0.f, gui::overflow(content.width, bounds.size.width));
+        f.scroll_offset.y = std::clamp(f.scroll_offset.y, 0.f, gui::overflow(content.height, bounds.size.height));
         gui::Point origin = bounds.origin - f.scroll_offset;
         add_others(f, out, theme, window, origin, bounds);
         add_own(f, out, theme, window, origin, bounds, m, {cx_, cy_});

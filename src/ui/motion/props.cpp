@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zorv_ui::motion {
 
@@ -204,7 +205,8 @@ std::optional<float> finite(json::Value const& value) {
                           [](std::int64_t n) -> std::optional<float> { return static_cast<float>(n); },
                           [](std::uint64_t n) -> std::optional<float> { return static_cast<float>(n); },
                           [](double d) -> std::optional<float> {
-                              if (!std::isfinite(d))
+                              // Finite as the float it becomes, too: 1e39 is not.
+                              if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
                                   return std::nullopt;
                               return static_cast<float>(d);
                           },

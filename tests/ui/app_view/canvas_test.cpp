@@ -174,6 +174,27 @@ TEST(AppViewZoom, ChildrenAreLaidOutAgainAtTheZoom) {
     EXPECT_NEAR(zoom, 400.0f / 400, 0.01f);
 }
 
+// "fit" given with the Zoom's first props fits the children once they are measured:
+// 400 x 300 in 448 x 348 at zoom 1, 24 px in from the frame; 800 wide at zoom 0.5.
+TEST(AppViewZoom, AFitInTheFirstPropsFitsTheChildren) {
+    for (auto const& [child_props, scale] : {std::pair{R"({"width": 400, "height": 300})", 1.0f},
+                                             std::pair{R"({"width": 800, "height": 300})", 0.5f}}) {
+        SCOPED_TRACE(child_props);
+        Scene s({600, 500});
+        tree::Batch batch;
+        add(batch, 1, Kind::Zoom, R"({"width": 448, "height": 348, "view": "fit"})");
+        add(batch, 2, Kind::Box, child_props, 1);
+        s.apply(std::move(batch));
+        s.draw();
+        ASSERT_TRUE(s.read().navigation(1)->shown);
+        EXPECT_NEAR(s.read().navigation(1)->shown->scale, scale, 1e-4f);
+        auto const frame = bounds_of(s, 1);
+        auto const child = bounds_of(s, 2);
+        EXPECT_NEAR(child.left() - frame.left(), 24, 0.01f);
+        EXPECT_NEAR(child.top() - frame.top(), 174 - 150 * scale, 0.01f);
+    }
+}
+
 TEST(AppViewZoom, AtZoomTwoPaddingAndTextAreTwiceTheirSize) {
     Scene s({600, 500});
     s.host.app().set_reduce_motion(true);

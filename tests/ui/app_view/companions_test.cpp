@@ -347,3 +347,47 @@ TEST(AppViewShared, TypingIsPacedAndCommittedAfterThePause) {
         commits += e.event == EventName::Commit;
     EXPECT_EQ(commits, 1u);
 }
+
+// A send nothing answers is followed by a fresh join 3 s later, and again after each
+// further 3 s without an answer: a join, and a typed batch never confirmed.
+TEST(AppViewShared, AnUnansweredSendIsFollowedByAJoinEveryThreeSeconds) {
+    namespace typing = zorv_core::typing;
+    Scene s;
+    auto asks = std::make_shared<std::vector<typing::TypingAsk>>();
+    s.with([&](AppView& v, auto& cx) {
+        v.set_table_access(std::make_shared<std::function<bool(std::string const&)> const>([](auto const&) { return true; }));
+        v.share_typing_with({"m1-ab", std::make_shared<std::function<void(std::string const&, typing::TypingAsk const&, gui::App&)> const>(
+                                          [asks](std::string const&, typing::TypingAsk const& ask, gui::App&) { asks->push_back(ask); })},
+                            cx);
+    });
+    tree::Batch batch;
+    add(batch, 1, Kind::TextArea, R"({"shared": {"table": "notes", "id": 42, "column": "body"}, "value": ""})");
+    s.apply(std::move(batch));
+    auto joins = [&] {
+        std::size_t n = 0;
+        for (auto const& ask : *asks)
+            n += std::holds_alternative<typing::Join>(ask);
+        return n;
+    };
+    // Each round: nothing more just before 3 s are up, one join more just after.
+    auto rounds = [&](std::size_t first) {
+        for (std::size_t want = first; want < first + 4; ++want) {
+            s.window->advance(gui::Duration::ms(2900));
+            EXPECT_EQ(joins(), want);
+            s.window->advance(gui::Duration::ms(200));
+            EXPECT_EQ(joins(), want + 1);
+        }
+    };
+    EXPECT_EQ(joins(), 1u);
+    rounds(1);
+
+    // The join answered, a typed batch goes out and is never confirmed.
+    s.with([&](AppView& v, auto& cx) { v.hear_typing("notes/42/body", typing::Whole{0, {}, {}, std::nullopt}, cx); });
+    asks->clear();
+    s.w().focus(s.read().field_of(1)->read().focus_handle);
+    s.draw();
+    s.window->type("a");
+    ASSERT_EQ(asks->size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<typing::Typed>(asks->front()));
+    rounds(0);
+}

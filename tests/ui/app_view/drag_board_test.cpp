@@ -277,3 +277,34 @@ TEST(AppViewCarry, EscapePutsTheCarryBackAndShiftEscapeDoesNot) {
     EXPECT_TRUE(s.take_events().empty());  // no drop, no press
     EXPECT_FALSE(s.read().board()->carry);
 }
+
+// While something is carried a focused box hears no key downs and no Shortcut fires;
+// once the carry is put back, both hear their keys again.
+TEST(AppViewCarry, KeysDoNotReachTheAppWhileSomethingIsCarried) {
+    Scene s;
+    carry_scene(s);
+    tree::Batch batch;
+    add(batch, 5, tree::Kind::Box, R"({"focusable": true, "onKeyDown": true, "width": 40, "height": 40})");
+    add(batch, 6, tree::Kind::Shortcut, R"({"keys": "ctrl+j", "onPress": true})");
+    s.apply(std::move(batch));
+    auto const box = *s.read().box_focus(5);
+    auto const over = carry_over_the_column(s);
+    ASSERT_TRUE(s.read().board()->carry);
+    s.take_events();
+    auto keys = [&] {
+        s.w().focus(box);
+        s.draw();
+        s.window->key("a");
+        s.window->key("cmd-j");
+        std::vector<tree::EventName> heard;
+        for (auto const& e : s.take_events())
+            heard.push_back(e.event);
+        return heard;
+    };
+    EXPECT_TRUE(keys().empty());
+    s.window->key("escape");
+    s.window->release(over);
+    s.take_events();
+    ASSERT_FALSE(s.read().board()->carry);
+    EXPECT_EQ(keys(), (std::vector{tree::EventName::KeyDown, tree::EventName::Press}));
+}

@@ -787,3 +787,89 @@ TEST(AppViewDraw, ADropZoneIsTheKitsDropZone) {
     s.draw();
     EXPECT_EQ(s.take_events(), (std::vector{event(1, EventName::Drop, json::Array{"/home/ann/a.png", "/home/ann/b.txt"})}));
 }
+
+// A page's and a scroll's children keep their height on the scroll axis and the box
+// scrolls: twelve boxes of 100 px in a page, a Scroll of 200 px among cards in a page or
+// in a Scroll. A Scroll that grows still takes only the room the page has left.
+TEST(AppViewDraw, ChildrenOfAScrollingBoxKeepTheirHeightAndTheBoxScrolls) {
+    {
+        Scene s({480, 360});
+        tree::Batch batch;
+        add(batch, 1, Kind::Page, "{}");
+        for (tree::NodeId i = 0; i < 12; ++i) {
+            add(batch, 10 + 2 * i, Kind::Box, R"({"height": 100, "bg": "sunk"})", 1);
+            add_text(batch, 11 + 2 * i, "One line", 10 + 2 * i);
+        }
+        s.apply(std::move(batch));
+        s.draw();
+        for (tree::NodeId i = 0; i < 12; ++i)
+            EXPECT_EQ(s.window->bounds("node#" + std::to_string(10 + 2 * i))->size.height, 100) << i;
+        // Twelve boxes, eleven gaps of 16 px and the padding of 22 px above and below.
+        EXPECT_FLOAT_EQ(s.read().scroll_handle(1).max_offset().y, 12 * 100 + 11 * 16 + 2 * 22 - 360);
+    }
+    for (auto outer : {Kind::Page, Kind::Scroll}) {
+        SCOPED_TRACE(outer == Kind::Page ? "page" : "scroll");
+        Scene s({480, 360});
+        tree::Batch batch;
+        add(batch, 1, outer, "{}");
+        add(batch, 2, Kind::Scroll, R"({"height": 200})", 1);
+        for (tree::NodeId i = 0; i < 20; ++i) {
+            add(batch, 100 + 2 * i, Kind::Text, "{}", 2);
+            add_text(batch, 101 + 2 * i, "Row " + std::to_string(i), 100 + 2 * i);
+        }
+        for (tree::NodeId i = 0; i < 12; ++i) {
+            add(batch, 200 + 2 * i, Kind::Card, R"({"title": "Card"})", 1);
+            add_text(batch, 201 + 2 * i, "Inside", 200 + 2 * i);
+        }
+        s.apply(std::move(batch));
+        s.draw();
+        EXPECT_EQ(s.window->bounds("node#2")->size.height, 200);
+        EXPECT_GT(s.read().scroll_handle(2).max_offset().y, 100);  // 20 rows of 18.85 px
+        EXPECT_GT(s.read().scroll_handle(1).max_offset().y, 12 * 40);
+    }
+    {
+        Scene s({480, 360});
+        tree::Batch batch;
+        add(batch, 1, Kind::Page, "{}");
+        add(batch, 2, Kind::Box, R"({"height": 100})", 1);
+        add(batch, 3, Kind::Scroll, "{}", 1);
+        for (tree::NodeId i = 0; i < 40; ++i)
+            add_text(batch, 10 + i, "Row", 3);
+        s.apply(std::move(batch));
+        s.draw();
+        EXPECT_EQ(s.window->bounds("node#3")->size.height, 360 - 2 * 22 - 100 - 16);
+        EXPECT_EQ(s.read().scroll_handle(1).max_offset().y, 0);
+        EXPECT_GT(s.read().scroll_handle(3).max_offset().y, 0);
+    }
+}
+
+// A box whose content fits exactly (float sizes summed to a remainder of a millionth of
+// a pixel) does not scroll: the wheel over it goes on to the box around it.
+TEST(AppViewDraw, AnExactFitTakesNoWheel) {
+    Scene s({480, 360});
+    tree::Batch batch;
+    add(batch, 1, Kind::Scroll, R"({"height": 200})");
+    add(batch, 2, Kind::TextArea, R"({"rows": 1, "value": "one line"})", 1);
+    add(batch, 3, Kind::Scroll, R"({"height": 56.55})", 1);
+    for (tree::NodeId i = 0; i < 3; ++i) {
+        add(batch, 10 + 2 * i, Kind::Text, "{}", 3);
+        add_text(batch, 11 + 2 * i, "Line", 10 + 2 * i);
+    }
+    for (tree::NodeId i = 0; i < 30; ++i)
+        add_text(batch, 20 + i, "Row", 1);
+    s.apply(std::move(batch));
+    s.draw();
+    EXPECT_EQ(s.read().scroll_handle(3).max_offset().y, 0);
+    auto outer = s.read().scroll_handle(1);
+    ASSERT_GT(outer.max_offset().y, 0);
+    auto const field = s.read().field_of(2)->read().last_layout;
+    ASSERT_TRUE(field);
+    for (auto const& b : {field->bounds, *s.window->bounds("node#3")}) {
+        SCOPED_TRACE(b.top());
+        outer.state().offset = {};
+        s.draw();
+        s.window->scroll({b.left() + 10, b.top() + 5}, {0, -20});
+        s.draw();
+        EXPECT_EQ(outer.offset().y, -20);
+    }
+}

@@ -58,6 +58,12 @@ TEST(AppViewMovesPlan, KeyValuesOfTheWrongShapeNameNoKey) {
         {R"({"x":[]})", Key::X, std::nullopt},
         {R"({"x":[0,"a",8]})", Key::X, Frames{{0}, {8}}},
         {R"({"bg":3})", Key::Bg, std::nullopt},
+        // Numbers beyond the float range are as infinite as Infinity would be.
+        {R"({"x":1e39})", Key::X, std::nullopt},
+        {R"({"y":1e308})", Key::Y, std::nullopt},
+        {R"({"x":-3.5e38})", Key::X, std::nullopt},
+        {R"({"x":[0,1e39,8]})", Key::X, Frames{{0}, {8}}},
+        {R"({"x":3e38})", Key::X, Frames{{3e38f}}},
     };
     for (auto const& c : cases) {
         auto goal = goal_of(c.text);

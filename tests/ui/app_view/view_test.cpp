@@ -182,6 +182,30 @@ TEST(AppViewKeys, ShortcutsSearchInOrderAndLeavePlainKeysToText) {
     EXPECT_EQ(s.take_events(), (std::vector{event(9, EventName::Press, nullptr)}));
 }
 
+// "cmd" and "ctrl" name this computer's one Control key: a Shortcut fires for its press
+// exactly when the program does not keep that press in any spelling, which is also what
+// the checker refuses.
+TEST(AppViewKeys, AShortcutFiresUnlessItsPressIsKeptInAnySpelling) {
+    struct Case {
+        char const* keys;
+        char const* press;
+        bool fires;
+    };
+    for (auto const& c : {Case{"ctrl+j", "cmd-j", true}, Case{"cmd+j", "cmd-j", true}, Case{"ctrl+s", "cmd-s", true},
+                          Case{"ctrl+k", "cmd-k", false}, Case{"ctrl+q", "cmd-q", false},
+                          Case{"control+shift+n", "cmd-shift-n", false}, Case{"cmd+tab", "cmd-tab", false}}) {
+        SCOPED_TRACE(c.keys);
+        Scene s;
+        tree::Batch batch;
+        add(batch, 1, Kind::Shortcut, std::string(R"({"onPress": true, "keys": ")") + c.keys + "\"}");
+        s.apply(std::move(batch));
+        s.with([&](AppView& v, auto&) { v.focus(s.w()); });
+        s.window->key(c.press);
+        EXPECT_EQ(!s.take_events().empty(), c.fires);
+        EXPECT_EQ(zorv_core::keys::Shortcut::parse(c.keys).value().taken_by_zorv().has_value(), !c.fires);
+    }
+}
+
 TEST(AppViewKeys, APressableBoxIsReachedByTabAndPressedFromTheKeyboard) {
     Scene s;
     tree::Batch batch;
