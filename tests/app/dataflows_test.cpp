@@ -249,8 +249,9 @@ TEST(DataWords, WritableAppsAndTheFirstState) {
     EXPECT_EQ(std::get<importing::Choosing>(nowhere).problem, "There are no tables you can import into in this space yet.");
 }
 
-// A table whose columns are exactly the file's header is proposed, even in another app than
-// the one shown or after its app's first table; the preferred app's own fit comes first.
+// The app the window shows stays chosen, with its table whose columns are exactly the file's
+// header over its first; only with no app shown that takes rows is every app's table that
+// fits proposed.
 TEST(DataWords, TheTableThatFitsTheFileIsProposed) {
     auto s = schema();
     s.apps["books"] = "Books";
@@ -262,11 +263,15 @@ TEST(DataWords, TheTableThatFitsTheFileIsProposed) {
         char const* app;
         char const* table;
     } const cases[] = {
-        {"Title,Author,Year", "notes", "books", "shelf"},       // names as a spreadsheet writes them
+        {"Title,Author,Year", "books", "books", "shelf"},             // names as a spreadsheet writes them
+        {"title", "notes", "notes", "notes"},                         // Tasks' Entries fits, Notes is shown
+        {"title,body,due", "tasks", "tasks", "Entries"},
+        {"title,author", "books", "books", "loans"},                  // a column left unfed: no fit
+        {"Title,Author,Year", nullptr, "books", "shelf"},             // nothing shown: any app's fit
         {"id,title,author,year,addedBy", nullptr, "books", "shelf"},  // row ids and authors feed nothing
-        {"title", "books", "tasks", "Entries"},                 // books has no fit: another app's
-        {"title,body,due", "tasks", "notes", "notes"},
-        {"title,author", "books", "books", "loans"},            // a column left unfed: no fit
+        {"title", nullptr, "tasks", "Entries"},
+        {"title", "gone", "tasks", "Entries"},                        // the shown app takes no rows
+        {"who", nullptr, "books", "loans"},                           // no fit anywhere: the first app's first
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.header);

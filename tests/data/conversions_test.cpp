@@ -76,6 +76,7 @@ TEST(KindConversions, RefuseValuesThatWouldBeLost) {
         {KindType::Text, KindType::Real, {"'1.2.3'", "'--1'", "'abc'", "'x'"}, R"("1.2.3", "--1", "abc")"},
         {KindType::Text, KindType::Boolean, {"'maybe'"}, R"("maybe")"},
         {KindType::Text, KindType::Date, {"'31.01.2026'"}, R"("31.01.2026")"},
+        {KindType::Text, KindType::Date, {"'2026-02-28'", "'2026-02-30'"}, R"("2026-02-30")"},
         {KindType::Real, KindType::Money, {"2.5"}, "2.5"},
         {KindType::Integer, KindType::Boolean, {"2"}, "2"},
     };

@@ -166,6 +166,7 @@ TEST(SqlRefusal, AcceptedFormsRenderInOneSpelling) {
         {"select substring(title, 2) from tasks", "substr(\"tasks\".\"c1\", 2)"},
         {"select cast(title ->> 'title' as text) from tasks", "json_extract(\"tasks\".\"c1\", '$.title')"},
         {"select cast(json_extract(title, 2) as text) from tasks", "'$[2]'"},
+        {"select cast(json_extract(title, +2) as text) from tasks", "'$[2]'"},
         {"select json_array_length(title, '$.size.width') from tasks", "'$.size.width'"},
         {"select json_array_length(title, '$.\"a b\"[ +1 ]') from tasks", "'$.\"a b\"[1]'"},
         {"select json_array_length(title, '') from tasks", "'$.\"\"'"},
@@ -342,6 +343,18 @@ TEST(SqlRefusal, FunctionCallsAreCountedAndSortedBeforeTheyRun) {
          "table match ${words}; do anything else in the app's code."},
         {"select json_group_object(title, done) from tasks",
          "json_group_object() is not available: build or change JSON in the app's code and store it as a value."},
+        // a named window: the call that names it says all, and a window clause alone is refused as a clause
+        {"select count(*) over w from tasks window w as (partition by done order by title)",
+         "count(*) over w is not available in an app's SQL: write the window in place: over (partition by … order by "
+         "…)."},
+        {"select rank() over (w order by title) from tasks window w as (partition by done)",
+         "rank() over (w order by title) is not available in an app's SQL: write the window in place: over "
+         "(partition by … order by …)."},
+        {"select title from tasks window w as (partition by done)",
+         "This part of the query is not available in an app's SQL: write select … from … where … group by … having "
+         "… and nothing more."},
+        {"select cast(json_extract(title, -2) as text) from tasks",
+         "Write a JSON path in the SQL text, like '$.title', '$.tags[0]' or '$.size.width'."},
     };
     Space space;
     for (auto const& c : cases) {

@@ -47,7 +47,7 @@ TEST(PhysicalTables, CreatesTheExampleTable) {
     EXPECT_EQ(tables::create_table("t7", "t7", shapes),
               R"(CREATE TABLE "t7" ("id" INTEGER PRIMARY KEY, "c1" TEXT NOT NULL DEFAULT '', )"
               R"("c2" TEXT CONSTRAINT "t7.c2" CHECK ("c2" IS NULL OR (datetime("c2") IS NOT NULL AND "c2" GLOB )"
-              R"('????-??-??T[0-9][0-9]:[0-9][0-9]*' AND date(substr("c2", 1, 10)) IS substr("c2", 1, 10))), )"
+              R"('????-??-??T[0-9][0-9]:[0-9][0-9]*' AND )" R"(strftime('%Y-%m-%d', julianday(substr("c2", 1, 10))) IS substr("c2", 1, 10))), )"
               R"("c3" INTEGER NOT NULL DEFAULT 1 CONSTRAINT "t7.c3" CHECK ("c3" IN (0, 1)), )"
               R"("c4" TEXT CONSTRAINT "t7.c4" CHECK (length("c4") = 7 AND "c4" GLOB '#*' AND substr("c4", 2) NOT GLOB '*[^0-9A-F]*'), )"
               R"("addedBy" TEXT) STRICT)");
@@ -73,14 +73,16 @@ TEST(PhysicalTables, ChecksAcceptAndRefusePerKind) {
         {KindType::Boolean, false, "2", false},
         {KindType::Boolean, true, "NULL", true},  // an optional boolean still checks, and takes NULL
         {KindType::Date, false, "'2026-02-28'", true},
-        {KindType::Date, false, "'2026-02-31'", true},  // SQLite 3.40's date() leaves it as it is
+        {KindType::Date, false, "'2026-02-30'", false},  // no such day, though date() gives it back
+        {KindType::Date, false, "'2028-02-29'", true},
+        {KindType::Date, false, "'2026-04-31'", false},
         {KindType::Date, false, "'2026-2-28'", false},
         {KindType::Date, false, "'2026-02-28T10:00'", false},
         {KindType::Datetime, false, "'2026-12-01T09:30:00Z'", true},
         {KindType::Datetime, false, "'2026-12-01T09:30'", true},
         {KindType::Datetime, false, "'2026-12-01T09:30:00.123Z'", true},
         {KindType::Datetime, false, "'2026-12-01 09:30:00'", false},  // no T
-        {KindType::Datetime, false, "'2026-02-31T09:30:00Z'", true},  // likewise
+        {KindType::Datetime, false, "'2026-02-31T09:30:00Z'", false},  // likewise
         {KindType::Datetime, false, "'2026-12-01T9:30:00Z'", false},
         {KindType::Datetime, false, "'2026-12-01'", false},
         {KindType::Datetime, true, "NULL", true},

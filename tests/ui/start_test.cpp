@@ -52,6 +52,33 @@ TEST(UiInit, FontsGoToTheTextSystemInOneCallInOrder) {
     EXPECT_EQ(host.app().keymap().version(), 0u);
 }
 
+// An installed copy finds its faces in lib/tallowin/fonts beside its bin/, all eight or
+// none; a program run from the build reads the package's, which are the published 1.900
+// files (their sizes in bytes, in the order of faces()).
+TEST(UiInit, FacesAreFoundBesideAnInstalledProgram) {
+    auto prefix = std::filesystem::path(testing::TempDir()) / ("installed-" + std::to_string(::getpid()));
+    auto const program = prefix / "bin" / "tallowin";
+    auto const folder = prefix / "lib" / "tallowin" / "fonts";
+    EXPECT_EQ(zorv_ui::fonts::installed_folder(program), std::nullopt);
+    for (auto const& face : zorv_ui::fonts::faces()) {
+        std::filesystem::create_directories((folder / face.file).parent_path());
+        std::ofstream(folder / face.file) << "ttf";
+    }
+    EXPECT_EQ(zorv_ui::fonts::installed_folder(program), folder);
+    std::filesystem::remove(folder / zorv_ui::fonts::faces().back().file);
+    EXPECT_EQ(zorv_ui::fonts::installed_folder(program), std::nullopt);
+    std::filesystem::remove_all(prefix);
+
+    std::uintmax_t const bytes[] = {126'048, 128'288, 127'660, 127'872, 128'868, 148'516, 149'328, 149'700};
+    auto const built = zorv_ui::fonts::default_folder();
+    for (std::size_t i = 0; i < zorv_ui::fonts::faces().size(); ++i) {
+        auto const file = built / zorv_ui::fonts::faces()[i].file;
+        SCOPED_TRACE(file.string());
+        ASSERT_TRUE(std::filesystem::is_regular_file(file));
+        EXPECT_EQ(std::filesystem::file_size(file), bytes[i]);
+    }
+}
+
 TEST(UiInit, BindsCopyInSelectableTextAndPasteInThePasteBox) {
     gui::headless::Host host;
     ASSERT_TRUE(zorv_ui::start::install(host.app()));

@@ -135,16 +135,17 @@ Importing build_single_import_preview(std::string const& space, ImportSchema con
     auto apps = writable_apps(schema);
     if (apps.empty())
         return importing::Choosing{std::string("There are no tables you can import into in this space yet."), schema, false};
-    std::string app = apps.front().first;
-    if (prefer && std::any_of(apps.begin(), apps.end(), [&](auto const& a) { return a.first == *prefer; }))
-        app = *prefer;
+    // The app the window shows comes first, with its table that takes the file whole if it
+    // has one; only when no app that takes rows is shown are every app's tables looked at,
+    // in order, for one that fits.
+    bool const shown = prefer && std::any_of(apps.begin(), apps.end(), [&](auto const& a) { return a.first == *prefer; });
+    std::string app = shown ? *prefer : apps.front().first;
     auto table = writable_tables_of(schema, app).front();
-    // A table whose columns are exactly the file's is proposed over the first one: the
-    // preferred app's tables are looked at first, then every other app's in order.
     std::vector<std::string> order{app};
-    for (auto const& [id, name] : apps)
-        if (id != app)
-            order.push_back(id);
+    if (!shown)
+        for (auto const& [id, name] : apps)
+            if (id != app)
+                order.push_back(id);
     bool found = false;
     for (auto const& id : order) {
         for (auto const& candidate : writable_tables_of(schema, id))

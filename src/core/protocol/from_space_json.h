@@ -35,9 +35,6 @@ json::Value to_json(CallNews const& news);
 json::Value to_json(Remembered const& remembered);
 json::Value to_json(SearchNews const& news);
 
-json::Read<Welcome> read_welcome(json::Value const& value);
-json::Read<Landed> read_landed(json::Value const& value);
-json::Read<People> read_people(json::Value const& value);
 json::Read<SpaceNews> read_space_news(json::Value const& value);
 json::Read<LiveHeard> read_live_heard(json::Value const& value);
 json::Read<SheetKind> read_sheet_kind(json::Value const& value);

@@ -125,11 +125,13 @@ std::optional<std::string> check_expression(KindType type, std::string_view quot
     switch (type) {
     case KindType::Boolean:
         return filled("{0} IN (0, 1)", quoted);
+    // A day is valid when the date made back from its day number is the same text: date()
+    // alone gives "2026-02-30" back unchanged, while its day number is that of 2026-03-02.
     case KindType::Date:
-        return filled("{0} IS date({0})", quoted);
+        return filled("{0} IS strftime('%Y-%m-%d', julianday({0}))", quoted);
     case KindType::Datetime:
         return filled("datetime({0}) IS NOT NULL AND {0} GLOB '", quoted) + std::string(datetime_pattern) +
-               filled("' AND date(substr({0}, 1, 10)) IS substr({0}, 1, 10)", quoted);
+               filled("' AND strftime('%Y-%m-%d', julianday(substr({0}, 1, 10))) IS substr({0}, 1, 10)", quoted);
     case KindType::Json:
         return filled("json_valid({0})", quoted);
     case KindType::File:

@@ -23,7 +23,23 @@ constexpr std::array<Face, 8> all_faces{{
 
 std::span<Face const> faces() { return all_faces; }
 
-std::filesystem::path default_folder() { return ZORV_GEIST_FONTS; }
+std::optional<std::filesystem::path> installed_folder(std::filesystem::path const& executable) {
+    auto folder = executable.parent_path().parent_path() / "lib" / "tallowin" / "fonts";
+    std::error_code ec;
+    for (auto const& face : all_faces)
+        if (!std::filesystem::is_regular_file(folder / face.file, ec))
+            return std::nullopt;
+    return folder;
+}
+
+std::filesystem::path default_folder() {
+    std::error_code ec;
+    auto const executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        if (auto installed = installed_folder(executable))
+            return *installed;
+    return ZORV_GEIST_FONTS;
+}
 
 zorv_core::Result<std::vector<std::filesystem::path>> face_files(std::filesystem::path const& folder) {
     std::vector<std::filesystem::path> files;

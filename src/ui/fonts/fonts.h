@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,11 @@ std::span<Face const> faces();
 // A global of the App: where the face files are and how the text system takes them. The
 // host installs `add_files` (gui::register_font_files) before start-up; without one (the headless host, whose text
 // system has its own metrics) there is nothing to register.
-// The package's font folder as unpacked for this build.
+// The font folder of a copy installed with `executable` in its bin/: lib/tallowin/fonts
+// beside bin/, when it holds the faces; else nothing.
+std::optional<std::filesystem::path> installed_folder(std::filesystem::path const& executable);
+// The font folder: the installed one of this program when it has one, else the package's
+// folder as unpacked for this build.
 std::filesystem::path default_folder();
 
 struct Registrar {

@@ -62,8 +62,12 @@ bool ends_address(char c) {
 }
 
 // The end of an address after dropping trailing punctuation, unbalanced ")" and a
-// trailing entity reference ("&amp;").
+// trailing entity reference ("&amp;"). The brackets are counted once and the counts kept
+// as the end moves, so a long run of ")" is trimmed in one pass.
 std::size_t trimmed_end(std::string_view text, std::size_t start, std::size_t end) {
+    auto const whole = text.substr(start, end - start);
+    auto close = std::count(whole.begin(), whole.end(), ')');
+    auto const open = std::count(whole.begin(), whole.end(), '(');
     while (end > start) {
         auto const address = text.substr(start, end - start);
         char const last = address.back();
@@ -72,9 +76,8 @@ std::size_t trimmed_end(std::string_view text, std::size_t start, std::size_t en
             continue;
         }
         if (last == ')') {
-            auto const close = std::count(address.begin(), address.end(), ')');
-            auto const open = std::count(address.begin(), address.end(), '(');
             if (close > open) {
+                --close;
                 --end;
                 continue;
             }

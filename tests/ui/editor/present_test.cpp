@@ -99,6 +99,22 @@ TEST(EditorPresent, MatchesGoldenDumps) {
     EXPECT_EQ(now, golden.str());
 }
 
+// Every paragraph of a long document shows its references' numbers, in any letter case,
+// and a reference to no definition as written.
+TEST(EditorPresent, EveryParagraphShowsItsFootnoteNumbers) {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "p" + std::to_string(i) + "[^N" + std::to_string(i) + "]\n\n";
+    text += "q[^missing]\n\n";
+    for (int i = 300; i-- > 0;)
+        text += "[^n" + std::to_string(i) + "]: d\n\n";
+    auto const shown = markdown::present_writing(text, {}, std::nullopt);
+    ASSERT_GE(shown.blocks.size(), 301u);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(shown.blocks[i].text, "p" + std::to_string(i) + std::to_string(i + 1));
+    EXPECT_EQ(shown.blocks[300].text, "q[^missing]");
+}
+
 TEST(EditorPresent, NotesHoldingTheCaretShowRaw) {
     std::string const text = "[^a]: note\n\nx[^a]";
     auto const inside = markdown::present_writing(text, {}, 3);

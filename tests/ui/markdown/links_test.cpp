@@ -42,6 +42,34 @@ TEST(MarkdownLinks, AutolinksAreSortedWithTheirRanges) {
     EXPECT_EQ(found[2], (links::Autolink{30, 36, "mailto:c@z.io"}));
 }
 
+// The end of an address loses punctuation, the ")" that no "(" opened and an entity, in
+// any mix, and keeps the brackets that pair up, however long the run.
+TEST(MarkdownLinks, AnAddressEndIsTrimmedOfWhatClosesNothing) {
+    struct Case {
+        std::string text;
+        std::string address;
+    };
+    Case const cases[] = {
+        {"(see https://a.example/x)", "https://a.example/x"},
+        {"https://a.example/f(x))).", "https://a.example/f(x)"},
+        {"https://a.example/((x))", "https://a.example/((x))"},
+        {"https://a.example/a_(b)_c).", "https://a.example/a_(b)_c"},
+        {"https://a.example/x).;)?", "https://a.example/x).;"},
+        {"https://a.example/x&amp;)", "https://a.example/x"},
+        {"https://a.example/x)&amp;", "https://a.example/x"},
+        {"https://a.example/((x" + std::string(5, ')') + "!", "https://a.example/((x))"},
+        {"see https://a.example/" + std::string(40'000, ')'), "https://a.example/"},
+        {"see https://a.example/(" + std::string(40'000, ')') + "(", "https://a.example/(" + std::string(40'000, ')') + "("},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        auto const found = links::autolinks(c.text);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(c.text.substr(found[0].start, found[0].end - found[0].start), c.address);
+        EXPECT_EQ(found[0].target, c.address);
+    }
+}
+
 TEST(MarkdownEmoji, TableIsGitHubsAliasList) {
     auto const table = emoji::shortcodes();
     ASSERT_EQ(table.size(), 1913u);

@@ -231,7 +231,8 @@ std::shared_ptr<ir::Window const> Lowering::window_of(ast::Expr const& e) {
     if (!e.over)
         return nullptr;
     if (!e.over->name.empty()) {
-        not_available(e.over->at, "write the window in place: over (partition by … order by …).");
+        ++named_windows;
+        not_available(e.at, "write the window in place: over (partition by … order by …).");
     }
     auto w = std::make_shared<ir::Window>();
     for (auto const& p : e.over->partition)

@@ -40,6 +40,16 @@ std::optional<std::string> key_step(std::string_view text, std::size_t& at) {
     return key;
 }
 
+// A number literal, alone or after a "+", which reads as an index; a minus sign makes
+// no index.
+ast::Expr const* index_literal(ast::Expr const& e) {
+    if (e.kind == ast::ExprKind::Number)
+        return &e;
+    if (e.kind == ast::ExprKind::Unary && e.text == "+" && e.args.size() == 1 && e.args[0].kind == ast::ExprKind::Number)
+        return &e.args[0];
+    return nullptr;
+}
+
 bool plain_key(std::string const& key) {
     if (key.empty())
         return false;
@@ -84,8 +94,8 @@ std::optional<std::string> Lowering::json_path(ast::Expr const& e) {
         steps = functions::parse_json_path(e.text);
     } else if (e.kind == ast::ExprKind::String) {
         steps.emplace().emplace_back().step.emplace<std::string>(e.text);
-    } else if (e.kind == ast::ExprKind::Number) {
-        if (auto n = whole_number(e.text))
+    } else if (auto const* number = index_literal(e)) {
+        if (auto n = whole_number(number->text))
             steps.emplace().emplace_back().step.emplace<std::uint64_t>(*n);
     }
     if (!steps) {

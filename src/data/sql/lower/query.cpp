@@ -157,14 +157,18 @@ std::pair<ir::Body, std::vector<Output>> Lowering::compound_body(ast::Body const
 
 std::pair<std::shared_ptr<ir::Select>, std::vector<Output>> Lowering::select(ast::Select const& s) {
     auto out = std::make_shared<ir::Select>();
+    std::optional<std::size_t> window_clause;
     for (auto const& [word, at] : s.foreign) {
-        if (word == "GROUP BY ALL")
+        if (word == "WINDOW")
+            window_clause = at;
+        else if (word == "GROUP BY ALL")
             not_available(at, "name the columns to group by.");
         else if (word == "GROUP BY WITH")
             not_available(at, "group by takes plain expressions.");
         else
             not_available(at, "write select … from … where … group by … having … and nothing more.");
     }
+    int const windows_named_before = named_windows;
     out->distinct = s.distinct;
     if (s.distinct_on)
         not_available(s.at, "SQLite has no distinct on; use group by.");
@@ -196,6 +200,10 @@ std::pair<std::shared_ptr<ir::Select>, std::vector<Output>> Lowering::select(ast
         frame().clause = Having;
         out->having = predicate(*s.having);
     }
+    // The calls that name a window already say how to write it; a window clause that no
+    // call names is refused as any other clause.
+    if (window_clause && named_windows == windows_named_before)
+        not_available(*window_clause, "write select … from … where … group by … having … and nothing more.");
     return {std::move(out), std::move(outputs)};
 }
 

@@ -10,7 +10,6 @@
 #include "core/utf8.h"
 
 #include <algorithm>
-#include <set>
 
 namespace zorv_ui::editor::inlines {
 namespace {
@@ -181,12 +180,13 @@ public:
 
     void run(std::vector<Range> const& lines) {
         auto const reading = reading_of(m_source, lines);
-        std::set<std::string> notes;
+        // References are looked up in the document's numbers as they are met, so a paragraph
+        // costs what it holds, not what the whole document defines.
         bool const first_is_label = !lines.empty() && markdown::note_label(view::slice(m_source, lines[0])).has_value();
+        HasFootnote has_footnote;
         if (!m_numbers.empty() && reading.text.find("[^") != std::string::npos && !first_is_label)
-            for (auto const& [label, number] : m_numbers)
-                notes.insert(label);
-        for (auto const& e : read(reading.text, notes)) {
+            has_footnote = [this](std::string const& label) { return m_numbers.count(label) > 0; };
+        for (auto const& e : read(reading.text, has_footnote)) {
             if (e.range.start >= reading.limit)
                 break;
             Range src{reading.to_source(e.range.start), reading.to_source(e.range.end)};

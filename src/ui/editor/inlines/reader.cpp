@@ -61,7 +61,7 @@ Event event(EventKind kind, Range range, std::string text = {}) {
 
 class Reader {
 public:
-    Reader(std::string_view s, std::set<std::string> const& notes) : m_s(s), m_notes(notes) { m_nodes.push_back(Node{}); m_nodes.back().kind = NodeKind::Root; }
+    Reader(std::string_view s, HasFootnote const& notes) : m_s(s), m_notes(notes) { m_nodes.push_back(Node{}); m_nodes.back().kind = NodeKind::Root; }
 
     std::vector<Event> run() {
         scan();
@@ -297,7 +297,7 @@ private:
         }
         auto const inner_start = node(b.node).range.end;
         auto const raw = m_s.substr(inner_start, m_pos - inner_start);
-        if (raw.size() > 1 && raw[0] == '^' && m_notes.count(text::lower_case(raw.substr(1))) > 0) {
+        if (raw.size() > 1 && raw[0] == '^' && m_notes && m_notes(text::lower_case(raw.substr(1)))) {
             int bracket = b.node;
             int c = node(bracket).next;
             while (c >= 0) {
@@ -561,7 +561,7 @@ private:
     }
 
     std::string_view m_s;
-    std::set<std::string> const& m_notes;
+    HasFootnote const& m_notes;
     std::vector<Node> m_nodes;
     std::vector<Delim> m_delims;
     std::vector<Bracket> m_brackets;
@@ -571,7 +571,12 @@ private:
 
 }
 
-std::vector<Event> read(std::string_view text, std::set<std::string> const& footnotes) { return Reader(text, footnotes).run(); }
+std::vector<Event> read(std::string_view text, HasFootnote const& has_footnote) { return Reader(text, has_footnote).run(); }
+
+std::vector<Event> read(std::string_view text, std::set<std::string> const& footnotes) {
+    HasFootnote const has = [&](std::string const& label) { return footnotes.count(label) > 0; };
+    return read(text, footnotes.empty() ? HasFootnote() : has);
+}
 
 std::string named_entity(std::string_view name) {
     // The table of HTML's named character references is cmark-gfm's: a one-entity

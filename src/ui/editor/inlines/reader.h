@@ -12,6 +12,7 @@
 
 #include "ui/editor/view/range.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -49,8 +50,13 @@ struct Event {
     bool operator==(Event const&) const = default;
 };
 
-// The events of `text` in document order. `footnotes` holds the lower-cased labels that
-// have a definition.
+// Whether a lower-cased footnote label has a definition.
+using HasFootnote = std::function<bool(std::string const&)>;
+
+// The events of `text` in document order; a reference "[^label]" is one when
+// `has_footnote` takes its lower-cased label.
+std::vector<Event> read(std::string_view text, HasFootnote const& has_footnote);
+// The same with the lower-cased labels that have a definition.
 std::vector<Event> read(std::string_view text, std::set<std::string> const& footnotes = {});
 
 // The character a named entity ("amp" for "&amp;") stands for, or "" when the name is unknown.

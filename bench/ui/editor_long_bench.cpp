@@ -1,0 +1,80 @@
+// The editor in a long document, beside a short one: presenting the source after a
+// keystroke when every paragraph holds a footnote reference (at 20, 750, 1,500 and 3,000
+// paragraphs), and one keystroke through the whole editor in a window of 800 x 600 (the
+// input method's insert and the next frame) at 20 and 2,000 paragraphs, plain and with
+// footnotes. Linear work grows with the document; a keystroke should stay under one frame
+// (16.7 ms) however long the document.
+#include "ui/editor/actions.h"
+#include "ui/editor/editor.h"
+#include "ui/editor/markdown/present.h"
+#include "ui/field/actions.h"
+
+#include "gui/headless/host.h"
+#include "gui/window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+namespace editor = zorv_ui::editor;
+
+// `paragraphs` paragraphs of two lines, each with a footnote reference when asked, and the
+// notes' definitions at the end.
+std::string paragraphs(std::int64_t count, bool footnotes) {
+    std::string s;
+    for (std::int64_t i = 0; i < count; ++i) {
+        auto const n = std::to_string(i);
+        s += "Paragraph " + n + " holds a few words with *emphasis* and **strong** text";
+        s += footnotes ? "[^n" + n + "]" : std::string();
+        s += "\nand runs on over a second line of plain words.\n\n";
+    }
+    if (footnotes)
+        for (std::int64_t i = 0; i < count; ++i)
+            s += "[^n" + std::to_string(i) + "]: Note " + std::to_string(i) + ".\n\n";
+    return s;
+}
+
+void PresentFootnotedParagraphs(benchmark::State& state) {
+    auto const text = paragraphs(state.range(0), true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(editor::markdown::present_writing(text, {}, 40));
+}
+
+void KeystrokeInParagraphs(benchmark::State& state) {
+    auto const source = paragraphs(state.range(0), state.range(1) != 0);
+    gui::headless::Host host;
+    zorv_ui::field::register_actions(host.app().actions());
+    editor::register_actions(host.app().actions());
+    std::optional<gui::Entity<editor::Editor>> entity;
+    gui::ScrollHandle scroll;
+    auto window = host.open({800, 600}, [&](gui::Window& w, gui::App& app) {
+        if (!entity)
+            entity = app.create(editor::Editor::make(w));
+        return gui::Element(gui::div().size_full().overflow_hidden().track_scroll(scroll).child(
+            gui::div().w(760).child(gui::view(*entity))));
+    });
+    window->run_until_idle();
+    entity->update(host.app(), [&](editor::Editor& e, editor::Cx& cx) {
+        e.set_text(source, cx);
+        e.set_selection(20, 20, false, cx);
+    });
+    window->window().focus(entity->read().focus, gui::InputSource::Keyboard);
+    window->run_until_idle();
+    for (auto _ : state) {
+        window->window().input_handler()->replace_text_in_range(std::nullopt, "x");
+        window->window().draw();
+    }
+}
+
+}
+
+BENCHMARK(PresentFootnotedParagraphs)->Arg(20)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeystrokeInParagraphs)
+    ->Args({20, 0})
+    ->Args({2000, 0})
+    ->Args({20, 1})
+    ->Args({2000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
