@@ -96,28 +96,8 @@ std::optional<Response> Response::of_file(std::string const& path, std::string c
 }
 
 std::string_view reason(std::uint16_t status) {
-    switch (status) {
-    case 101: return "Switching Protocols";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 409: return "Conflict";
-    case 410: return "Gone";
-    case 411: return "Length Required";
-    case 413: return "Content Too Large";
-    case 421: return "Misdirected Request";
-    case 426: return "Upgrade Required";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Status";
-    }
+    auto const phrase = zorv_core::http_head::reason_phrase(status);
+    return phrase.empty() ? "Status" : phrase;
 }
 
 std::string head_of(Response const& response, bool keep_alive) {

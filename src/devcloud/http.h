@@ -99,7 +99,8 @@ enum class Checked { Everywhere, Outermost };
 zorv_core::Result<zorv_core::json::Value, Response> json_body(Request const& request, std::string_view words,
                                                               Checked checked = Checked::Everywhere);
 
-// "OK", "Not Found", ...
+// The status's registered reason phrase ("OK", "Too Many Requests", ...), "Status" for one
+// that has none.
 std::string_view reason(std::uint16_t status);
 std::string head_of(Response const& response, bool keep_alive);
 

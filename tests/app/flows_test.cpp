@@ -1,5 +1,8 @@
 #include "app/flows/flows.h"
 
+#include "app/keys.h"
+#include "app/person_answer.h"
+
 #include "app/live/pool_asio.h"
 #include "app/shell/chrome_answers.h"
 #include "app/shell/flow_sheets.h"
@@ -657,6 +660,7 @@ TEST(FlowApprovals, EachOverlayThatTakesTheSlotAnswersTheFrontRequestOnce) {
         rig.shell.asked({{"Bot", "Team", "another"}, zorv_host::mcp::Reply(second)});
         rig.shell.show(kind);
         EXPECT_EQ(rig.shell.overlay_shown()->index(), shell::Overlay(ov::McpApproval{}).index()) << kind.index();
+        rig.shell.approval_seen = true;
         rig.shell.hide_overlay();
         auto given = [](auto& answer) { return zorv_host::mcp::awaited_answer(*answer, std::chrono::milliseconds(0)); };
         auto front = given(first);
@@ -1019,6 +1023,105 @@ TEST(FlowSheets, TheApprovalSheetShowsTheChangeBesideThePlug) {
     ASSERT_TRUE(box && plug);
     EXPECT_FLOAT_EQ(plug->size.width, 15);
     EXPECT_TRUE(box->contains(plug->origin));
+}
+
+// A waiting approval is drawn over every screen, the sign-in and the welcome too, and holds
+// the keyboard on the sheet itself: Return, Space and typing meant for what was focused
+// behind it answer nothing, Tab goes round the sheet and its two buttons, a press on the
+// veil refuses nothing, and Escape on the sheet the person sees refuses the change.
+TEST(FlowSheets, TheApprovalSheetIsDrawnOverEveryScreenAndHoldsTheKeyboard) {
+    enum class Screen { SignIn, Welcome, Home };
+    for (auto screen : {Screen::SignIn, Screen::Welcome, Screen::Home}) {
+        SCOPED_TRACE(static_cast<int>(screen));
+        Rig rig(start(screen != Screen::SignIn));
+        if (screen == Screen::Welcome)
+            rig.shell.nav.screen = nav::Welcome{};
+        Drawn drawn(rig);
+        drawn.host.app().keymap().bind_all(keys::key_bindings());
+        auto answer = zorv_host::mcp::one_answer();
+        auto given = [&] { return zorv_test::answer_given(*answer); };
+        rig.shell.asked({{"Notes bot", "Team", "Add a row to Tasks: Lunch"}, zorv_host::mcp::Reply(answer)});
+        drawn.again();
+        EXPECT_TRUE(drawn.shows("Allow this change?"));
+        auto focused = [&] {
+            auto ids = drawn.window->window().focused_element_ids();
+            return ids.empty() ? std::string() : ids.back();
+        };
+        EXPECT_EQ(focused(), "mcp-approval") << "the sheet holds the focus, no button does";
+        for (char const* key : {"enter", "space"})
+            drawn.window->key(key);
+        drawn.window->type("hello");
+        drawn.window->click({4, 4});
+        drawn.again();
+        EXPECT_FALSE(given()) << "nothing answered yet";
+        EXPECT_TRUE(drawn.shows("Allow this change?"));
+        std::vector<std::string> stops;
+        for (int i = 0; i < 4; ++i) {
+            drawn.window->key("tab");
+            stops.push_back(focused());
+        }
+        EXPECT_EQ(stops, (std::vector<std::string>{"approval-refuse", "approval-allow", "mcp-approval", "approval-refuse"}));
+        drawn.window->key("escape");
+        EXPECT_EQ(given(), false) << "refused";
+    }
+}
+
+// A sheet taller than the window starts at its heading and scrolls with the wheel down to
+// its lowest controls, which then take their clicks: the members sheet of 27 members, and
+// the shared spaces sheet listing 27 spaces.
+TEST(FlowSheets, ASheetTallerThanTheWindowScrollsToItsLowestControls) {
+    struct Case {
+        char const* sheet;
+        char const* lowest_row;
+        char const* last_button;
+    } const cases[] = {{"members-sheet", "member-change-m-26", "members-done"},
+                       {"shared-spaces-sheet", "open-cloud-c-26", "shared-spaces-close"}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        Rig rig(with_role(SpaceRole::Owner));
+        if (std::string(c.sheet) == "members-sheet") {
+            rig.flows.show_members("team");
+            std::vector<Member> many;
+            for (int i = 0; i < 27; ++i)
+                many.push_back(member("m-" + std::to_string(i), "Member " + std::to_string(i), SpaceRole::Member, i == 0));
+            many[0].role = SpaceRole::Owner;
+            rig.give(rig.ops.members, cloud::Answer<std::vector<Member>>(many));
+        } else {
+            rig.shell.overlay = ov::SharedSpaces{};
+            rig.flows.list_cloud_spaces();
+            std::vector<cloud::CloudSpace> many;
+            for (int i = 0; i < 27; ++i)
+                many.push_back({"c-" + std::to_string(i), "Space " + std::to_string(i), "S", "blue"});
+            rig.give(rig.ops.spaces, cloud::Answer<std::vector<cloud::CloudSpace>>(many));
+        }
+        Drawn drawn(rig);
+        float const height = drawn.window->window().viewport().height;
+        auto sheet = drawn.window->bounds(c.sheet), last = drawn.window->bounds(c.last_button);
+        ASSERT_TRUE(sheet && last);
+        EXPECT_GE(sheet->origin.y, 0) << "the heading shows at the start";
+        ASSERT_GT(last->bottom(), height) << "the sheet runs past the window";
+        auto in_view = [&](char const* id) {
+            auto b = drawn.window->bounds(id);
+            return b && b->origin.y >= 0 && b->bottom() <= height;
+        };
+        for (int turn = 0; turn < 60 && !in_view(c.last_button); ++turn) {
+            drawn.window->scroll({640, 400}, {0, -120});
+            drawn.again();
+        }
+        ASSERT_TRUE(in_view(c.last_button)) << "the wheel brings the buttons into view";
+        EXPECT_TRUE(in_view(c.lowest_row)) << "and the lowest row";
+        auto row = drawn.window->bounds(c.lowest_row).value();
+        drawn.window->click({row.origin.x + row.size.width / 2, row.origin.y + row.size.height / 2});
+        drawn.again();
+        if (std::string(c.sheet) == "members-sheet") {
+            EXPECT_TRUE(rig.shell.overlay && std::holds_alternative<ov::MemberSheet>(*rig.shell.overlay)) << rig.slot();
+        } else {
+            EXPECT_TRUE(rig.flows.shelf.opening.has_value()) << "the lowest space opens";
+            ASSERT_TRUE(drawn.window->click_element(c.last_button));
+            drawn.again();
+            EXPECT_FALSE(rig.shell.overlay) << rig.slot();
+        }
+    }
 }
 
 // The shared spaces sheet: a space already here carries the badge, a long name stays on one

@@ -307,6 +307,67 @@ TEST_F(LiveCloud, AnInvitationToASpaceWhoseCopyHereIsNoMemberAnyMoreOffersTheJoi
     EXPECT_TRUE(reach_is(live::workspace::SpaceReach::There));
 }
 
+// A member removed while their window is open: once their copy learns it isn't a member
+// any more, their home lists them no longer as "You", and the notice of their last role
+// change in the space goes with their membership.
+TEST_F(LiveCloud, ARemovedMembersHomeNoLongerListsThemAndTheirRoleNoticeGoes) {
+    namespace flows = zorv_mac::flows;
+    using zorv_mac::shell::FieldId;
+    using zorv_mac::shell::field_event::Submitted;
+    Root ada_root("removed-ada", cloud->address);
+    RootWindow ada(ada_root);
+    ASSERT_TRUE(ada.sign_in("Ada"));
+    ada.flows->make_cloud_space("Team", "T", "green");
+    ada.settle();
+    ada.flows->invite_to("team");
+    ada.flows->make_invitation("team");
+    ada.settle();
+    auto const* made = std::get_if<flows::made::Made>(&ada.flows->inviting.link);
+    ASSERT_TRUE(made);
+    Root grace_root("removed-grace", cloud->address);
+    RootWindow grace(grace_root);
+    ASSERT_TRUE(grace.sign_in("Grace"));
+    grace.shell->on_field(FieldId::InvitationLink, Submitted{made->invitation.link});
+    grace.settle();
+    ASSERT_TRUE(std::holds_alternative<flows::join::Offered>(grace.flows->join));
+    grace.flows->accept_offer();
+    grace.settle();
+    ASSERT_EQ(grace.shell->nav.space, "team");
+
+    auto members = ada_root.finish(ada_root.state->cloud_space_members("team"));
+    ASSERT_TRUE(members) << trouble_of(members);
+    auto grace_member = std::find_if(members->begin(), members->end(), [](auto const& m) { return m.name == "Grace"; });
+    ASSERT_NE(grace_member, members->end());
+    auto graces_window_until = [&](std::function<bool()> const& done) {
+        for (int i = 0; i < 1000; ++i) {
+            zorv_mac::shell::chrome::refresh_spaces(*grace_root.state, *grace.shell);
+            grace.settle();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    std::string const news = "You're now an admin of Team.";
+    ASSERT_TRUE(ada_root.finish(ada_root.state->give_cloud_role("team", grace_member->id, zorv_core::roles::SpaceRole::Admin)));
+    ASSERT_TRUE(graces_window_until([&] { return grace.shell->notice && grace.shell->notice->text == news; }));
+    auto lists_grace_as_you = [&] {
+        auto home = grace.shell->data.homes.find("team");
+        return home != grace.shell->data.homes.end() &&
+               std::any_of(home->second.people.begin(), home->second.people.end(), [](auto const& p) { return p.you; });
+    };
+    EXPECT_TRUE(lists_grace_as_you());
+
+    ASSERT_TRUE(ada_root.finish(ada_root.state->remove_cloud_member("team", grace_member->id)));
+    ASSERT_TRUE(graces_window_until([&] {
+        auto const* entry = grace.shell->data.workspace.find("team");
+        return entry && entry->reach == live::workspace::SpaceReach::NotAMember;
+    })) << "the open copy learns it without a restart";
+    EXPECT_FALSE(lists_grace_as_you());
+    EXPECT_FALSE(grace.shell->notice && grace.shell->notice->text == news) << "the old role news is gone";
+    EXPECT_FALSE(grace.shell->notice && grace.shell->notice->text.rfind("You're now", 0) == 0) << grace.shell->notice->text;
+}
+
 // The service's own links name it at 127.0.0.1; a person whose cloud address says
 // localhost (or the other way round) is offered the join, as the service answers both.
 TEST_F(LiveCloud, AnInvitationNamingTheCloudByAnotherLoopbackNameIsOfThisCloud) {

@@ -146,15 +146,19 @@ TEST(WorkspaceQueries, ReachWordsAndRoleNews) {
 
     auto more = cloud;
     more.my_app_roles = {"editor", "reviewer"};
-    EXPECT_EQ(live::workspace::role_news({cloud}, {more}), "You now hold the reviewer role in Team.");
-    EXPECT_EQ(live::workspace::role_news({more}, {cloud}), "You no longer hold the reviewer role in Team.");
+    EXPECT_EQ(live::workspace::role_news({cloud}, {more}).value_or(live::workspace::RoleNews{}).text, "You now hold the reviewer role in Team.");
+    EXPECT_EQ(live::workspace::role_news({more}, {cloud}).value_or(live::workspace::RoleNews{}).text, "You no longer hold the reviewer role in Team.");
     auto admin = cloud;
     admin.role = SpaceRole::Admin;
-    EXPECT_EQ(live::workspace::role_news({cloud}, {admin}), "You're now an admin of Team.");
-    EXPECT_EQ(live::workspace::role_news({cloud}, {cloud}), std::nullopt);
+    EXPECT_EQ(live::workspace::role_news({cloud}, {admin}).value_or(live::workspace::RoleNews{}).text, "You're now an admin of Team.");
+    EXPECT_FALSE(live::workspace::role_news({cloud}, {cloud}));
+    auto removed = cloud;
+    removed.role = SpaceRole::Member;
+    removed.reach = live::workspace::SpaceReach::NotAMember;
+    EXPECT_FALSE(live::workspace::role_news({admin}, {removed})) << "a role lost with the membership is no news";
     auto local = space_with(SpaceRole::Owner), local_after = space_with(SpaceRole::Member);
     local.knows_my_roles = local_after.knows_my_roles = true;
-    EXPECT_EQ(live::workspace::role_news({local}, {local_after}), std::nullopt);
+    EXPECT_FALSE(live::workspace::role_news({local}, {local_after}));
 }
 
 TEST(WorkspaceQueries, LooksFallBackToTheDefaultTheme) {

@@ -6,6 +6,7 @@
 #include "app/start.h"
 
 #include "app/keys.h"
+#include "app/preferences.h"
 #include "app/screens/transcript.h"
 #include "app/secrets/memory.h"
 #include "app/window_actions.h"
@@ -44,6 +45,9 @@ struct SignedIn {
     std::optional<RootView> view;
     std::unique_ptr<gui::headless::TestWindow> window;
     gui::Size size{1280, 800};  // the window's, set before start()
+    // Runs on the new data root before the program opens it (settings a test keeps there).
+    std::function<void(std::filesystem::path const&)> before_opening;
+    std::vector<std::string> welcome_texts;  // what the welcome showed on the way in
 
     // False (with the test skipped or failed) when the window did not reach the open space.
     bool start() {
@@ -75,6 +79,8 @@ struct SignedIn {
         zorv_core::mcp_settings::Settings mcp;
         mcp.port = 0;
         std::filesystem::create_directories(opening.root);
+        if (before_opening)
+            before_opening(opening.root);
         zorv_test::put_file(zorv_core::mcp_settings::file_in(opening.root), zorv_core::json::pretty(zorv_core::mcp_settings::to_json(mcp)));
         auto made = shell_root(opening);
         auto finished = made ? made->finish() : zorv_core::Result<void>();
@@ -95,6 +101,7 @@ struct SignedIn {
         window->key("enter");
         if (!shows("welcome-composer"))
             return false;
+        welcome_texts = window->window().texts();
         window->key("ctrl-,");
         if (!shows("settings-page"))
             return false;
@@ -399,6 +406,38 @@ TEST(ProgramHandOffs, ChoosingInThePaletteLeavesAWaitingApprovalWaiting) {
     }
     auto const heard = answer.get();
     EXPECT_EQ(heard.find("didn't allow"), std::string::npos) << heard;
+}
+
+// The default agent kept in settings.json is the one the welcome builds with and Chat's new
+// conversation starts with; choosing another in Settings › Agents and CLIs keeps it in the
+// file and gives it to the next new conversation.
+TEST(ProgramHandOffs, TheDefaultAgentOfTheSettingsFileReachesNewConversations) {
+    SignedIn program;
+    program.before_opening = [](std::filesystem::path const& root) {
+        auto kept = preferences::Preferences::fresh();
+        kept.agent = zorv_core::agent::AgentKind::Codex;
+        ASSERT_TRUE(kept.save(root));
+    };
+    START_OR_SKIP(program);
+    auto shows_text = [](std::vector<std::string> const& texts, std::string const& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(shows_text(program.welcome_texts, "Codex")) << "the welcome's agent";
+    EXPECT_FALSE(shows_text(program.welcome_texts, "Claude Code"));
+    program.window->key("shift-ctrl-c");
+    ASSERT_TRUE(program.shows("agent-picker"));
+    EXPECT_TRUE(program.says("Codex")) << program.drawn_texts();
+
+    program.window->key("ctrl-,");
+    ASSERT_TRUE(program.shows("settings-page-Agents and CLIs"));
+    program.click("settings-page-Agents and CLIs");
+    ASSERT_TRUE(program.shows("agent-agy"));
+    program.click("agent-agy");
+    EXPECT_EQ(preferences::Preferences::load(program.opening.root).agent, zorv_core::agent::AgentKind::Antigravity);
+    program.window->key("escape");
+    program.window->key("shift-ctrl-c");
+    ASSERT_TRUE(program.shows("agent-picker"));
+    EXPECT_TRUE(program.says("Antigravity")) << program.drawn_texts();
 }
 
 // Signed in by the name "Ada" with no name of the person's own kept, the person is the

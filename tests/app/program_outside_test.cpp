@@ -4,6 +4,7 @@
 #include "app/live/live.h"
 #include "live_opening.h"
 #include "app/shell/app_area.h"
+#include "app/shell/shell.h"
 #include "store_fixture.h"
 
 #include "gui/app.h"
@@ -58,6 +59,40 @@ TEST(ProgramOutside, AsksOfTheAppsBeforeTheyRunAreAnsweredOnceTheyDo) {
     // Once they run, an ask reaches them at once.
     a.outside->ask(ask::OpenAt{"home", PageLink{"notes", std::string("third"), {}}});
     EXPECT_EQ(apps->pending().at({"home", "notes"}).page, "third");
+}
+
+// Opening a space the live state refuses (it has no such space) changes nothing in the
+// window: the rename under way goes on, the sheet stays, the open space stays; a space it
+// has opens, ending the rename and closing the sheet.
+TEST(ProgramOutside, ASpaceTheLiveStateRefusesIsNotOpened) {
+    Answerer a;
+    ASSERT_TRUE(a.outside);
+    auto listed = a.live->host()->spaces();
+    ASSERT_TRUE(listed && !listed->empty());
+    auto const home = listed->front();
+    shell::Start start;
+    live::workspace::Space space;
+    space.id = home;
+    space.name = "Home";
+    start.data.workspace.spaces = {space};
+    start.space = home;
+    shell::Shell shell(std::move(start), *a.outside);
+    a.shell = &shell;
+    shell.navigate([](nav::Nav& n) { n.screen = nav::App{"chat"}; });
+    auto const before = shell.nav;
+    shell.renaming = std::string("notes");
+    shell.show(shell::overlay::NewSpace{});
+
+    shell.open_space_by_id("nope");
+    EXPECT_EQ(shell.nav, before) << "no move";
+    EXPECT_EQ(shell.renaming, std::optional<std::string>("notes")) << "the rename goes on";
+    EXPECT_TRUE(shell.overlay && std::holds_alternative<shell::overlay::NewSpace>(*shell.overlay)) << "the sheet stays";
+
+    shell.open_space_by_id(home);
+    EXPECT_TRUE(std::holds_alternative<nav::Home>(shell.nav.screen));
+    EXPECT_FALSE(shell.renaming);
+    EXPECT_FALSE(shell.overlay);
+    a.shell = nullptr;
 }
 
 }

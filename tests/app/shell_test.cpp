@@ -275,6 +275,7 @@ TEST(ShellOverlay, ThreeApprovalsAndEscape) {
     shell.show(overlay::Import{"home"});
     shell.importing = true;
     EXPECT_EQ(shell.overlay_shown(), Overlay(overlay::McpApproval{})) << "the import sheet waits under the approval";
+    shell.approval_seen = true;
     shell.act(wa::Dismiss{});
     EXPECT_EQ(questions[0].given(), false);
     EXPECT_EQ(slot(shell), "overlay:25") << "the import sheet is gone";
@@ -282,6 +283,10 @@ TEST(ShellOverlay, ThreeApprovalsAndEscape) {
     EXPECT_TRUE(shell.importing);
     EXPECT_EQ(shell.approvals.size(), 2u);
     shell.act(wa::Dismiss{});
+    EXPECT_FALSE(questions[1].given()) << "a second Escape before the next sheet is drawn";
+    shell.approval_seen = true;
+    shell.act(wa::Dismiss{});
+    shell.approval_seen = true;
     shell.act(wa::Dismiss{});
     EXPECT_EQ(questions[1].given(), false);
     EXPECT_EQ(questions[2].given(), false);
@@ -369,20 +374,34 @@ TEST(ShellOverlay, HideCleansUpByKind) {
     EXPECT_EQ(outside.count<ask::OfferNext>(), 1);
 }
 
+// Over the sign-in and the welcome only What's new of the slot's sheets is drawn, but a
+// waiting approval is drawn over them as over a space; Escape refuses it only once the
+// person has seen it drawn.
 TEST(ShellRender, WhatIsDrawnOverSignInAndWelcome) {
-    Recorder outside;
-    Shell shell(start_with({space("home", "Home")}, false), outside);
-    shell.show(overlay::WhatsNew{});
-    EXPECT_TRUE(shell.overlay_shown());
-    Question q;
-    shell.asked(q.asked());
-    EXPECT_FALSE(shell.overlay_shown()) << "no approval over the sign-in screen";
-    shell.show(overlay::WhatsNew{});
-    EXPECT_FALSE(shell.overlay_shown()) << "and no What's new while one waits";
-    shell.answer_the_person_gave(true);
-    EXPECT_EQ(q.given(), true);
-    shell.show(overlay::NewSpace{});
-    EXPECT_FALSE(shell.overlay_shown());
+    for (bool signed_in : {false, true}) {
+        Recorder outside;
+        Shell shell(start_with({space("home", "Home")}, signed_in), outside);
+        if (signed_in)
+            shell.navigate([](nav::Nav& n) { n.screen = nav::Welcome{}; });
+        ASSERT_EQ(shell.content(), signed_in ? Content::Welcome : Content::SignIn);
+        shell.show(overlay::WhatsNew{});
+        EXPECT_EQ(shell.overlay_shown(), Overlay(overlay::WhatsNew{}));
+        Question q;
+        shell.asked(q.asked());
+        EXPECT_EQ(shell.overlay_shown(), Overlay(overlay::McpApproval{})) << "the approval over the screen " << signed_in;
+        shell.show(overlay::WhatsNew{});
+        EXPECT_EQ(shell.overlay_shown(), Overlay(overlay::McpApproval{})) << "and over What's new";
+        shell.act(wa::Dismiss{});
+        EXPECT_FALSE(q.given()) << "Escape before the sheet was drawn refuses nothing";
+        EXPECT_EQ(shell.overlay_shown(), Overlay(overlay::McpApproval{}));
+        shell.approval_seen = true;  // as the window sets it when it draws the sheet
+        shell.act(wa::Dismiss{});
+        EXPECT_EQ(q.given(), false);
+        EXPECT_FALSE(shell.approval_seen) << "the next request is not seen yet";
+        EXPECT_FALSE(shell.overlay_shown());
+        shell.show(overlay::NewSpace{});
+        EXPECT_FALSE(shell.overlay_shown()) << "other sheets wait for a space";
+    }
 }
 
 TEST(ShellRender, LayoutsAndTheMenuBar) {

@@ -116,6 +116,7 @@ TEST_F(Connections, LiveConnectionsAreBoundedPerAccountAndTheRefusalSaysTheBound
     }
     RawSocket fourth(port, space, ann);
     EXPECT_EQ(fourth.status, 429);
+    EXPECT_EQ(fourth.answer.substr(0, fourth.answer.find("\r\n")), "HTTP/1.1 429 Too Many Requests");
     EXPECT_NE(fourth.answer.find("3 live connections"), std::string::npos) << fourth.answer;
     RawSocket other(port, space, ben);
     EXPECT_EQ(other.status, 101) << "another account still connects";

@@ -213,10 +213,13 @@ SpaceHome home_of(zorv_host::space::Space const& space, workspace::Space const& 
     if (auto activity = zorv_host::space::activity(space, 6))
         for (auto const& change : *activity)
             home.changes.push_back(change_of(change, members, shown, clients, known));
-    for (auto const& member : members)
-        home.people.push_back({member.member.name, member.member.color, not_negative(member.last_seen_at), member.here, member.you});
     using Reach = zorv_host::home::HomeReach;
-    switch (zorv_host::space::home_reach(space)) {
+    auto const reach = zorv_host::space::home_reach(space);
+    // The members as last heard; a person no longer a member is not among them any more.
+    for (auto const& member : members)
+        if (!(member.you && reach == Reach::NotAMember))
+            home.people.push_back({member.member.name, member.member.color, not_negative(member.last_seen_at), member.here, member.you});
+    switch (reach) {
     case Reach::Reached:
         break;
     case Reach::Connecting:

@@ -93,22 +93,24 @@ std::string_view role_words(SpaceRole role) {
     return "a member";
 }
 
-std::optional<std::string> role_news(std::vector<Space> const& before, std::vector<Space> const& after) {
+std::optional<RoleNews> role_news(std::vector<Space> const& before, std::vector<Space> const& after) {
     auto contains = [](std::vector<std::string> const& list, std::string const& item) {
         return std::find(list.begin(), list.end(), item) != list.end();
     };
     for (auto const& now : after) {
         auto was = std::find_if(before.begin(), before.end(), [&](Space const& s) { return s.id == now.id; });
-        if (was == before.end() || !was->knows_my_roles || !now.knows_my_roles || !was->in_cloud || !now.in_cloud)
+        // A space the person is no longer a member of has no roles of theirs to tell.
+        if (was == before.end() || !was->knows_my_roles || !now.knows_my_roles || !was->in_cloud || !now.in_cloud ||
+            now.reach == SpaceReach::NotAMember)
             continue;
         if (was->role != now.role)
-            return "You're now " + std::string(role_words(now.role)) + " of " + now.name + ".";
+            return RoleNews{now.id, "You're now " + std::string(role_words(now.role)) + " of " + now.name + "."};
         for (auto const& role : now.my_app_roles)
             if (!contains(was->my_app_roles, role))
-                return "You now hold the " + role + " role in " + now.name + ".";
+                return RoleNews{now.id, "You now hold the " + role + " role in " + now.name + "."};
         for (auto const& role : was->my_app_roles)
             if (!contains(now.my_app_roles, role))
-                return "You no longer hold the " + role + " role in " + now.name + ".";
+                return RoleNews{now.id, "You no longer hold the " + role + " role in " + now.name + "."};
     }
     return std::nullopt;
 }

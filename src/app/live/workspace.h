@@ -101,7 +101,11 @@ struct Workspace {
 // "the owner", "an admin", "a member", "a guest".
 std::string_view role_words(SpaceRole role);
 // The first news about a change of the person's roles in a cloud space whose roles both
-// snapshots know, or none.
-std::optional<std::string> role_news(std::vector<Space> const& before, std::vector<Space> const& after);
+// snapshots know (and of which the person is still a member), with the space's id; or none.
+struct RoleNews {
+    std::string space;
+    std::string text;
+};
+std::optional<RoleNews> role_news(std::vector<Space> const& before, std::vector<Space> const& after);
 
 }

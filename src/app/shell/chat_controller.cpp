@@ -36,7 +36,8 @@ std::size_t said_rows(Conversation const& conversation) {
                                                   [](auto const& row) { return std::holds_alternative<Said>(row); }));
 }
 
-Controller::Controller(Shell& shell, Around around) : m_shell(shell), m_around(std::move(around)) {}
+Controller::Controller(Shell& shell, Around around)
+    : agent(shell.data.settings.agents.chosen), m_shell(shell), m_around(std::move(around)) {}
 
 Controller::~Controller() {
     *m_alive = false;

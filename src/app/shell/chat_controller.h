@@ -188,6 +188,8 @@ public:
     std::map<std::string, model::chat::ChatModel> models;
     std::map<std::string, Commands> loops;
     std::map<std::string, SaidAwaited> awaited;
+    // The agent new conversations use: at first the default the preferences keep, as the
+    // shell's start data hold it; the default chosen in Settings sets it again.
     zorv_core::agent::AgentKind agent = zorv_core::agent::AgentKind::ClaudeCode;
     // The composer's placeholder: it names the app the composer is aimed at.
     std::string placeholder() const;

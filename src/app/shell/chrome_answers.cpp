@@ -128,9 +128,17 @@ void refresh_spaces(live::Live& live, Shell& shell) {
         log::failed("the spaces could not be read", spaces.error());
         return;
     }
-    // A change of the person's roles in a cloud space is told in the notice bar.
-    if (auto news = live::workspace::role_news(shell.data.workspace.spaces, spaces->workspace.spaces))
-        shell.notice = ShellNotice{*news, std::nullopt, std::nullopt};
+    // A change of the person's roles in a cloud space is told in the notice bar; that notice
+    // goes once the person is no longer a member of the space.
+    if (shell.notice && shell.role_notice && *shell.notice == shell.role_notice->second)
+        if (auto const* now = spaces->workspace.find(shell.role_notice->first); now && now->reach == live::workspace::SpaceReach::NotAMember) {
+            shell.notice.reset();
+            shell.role_notice.reset();
+        }
+    if (auto news = live::workspace::role_news(shell.data.workspace.spaces, spaces->workspace.spaces)) {
+        shell.notice = ShellNotice{news->text, std::nullopt, std::nullopt};
+        shell.role_notice = {news->space, *shell.notice};
+    }
     shell.data.workspace = std::move(spaces->workspace);
     shell.data.homes = std::move(spaces->homes);
     shell.tell(ask::Redraw{});

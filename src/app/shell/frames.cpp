@@ -46,6 +46,15 @@ gui::Div sheet(Theme const& theme) {
     return swallow(std::move(panel));
 }
 
+gui::Div sheet_room(std::string id, gui::Element sheet) {
+    // The column is at least the window's height, so a short sheet is centred in it; a
+    // taller one makes it grow instead, and the room scrolls it from its top.
+    auto column = gui::div().flex_shrink_none().w(gui::percent(100)).min_h(gui::percent(100)).py(24).flex().flex_col()
+                      .items_center().justify(gui::Justify::Center).child(std::move(sheet));
+    return gui::div().id(std::move(id)).absolute().inset(gui::Edges<gui::Length>::all(px(0))).overflow_y_scroll().flex()
+        .flex_col().child(std::move(column));
+}
+
 gui::Div sheet_title(Theme const& theme, std::string title, std::string subtitle) {
     auto heading = label(title, theme.ink, 16, 600).accessible({gui::Role::Heading, title});
     return gui::div().flex().flex_col().gap(4)

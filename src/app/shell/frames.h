@@ -51,6 +51,9 @@ gui::Div menu_item(std::string id, Theme const& theme);
 gui::Div icon_slot(gui::Div icon);
 // A sheet's panel, swallowing presses.
 gui::Div sheet(Theme const& theme);
+// The room a sheet is shown in over the whole window: in the middle while it fits, and
+// scrolled (from its heading down to its buttons) while it is taller than the window.
+gui::Div sheet_room(std::string id, gui::Element sheet);
 gui::Div sheet_title(Theme const& theme, std::string title, std::string subtitle);
 // The separator of a menu.
 gui::Div menu_separator(Theme const& theme);

@@ -14,6 +14,9 @@ gui::Element mcp_approval_sheet(Shell& shell, live::AskedOfThePerson const& fron
                       .child(overlays::icon(zorv_ui::icons::IconName::Plug, 15, theme.ink2).id("mcp-approval-plug").flex_shrink_none())
                       .child(line(front.asked.what, 13, theme.ink).flex_1().min_w(gui::px(0)));
     Shell* s = &shell;
+    // The sheet holds the keyboard on itself, not on a button: a Return or Space meant for
+    // what was focused behind it answers nothing; Tab goes round its two buttons.
+    auto focus = window.element_state<gui::FocusHandle>("mcp-approval-focus", [&] { return window.focus_handle(true); });
     return sheet("mcp-approval", narrow_sheet,
                  elements(title("Allow this change?", front.asked.client + " asks to change " + front.asked.space + ".", theme),
                   std::move(change),
@@ -22,7 +25,7 @@ gui::Element mcp_approval_sheet(Shell& shell, live::AskedOfThePerson const& fron
                                   [s](gui::Window&, gui::App&) { s->answer_the_person_gave(false); }),
                            button(window, app, "approval-allow", "Allow", kit::ButtonVariant::Primary,
                                   [s](gui::Window&, gui::App&) { s->answer_the_person_gave(true); })))),
-                 theme);
+                 theme, focus);
 }
 
 }

@@ -74,6 +74,13 @@ class Outside {
 public:
     virtual ~Outside() = default;
     virtual void ask(Ask asked) = 0;
+    // Keeps `space` as the open one for the next start; false when it could not be kept
+    // (the answerer logs why), and the window then stays as it is. Told as ChooseSpace to
+    // an outside that keeps nothing itself.
+    virtual bool keep_chosen_space(std::string const& space) {
+        ask(ask::ChooseSpace{space});
+        return true;
+    }
 };
 
 }

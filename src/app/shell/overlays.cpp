@@ -479,9 +479,9 @@ gui::Div render(Overlay const& shown, Shell& shell, Theme const& theme, gui::Win
         break;
     }
     case Placement::Sheet:
-        backdrop = std::move(backdrop).bg(theme.scrim).flex().flex_row().items_center().justify(gui::Justify::Center);
+        backdrop = std::move(backdrop).bg(theme.scrim).relative();
         if (content)
-            backdrop = std::move(backdrop).child(std::move(*content));
+            backdrop = std::move(backdrop).child(sheet_room("overlay-sheet-room", std::move(*content)));
         break;
     case Placement::CentredPalette:
         backdrop = std::move(backdrop).bg(zorv_ui::theme::with_opacity(theme.scrim, 0.4f)).flex().flex_col().items_center()

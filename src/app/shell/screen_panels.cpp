@@ -45,7 +45,8 @@ gui::Div welcome_screen(Shell& shell, gui::Window& window, gui::App& app) {
     sc::welcome::Input input;
     input.model = &shell.data.welcome;
     input.needs_an_agent = shell.no_agent();
-    input.agent = shell.data.settings.agents.chosen;
+    // The agent the first app is built with: the one new conversations use.
+    input.agent = shell.chat ? shell.chat->agent : shell.data.settings.agents.chosen;
     if (shell.entities)
         input.composer = (*shell.entities)[FieldId::Wish];
     if (auto const* space = shell.open_space())

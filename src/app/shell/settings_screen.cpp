@@ -102,6 +102,8 @@ public:
             return missing("the default agent");
         kept("the default agent could not be saved", [&](preferences::Preferences& p) { p.agent = kind; });
         m_shell.data.settings.agents.chosen = kind;
+        if (m_shell.chat)
+            m_shell.chat->agent = kind;  // new conversations use the new default
         m_shell.data.welcome = live::welcome::WelcomeModel::of(m_shell.data.settings.agents);
     }
     void scan_again() override {

@@ -8,13 +8,17 @@ namespace zorv_mac::shell::sheets {
 
 namespace kit = zorv_ui::kit;
 
-gui::Div sheet(std::string const& id, float width, std::vector<gui::Element> children, Theme const& theme) {
-    auto card = gui::div().id(id).w(width).flex().flex_col().gap(14).p(20).bg(theme.panel).border(1, theme.line).rounded(14)
-                    .text_color(theme.ink).text_size(13).accessible({gui::Role::Dialog});  // named by its title
+gui::Div sheet(std::string const& id, float width, std::vector<gui::Element> children, Theme const& theme,
+               std::optional<gui::FocusHandle> focus) {
+    auto card = gui::div().id(id).w(width).flex_shrink_none().flex().flex_col().gap(14).p(20).bg(theme.panel)
+                    .border(1, theme.line).rounded(14).text_color(theme.ink).text_size(13)
+                    .accessible({gui::Role::Dialog});  // named by its title
+    if (focus)
+        card = std::move(card).track_focus(*focus);
     for (auto& child : children)
         card = std::move(card).child(std::move(child));
-    return gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))).flex().items_center().justify(gui::Justify::Center)
-        .bg(theme.scrim).child(overlays::swallow(std::move(card)));
+    return gui::div().absolute().inset(gui::Edges<gui::Length>::all(gui::px(0))).bg(theme.scrim)
+        .child(overlays::sheet_room(id + "-room", overlays::swallow(std::move(card))));
 }
 
 gui::Div title(std::string const& title_text, std::optional<std::string> const& subtitle, Theme const& theme) {

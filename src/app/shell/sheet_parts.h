@@ -30,8 +30,10 @@ std::vector<gui::Element> elements(E&&... items) {
     return list;
 }
 
-// The card, `width` wide, centred over a dimmed window; its id is `id`.
-gui::Div sheet(std::string const& id, float width, std::vector<gui::Element> children, Theme const& theme);
+// The card, `width` wide, over a dimmed window (centred, or scrolled when taller than the
+// window); its id is `id`. A card given a focus handle holds the focus itself.
+gui::Div sheet(std::string const& id, float width, std::vector<gui::Element> children, Theme const& theme,
+               std::optional<gui::FocusHandle> focus = std::nullopt);
 gui::Div title(std::string const& title, std::optional<std::string> const& subtitle, Theme const& theme);
 gui::Div line(std::string const& text, float size, gui::Hsla color, int weight = 400);
 // The same on one line, cut with an ellipsis where it does not fit.

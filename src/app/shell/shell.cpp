@@ -176,14 +176,13 @@ bool Shell::keep_menus_in_step() {
 // ---- overlay slot --------------------------------------------------------------------------
 
 std::optional<Overlay> Shell::overlay_shown() const {
-    auto content_now = content();
-    if (content_now == Content::SignIn || content_now == Content::Welcome) {
-        if (approvals.empty() && holds<overlay::WhatsNew>(overlay))
-            return overlay;
-        return std::nullopt;
-    }
+    // A client's request waits for the person over every screen, the sign-in and the
+    // welcome too: it is answered only by someone who saw it.
     if (!approvals.empty())
         return Overlay(overlay::McpApproval{});
+    auto content_now = content();
+    if (content_now == Content::SignIn || content_now == Content::Welcome)
+        return holds<overlay::WhatsNew>(overlay) ? overlay : std::nullopt;
     if (!overlay || holds<overlay::McpApproval>(overlay))
         return std::nullopt;
     return overlay;
@@ -232,7 +231,9 @@ void Shell::hide_overlay() {
     if (holds<overlay::Carry>(overlay) && carrying)
         return;
     if (!approvals.empty()) {
-        answer_the_person_gave(false);
+        // A request not yet drawn stays until the person has seen it.
+        if (approval_seen)
+            answer_the_person_gave(false);
         return;
     }
     auto was = std::exchange(overlay, std::nullopt);
@@ -272,6 +273,7 @@ void Shell::answer_the_person_gave(bool allowed) {
         return;
     auto front = std::move(approvals.front());
     approvals.pop_front();
+    approval_seen = false;
     front.answer(allowed);
     if (approvals.empty())
         overlay.reset();
@@ -317,7 +319,9 @@ void Shell::after_navigation(nav::Nav const& before) {
 }
 
 void Shell::open_space_by_id(std::string const& id) {
-    tell(ask::ChooseSpace{id});
+    // A space the live state refuses to keep is not opened: nothing in the window changes.
+    if (!m_outside.keep_chosen_space(id))
+        return;
     // A rename under way ends unmade: its field belongs to the space being left.
     if (renaming)
         finish_rename(std::nullopt);

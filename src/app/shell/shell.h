@@ -37,6 +37,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace zorv_mac::flows {
@@ -181,6 +182,9 @@ public:
     std::shared_ptr<FieldEntities> entities;
     std::optional<Overlay> overlay;
     std::deque<live::AskedOfThePerson> approvals;
+    // Whether the front request's sheet has been drawn: only a request the person saw is
+    // refused by closing the overlay (Escape); the window sets it as it draws the sheet.
+    bool approval_seen = false;
     std::optional<std::string> renaming;
     std::string renaming_space;  // the space the rename started in; empty: the open one
     // The rows the palette's search found in the open space for the ask text, and the
@@ -232,6 +236,8 @@ public:
     std::optional<reorder::Drag> drag;
     // The outcome of background work the window tells about, if any.
     std::optional<ShellNotice> notice;
+    // The notice of a change of the person's roles, with the space it tells of, while shown.
+    std::optional<std::pair<std::string, ShellNotice>> role_notice;
     // The updater's latest state, and the ready version the person put off with Later
     // (for this run only).
     updating::Updating updater = updating::Idle{};

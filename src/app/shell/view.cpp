@@ -485,15 +485,20 @@ gui::Div with_overlay(gui::Div root, Shell& shell, Theme const& theme, gui::Wind
         drawn = flow_sheet(shell, *shell.flows, *shown, window, app);
     if (!drawn)
         return std::move(root).child(overlays::render(*shown, shell, theme, window, app));
-    // Their veil holds the mouse back from everything beneath it, and a press on it (outside
-    // the sheet's card, which keeps its own presses) closes the sheet.
-    auto close = [&shell](gui::MouseDownEvent const&, gui::EventControl&, gui::Window&, gui::App&) { shell.hide_overlay(); };
-    // The approval sheet, which comes unasked over whatever the person does, leaves the
-    // keyboard where it is.
+    // Their veil holds the mouse and the keyboard back from everything beneath it, and a
+    // press on it (outside the sheet's card, which keeps its own presses) closes the sheet.
+    // The approval sheet, which comes unasked over whatever the person does, is answered
+    // only by one of its buttons (or Escape): a press meant for what lies beneath refuses
+    // nothing.
+    bool const approval = std::holds_alternative<overlay::McpApproval>(*shown);
+    if (approval)
+        shell.approval_seen = true;
+    auto close = [&shell, approval](gui::MouseDownEvent const&, gui::EventControl&, gui::Window&, gui::App&) {
+        if (!approval)
+            shell.hide_overlay();
+    };
     auto layer = gui::div().id("overlay", static_cast<std::int64_t>(tag(*shown))).absolute()
-                     .inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude();
-    if (!std::holds_alternative<overlay::McpApproval>(*shown))
-        layer = std::move(layer).modal();
+                     .inset(gui::Edges<gui::Length>::all(gui::px(0))).occlude().modal();
     return std::move(root).child(std::move(layer).on_mouse_down(gui::MouseButton::Left, close)
                                      .on_mouse_down(gui::MouseButton::Right, close).child(std::move(*drawn)));
 }

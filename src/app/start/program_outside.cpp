@@ -50,10 +50,7 @@ void ProgramOutside::ask(shell::Ask asked) {
             [&](ask::ScrollChatToBottom const&) { in_window(); },
             [&](ask::ToggleSidebar const&) { in_window(); },
             [&](ask::LookAt const& look) { m_live.host()->look_at(look.space, look.app); },
-            [&](ask::ChooseSpace const& chosen) {
-                if (auto kept = m_live.choose_space(chosen.space); !kept)
-                    log::failed("the space could not be opened", kept.error());
-            },
+            [&](ask::ChooseSpace const& chosen) { (void)keep_chosen_space(chosen.space); },
             [&](ask::RenameApp const& rename) { rename_app(rename); },
             [&](ask::OpenAt& at) { by_apps(std::move(at)); },
             [&](ask::GoPage& page) { by_apps(std::move(page)); },
@@ -78,6 +75,13 @@ void ProgramOutside::ask(shell::Ask asked) {
             [&](ask::Chrome const& chrome) { told_by_chrome(chrome.what, asked); },
         },
         asked);
+}
+
+bool ProgramOutside::keep_chosen_space(std::string const& space) {
+    auto kept = m_live.choose_space(space);
+    if (!kept)
+        log::failed("the space could not be opened", kept.error());
+    return kept.has_value();
 }
 
 void ProgramOutside::run_apps(std::shared_ptr<shell::app_area::LiveApps> apps) {

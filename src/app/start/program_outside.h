@@ -55,6 +55,7 @@ public:
     dataflows::DataFlows* data_flows = nullptr;
 
     void ask(shell::Ask asked) override;
+    bool keep_chosen_space(std::string const& space) override;
 
     // Hands over the running apps, and answers what waited for them.
     void run_apps(std::shared_ptr<shell::app_area::LiveApps> apps);

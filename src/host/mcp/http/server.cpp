@@ -5,6 +5,7 @@
 
 #include "core/ascii.h"
 #include "core/descriptor.h"
+#include "core/http_head.h"
 #include "core/json.h"
 
 #include <arpa/inet.h>
@@ -237,21 +238,8 @@ Response Response::with(std::string name, std::string value) && {
 }
 
 std::string_view reason(std::uint16_t status) {
-    switch (status) {
-    case 200: return "OK";
-    case 202: return "Accepted";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 411: return "Length Required";
-    case 413: return "Content Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 503: return "Service Unavailable";
-    default: return "Error";
-    }
+    auto const phrase = zorv_core::http_head::reason_phrase(status);
+    return phrase.empty() ? "Error" : phrase;
 }
 
 std::string head_of(Response const& response, bool keep_alive) {
