@@ -107,10 +107,11 @@ struct DragMoveListener {
 
 // What an element is to assistive technology: a role and its states, recorded in the
 // element tree only (they never change behaviour). Tests read them; a bridge to the
-// desktop's accessibility bus reads the same records.
+// desktop's accessibility bus reads the same records. A Label is a text a person must read
+// (an answer, a link made, a title), named by the texts drawn inside it.
 enum class Role {
     Button, Checkbox, Switch, Menu, MenuItem, Dialog, TextField, Table, Row, Cell, TabList, Tab, RadioGroup, Radio,
-    ComboBox, ListBox, Option, Slider, ColorWell, Heading
+    ComboBox, ListBox, Option, Slider, ColorWell, Heading, Label
 };
 
 // A slider's number and the bounds it moves between.
@@ -131,6 +132,7 @@ struct Accessibility {
     bool selected = false;         // rows, tabs, options
     std::optional<std::string> value;  // a combo box's choice, a slider's value as shown
     std::optional<AccessibleNumber> number;  // a slider's value as a number, with its bounds
+    bool active = false;           // the highlighted option of an open list: its active descendant
 
     // The records are written in order, the later ones mostly left out.
     Accessibility(Role role_ = Role::Button, std::string label_ = {}, std::optional<bool> checked_ = {},

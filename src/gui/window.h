@@ -238,6 +238,8 @@ public:
     // The element ids along the last frame's path to the focused element, outermost first
     // (boxes without an id left out); empty when nothing drawn has focus.
     std::vector<std::string> focused_element_ids() const;
+    // Whether the focused handle was drawn in the last frame (false with no focus).
+    bool focus_drawn() const;
     void focus_next();
     void focus_previous();
     // Next and previous inside one handle's subtree (focus goes round inside a dialog).
@@ -337,6 +339,7 @@ private:
     std::vector<int> hovered_nodes(Frame const& frame, Point p) const;
     std::vector<int> path_to(Frame const& frame, int node) const;
     std::vector<int> focus_path() const;
+    bool holds_focused_field(int index, Style const& style) const;
     bool dispatch_action_on_path(AnyAction const& action, std::vector<int> const& path);
     bool is_inside(Frame const& frame, FocusHandle container, FocusHandle inner) const;
     // Whether node `inner` is node `outer` or lies inside it.

@@ -32,6 +32,10 @@ std::vector<std::string> Window::focused_element_ids() const {
     return out;
 }
 
+bool Window::focus_drawn() const {
+    return m_focused && m_rendered && m_rendered->focus_nodes.count(m_focused->id) > 0;
+}
+
 void Window::focus(FocusHandle handle, InputSource cause) {
     if (m_focused == handle)
         return;

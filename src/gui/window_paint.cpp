@@ -107,6 +107,25 @@ std::optional<Style> Window::refined_style(int index) const {
     return style;
 }
 
+// A text field's box that draws no ring of its own (a spread shadow without blur) while the
+// field inside it has focus: the window rings it as it rings a box that is a Tab stop.
+bool Window::holds_focused_field(int index, Style const& style) const {
+    auto const* d = std::get_if<Div>(&m_building.nodes[index].element);
+    auto const* told = d ? d->accessibility() : nullptr;
+    if (!told || told->role != Role::TextField || told->disabled || !m_focused)
+        return false;
+    for (auto const& s : style.shadows)
+        if (!s.inset && s.blur == 0 && s.spread >= 2)
+            return false;
+    auto found = m_building.focus_nodes.find(m_focused->id);
+    if (found == m_building.focus_nodes.end())
+        return false;
+    for (int n = found->second; n >= 0; n = m_building.nodes[n].parent)
+        if (n == index)
+            return true;
+    return false;
+}
+
 void Window::paint_node(int index, std::vector<Hsla>& text_colors) {
     auto& node = m_building.nodes[index];
     auto saved_path = m_path;
@@ -135,7 +154,8 @@ void Window::paint_node(int index, std::vector<Hsla>& text_colors) {
     bool layer = style.opacity < 1;
     if (layer)
         paint(PushOpacity{style.opacity});
-    if (!outside && node.keyboard_stop && is_focused(*node.keyboard_stop) && m_last_input == InputSource::Keyboard)
+    if (!outside && m_last_input == InputSource::Keyboard &&
+        ((node.keyboard_stop && is_focused(*node.keyboard_stop)) || holds_focused_field(index, style)))
         paint(ShadowPrimitive{node.bounds, style.radii, Shadow{m_focus_ring, {}, 0, 3, false}});
     if (!outside)
         paint_box(node, style);

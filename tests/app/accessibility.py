@@ -52,6 +52,14 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
   accessibility.py set-text NAME TEXT  sets the text field NAME through EditableText
   accessibility.py set-value NAME V [READ]  sets the slider NAME through Value, and waits to
                                      read READ (V by default)
+  accessibility.py heard TOOLKIT ROLE NAME HOW [V]  changes the object of that role and name
+                                     (HOW: "click" its first action, "value" V through Value,
+                                     "key" V with xdotool) and hears on the bus the state or value
+                                     event that tells of it; prints the choice events heard
+  accessibility.py absent ROLE NAME  no showing object of that role and name ("-": any) is left
+  accessibility.py list-moves KEY N  with a list open, presses KEY N times and hears its
+                                     highlighted option told as the active descendant each time,
+                                     the option chosen selected, and the list gone on Escape
   accessibility.py fold-jumps KEY    presses KEY (the sidebar's fold) and watches an object right
                                      of the sidebar: it must go from where it was to where it
                                      ends with no place between
@@ -771,6 +779,109 @@ def fold_jumps(key):
     if len(places) > 2:
         fail("%r slid through %s after %s" % (o.name, places, key))
     print("%r jumped from x %d to %d" % (o.name, places[0], places[-1]))
+CHOICE_EVENTS = ("object:state-changed:checked", "object:state-changed:selected", "object:state-changed:expanded",
+                 "object:property-change:accessible-value", "object:active-descendant-changed")
+
+
+def listen(act, done, what):
+    # Hears the choice events of the bus while `act` runs, until `done(heard)` holds; each
+    # heard event: (type, source's role name, source's name, detail1).
+    import subprocess
+    from gi.repository import GLib
+    heard = []
+
+    def on_event(event):
+        try:
+            heard.append((event.type, event.source.getRoleName(), event.source.name, event.detail1, event.any_data))
+        except Exception:
+            heard.append((event.type, "", "", event.detail1, None))
+
+    def check():
+        if done(heard) or time.time() > deadline:
+            pyatspi.Registry.stop()
+            return False
+        return True
+
+    pyatspi.Registry.registerEventListener(on_event, *CHOICE_EVENTS)
+    # As in typing(): the program hears of a new listener in its own time; the change waits
+    # a moment for it.
+    GLib.timeout_add(300, lambda: act() and False)
+    deadline = time.time() + 60
+    GLib.timeout_add(50, check)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(on_event, *CHOICE_EVENTS)
+    if not done(heard):
+        fail("%s was never heard; heard %s" % (what, heard))
+    return heard
+
+
+def heard(toolkit, role, name, how, value=None):
+    import subprocess
+    r = None if role == "-" else role_of(role)
+    o = wait_for("the %s %r of %s" % (role, name, toolkit),
+                 lambda: next((o for o in objects(toolkit) if r in (None, o.getRole()) and o.name == name), None))
+    checked_before = has(o, pyatspi.STATE_CHECKED)
+
+    def act():
+        if how == "click":
+            o.queryAction().doAction(0)
+        elif how == "value":
+            o.queryValue().currentValue = float(value)
+        else:
+            subprocess.run(["xdotool", "key", value], check=True)
+        return True
+
+    def told(h):
+        # A value set: its value event. A click: the object checked or selected (a box or
+        # a switch checked before: unchecked). A key: any change of the object's states.
+        if h[2] != name:
+            return False
+        if how == "value":
+            return h[0] == "object:property-change:accessible-value"
+        if how == "key":
+            return h[0].startswith("object:state-changed:") or h[0] == "object:property-change:accessible-value"
+        return h[0] in ("object:state-changed:checked", "object:state-changed:selected") and \
+            h[3] == (0 if checked_before and h[0].endswith("checked") else 1)
+    events = listen(act, lambda hs: any(told(h) for h in hs), "the %s %r's change" % (role, name))
+    print("%s %s %r, %s: %d events: %s" % (toolkit, role, name, how, len(events),
+                                           "; ".join("%s %s %r %s" % h[:4] for h in events)))
+
+
+def absent(role, name):
+    r = role_of(role)
+
+    def gone():
+        left = [o for o in objects() if o.getRole() == r and (name == "-" or o.name == name) and
+                has(o, pyatspi.STATE_SHOWING)]
+        return not left
+    wait_for("the %s %r gone" % (role, name), gone)
+    print("no %s %r shows" % (role, name))
+
+
+def list_moves(key, n):
+    import subprocess
+    # Each press brings another option of the open list to be its active descendant.
+    before = None
+    for i in range(int(n)):
+        def act():
+            subprocess.run(["xdotool", "key", key], check=True)
+            return True
+
+        def moved(hs):
+            told = [h for h in hs if h[0] == "object:active-descendant-changed" and h[4] is not None]
+            try:
+                return told and told[-1][4].name != before
+            except Exception:
+                return False
+        events = listen(act, moved, "another highlighted option after %s" % key)
+        told = [h for h in events if h[0] == "object:active-descendant-changed" and h[4] is not None][-1]
+        option = told[4]
+        if option.getRole() != pyatspi.ROLE_LIST_ITEM:
+            fail("the active descendant after %s is %s" % (key, describe(option)))
+        before = option.name
+        print("%s: the %s %r told of the option %r" % (key, told[1], told[2], option.name))
+
+
 def menu_order(first, then):
     # The menu bar's menus, GTK's own objects in the program: `first` lies left of `then`.
     def find():
@@ -833,6 +944,9 @@ COMMANDS = {
     "set-value": lambda words: set_value(*words[:3]),
     "fold-jumps": lambda words: fold_jumps(words[0]),
     "menu-order": lambda words: menu_order(words[0], words[1]),
+    "heard": lambda words: heard(*words[:5]),
+    "list-moves": lambda words: list_moves(words[0], words[1]),
+    "absent": lambda words: absent(words[0], words[1]),
 }
 
 

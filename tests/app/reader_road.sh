@@ -14,9 +14,9 @@
 #     it, the open space is a checked item, the page behind does not show, Escape gives
 #     focus back to the opener;
 #   - the New space sheet: Tab and Shift+Tab stay in it, its colours and places say which is
-#     chosen, Escape gives focus back;
-#   - a cloud space's Invite sheet: focus inside, its choices checked, its "Email domain" a
-#     text field that takes a text set through EditableText;
+#     chosen, a colour chosen is heard as its state event, Escape gives focus back;
+#   - a cloud space's Invite sheet: focus inside, its choices checked, its groups named by
+#     their labels, its "Email domain" a text field that takes a text set through EditableText;
 #   - Settings: the shown page selected, Week starts on and Theme for with their shown
 #     values, the chosen theme card checked and a Tab stop, Appearance's groupings named (focus
 #     on a grouping shows on its checked radio), a
@@ -89,6 +89,7 @@ look behind dialog
 look object "radio button" blue checked
 look object "radio button" green
 look object "radio button" "tallowin cloud"
+look heard tallowin "radio button" violet click
 xdotool key Escape
 look focused-id space-header
 
@@ -111,6 +112,9 @@ look behind dialog
 look object "radio button" "One person" checked
 look object "radio button" "7 days" checked
 look object "radio button" "Member" checked
+look object grouping "Who can use it"
+look object grouping Lasts
+look object grouping "Joins as"
 look set-text "Email domain" example.org
 xdotool key Escape
 

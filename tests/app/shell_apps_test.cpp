@@ -914,7 +914,7 @@ TEST(ShellLayout, ALayoutStepReloadsTheSpacesLayoutApp) {
     w.redraw();
     ASSERT_TRUE(w.window->click_element("theme-space"));
     w.window->run_until_idle();
-    ASSERT_TRUE(w.window->click_element("theme-space-option-" + std::to_string(option)));
+    ASSERT_TRUE(w.window->click_element("option#" + std::to_string(option)));
     w.window->run_until_idle();
     auto const waited = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     w.until([&] { return std::chrono::steady_clock::now() > waited; });

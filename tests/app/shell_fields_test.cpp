@@ -322,6 +322,47 @@ TEST(ShellFieldsWindow, EscapeLeavesThePaletteWithItsText) {
     }
 }
 
+// Escape gives focus back to where it was before Ctrl+K. The palette keeps Tab from
+// reaching what lies behind it: centred (its field inside it) Tab stays in it; hung under
+// the sidebar's field, Tab out of that field closes it.
+TEST(ShellFieldsWindow, ThePaletteGivesFocusBackAndHoldsTabOrClosesOnIt) {
+    for (bool folded : {false, true}) {
+        SCOPED_TRACE(folded ? "centred" : "dropdown");
+        Rig rig(start(true));
+        rig.shell.fold = Fold::at_rest(folded);
+        rig.redraw();
+        for (int i = 0; i < 5 && (rig.window->window().focused_element_ids().empty() || rig.focused(FieldId::Ask)); ++i) {
+            rig.window->key("tab");
+            rig.redraw();
+        }
+        auto const before = rig.window->window().focused_element_ids();
+        ASSERT_FALSE(before.empty());
+        ASSERT_FALSE(rig.focused(FieldId::Ask));
+        rig.window->key("ctrl-k");
+        rig.window->type("Tasks");
+        ASSERT_TRUE(holds<overlay::Palette>(rig.shell.overlay));
+        rig.window->key("escape");
+        rig.redraw();
+        EXPECT_FALSE(rig.shell.overlay);
+        EXPECT_EQ(rig.window->window().focused_element_ids(), before) << "focus back where it was";
+
+        rig.window->key("ctrl-k");
+        rig.window->type("Tasks");
+        ASSERT_TRUE(holds<overlay::Palette>(rig.shell.overlay));
+        rig.window->key("tab");
+        rig.redraw();
+        if (folded) {
+            EXPECT_TRUE(holds<overlay::Palette>(rig.shell.overlay));
+            auto const ids = rig.window->window().focused_element_ids();
+            EXPECT_NE(std::find(ids.begin(), ids.end(), "palette"), ids.end()) << "Tab goes round inside the palette";
+        } else {
+            EXPECT_FALSE(rig.shell.overlay) << "Tab out of the field closes the palette";
+            EXPECT_FALSE(rig.focused(FieldId::Ask));
+            EXPECT_FALSE(rig.window->window().focused_element_ids().empty()) << "focus moved on to a control";
+        }
+    }
+}
+
 TEST(ShellFieldsWindow, TheTwoSidesFollowEachOther) {
     Rig rig(start(true));
     rig.shell.fields[FieldId::Composer] = "a\r\nb";

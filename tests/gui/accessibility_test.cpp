@@ -195,6 +195,51 @@ TEST(Accessibility, ClickableBoxesAreTabStopsWithARing) {
     EXPECT_FALSE(ring());
 }
 
+// A text field's box is ringed while the keyboard brought focus to the field inside it,
+// unless it draws a ring of its own; a press into it draws none.
+TEST(Accessibility, AFieldsBoxIsRingedWhenTheKeyboardBringsFocusInside) {
+    headless::Host host;
+    FocusHandle first, plain, own;
+    auto w = host.open({200, 200}, [&](Window& win, App&) {
+        if (first.id.value == 0) {
+            first = win.focus_handle();
+            plain = win.focus_handle();
+            own = win.focus_handle();
+        }
+        auto field = [](char const* id, FocusHandle h) {
+            return div().id(id).size(40).accessible({Role::TextField, id}).child(div().size(20).track_focus(h));
+        };
+        return div().flex_col()
+            .child(div().id("first").size(20).track_focus(first))
+            .child(field("plain", plain).shadow({Shadow{rgb(0, 0.1f), {0, 1}, 1, 0, false}}))
+            .child(field("own", own).shadow({Shadow{rgb(0x2563eb, 0.4f), {}, 0, 3, false}}));
+    });
+    auto rings = [&](char const* id) {
+        int n = 0;
+        for (auto* s : w->display_list().all<ShadowPrimitive>())
+            if (s->shadow.spread == 3 && s->bounds == *w->bounds(id))
+                ++n;
+        return n;
+    };
+    w->window().focus(first);
+    w->run_until_idle();
+    EXPECT_EQ(rings("plain"), 0);
+    w->key("tab");
+    w->run_until_idle();
+    ASSERT_TRUE(w->window().is_focused(plain));
+    EXPECT_EQ(rings("plain"), 1);
+    w->key("tab");
+    w->run_until_idle();
+    ASSERT_TRUE(w->window().is_focused(own));
+    EXPECT_EQ(rings("plain"), 0);
+    EXPECT_EQ(rings("own"), 1) << "its own ring, not a second one";
+    auto box = *w->bounds("plain");
+    w->click({box.left() + 5, box.top() + 5});
+    w->run_until_idle();
+    ASSERT_TRUE(w->window().is_focused(plain));
+    EXPECT_EQ(rings("plain"), 0) << "focus by a press";
+}
+
 // A radio group that is one Tab stop (the group takes focus, arrows choose) is read as a
 // desktop's radio group: every radio focusable, focus on the checked one while the group
 // has it, and a reader's focus on a radio lands on the group.

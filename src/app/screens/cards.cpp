@@ -33,7 +33,8 @@ std::optional<std::string> text_of(CardUndo const* state) {
 }
 
 gui::Div card_frame(std::string const& id, ct::AppCard const& card, std::string const& description, Theme const& t) {
-    auto texts = gui::div().flex_1().min_w(gui::px(0)).flex().flex_col()
+    // The card's title and description are a text a screen reader reads.
+    auto texts = gui::div().flex_1().min_w(gui::px(0)).flex().flex_col().accessible(gui::Accessibility{gui::Role::Label})
                      .child(ui::text(t.ink, card.name, 14).font_weight(600).text_ellipsis());
     if (!description.empty())
         texts = std::move(texts).child(ui::text(t.muted, description, 12.5f).text_ellipsis());

@@ -216,7 +216,9 @@ gui::Div agent_turn(Args const& args, std::size_t index, ct::AgentTurn const& tu
         auto markdown = zorv_ui::markdown::Markdown(row_id("reply", c.id, index), text);
         if (args.scroll)
             markdown = std::move(markdown).scroller(*args.scroll);
-        content = std::move(content).child(gui::div().text_size(14).line_height(1.65f).child(markdown.render(window, app)));
+        // The answer is a text a screen reader reads.
+        content = std::move(content).child(gui::div().text_size(14).line_height(1.65f).accessible(gui::Accessibility{gui::Role::Label})
+                                               .child(markdown.render(window, app)));
     }
     if (has_steps)
         content = std::move(content).child(steps_card(turn.plan, steps, row_id("steps", c.id, index), t));

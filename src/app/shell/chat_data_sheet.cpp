@@ -66,7 +66,7 @@ gui::Div chat_data_sheet(live::workspace::Space const& space, Asked const& asked
             hands->let_chat_read_data(id, reads);
         w.refresh();
     };
-    auto toggle = zorv_ui::controls::Switch("chat-reads-data", on).disabled(!chooses).on_change(std::move(change));
+    auto toggle = zorv_ui::controls::Switch("chat-reads-data", on).name("Chat's agent reads data").disabled(!chooses).on_change(std::move(change));
     auto choice = gui::div().id("chat-reads-data-box").flex().flex_row().items_center().gap(14).padding(screens::ui::edges(12, 14, 12, 14))
                       .rounded(10).border(1, theme.line)
                       .child(gui::div().flex_1().min_w(gui::px(0)).flex().flex_col().gap(2)

@@ -134,6 +134,13 @@ bool answer_in_window(Ask const& asked, Shell& shell, gui::Window& window, gui::
         return true;
     }
     if (std::holds_alternative<ask::FocusShell>(asked)) {
+        // Back where it was before the ask field took it, while that is still drawn; else
+        // the Shell's own.
+        if (auto back = std::exchange(shell.before_ask, std::nullopt)) {
+            window.focus(*back, window.last_input_source());
+            if (window.focus_drawn())
+                return true;
+        }
         if (shell.focus)
             window.focus(*shell.focus);
         return true;
@@ -151,6 +158,8 @@ bool answer_in_window(Ask const& asked, Shell& shell, gui::Window& window, gui::
     if (!field)
         return false;
     auto& fields = FieldEntities::of(shell, window, app);
+    if (*field == FieldId::Ask && !fields.focused(FieldId::Ask, window))
+        shell.before_ask = window.focused();
     // The text the Shell just set is in the field before it takes the focus and selects it.
     fields.follow(shell, app);
     fields.focus(*field, window);

@@ -45,7 +45,11 @@ gui::Div open_row(std::size_t index, std::string const& space, live::cloud::Open
         .child(button(window, app, "invite-take-back-" + invitation.id,
                       taking == invitation.id ? "Taking back\xE2\x80\xA6" : "Take back", kit::ButtonVariant::Ghost,
                       [f, space, id = invitation.id](gui::Window&, gui::App&) { f->take_back_invitation(space, id); },
-                      taking.has_value(), kit::ButtonSize::Sm));
+                      taking.has_value(), kit::ButtonSize::Sm, std::nullopt,
+                      // To a screen reader, which invitation it takes back.
+                      gui::Accessibility{gui::Role::Button,
+                                         (taking == invitation.id ? "Taking back " : "Take back ") + heading + ", " + details,
+                                         std::nullopt, std::nullopt, taking.has_value()}));
 }
 
 gui::Div join_buttons(flows::Flows& flows, std::optional<std::pair<std::string, bool>> join, gui::Window& window,
@@ -93,29 +97,34 @@ gui::Element invite_sheet(Shell& shell, flows::Flows& flows, live::workspace::Sp
         gui::div().flex().flex_col().gap(12)
             .child(choice("Who can use it",
                           segmented(window, app, "invite-whom", {{"one", "One person"}, {"anyone", "Anyone with the link"}},
-                                    inviting.whom == flows::Whom::One ? "one" : "anyone", making, choose(flows::InviteChoice::Whom)),
+                                    inviting.whom == flows::Whom::One ? "one" : "anyone", making, choose(flows::InviteChoice::Whom),
+                                    "Who can use it"),
                           std::nullopt, theme))
             .child(choice("Lasts",
                           segmented(window, app, "invite-lasts", {{"1", "1 day"}, {"7", "7 days"}, {"30", "30 days"}},
-                                    std::to_string(inviting.days), making, choose(flows::InviteChoice::Lasts)),
+                                    std::to_string(inviting.days), making, choose(flows::InviteChoice::Lasts), "Lasts"),
                           std::nullopt, theme))
             .child(choice("Joins as",
                           segmented(window, app, "invite-role", {{"member", "Member"}, {"guest", "Guest"}},
-                                    std::string(zorv_core::roles::text(inviting.role)), making, choose(flows::InviteChoice::Role)),
+                                    std::string(zorv_core::roles::text(inviting.role)), making, choose(flows::InviteChoice::Role),
+                                    "Joins as"),
                           std::string(flows::role_description(inviting.role)), theme))
             .child(choice("Email domain", field_box("invite-domain", "Email domain", shell.fields[FieldId::EmailDomain], "example.com", theme, field_view(shell, FieldId::EmailDomain)).w(260),
                           std::string("Only accounts with an email at it can join. Leave it empty for any email."), theme)));
     if (made)
-        parts.push_back(gui::div().id("invite-link").h(44).flex().items_center().px_(12).border(1, theme.line).rounded(10)
+        // The link made and what it says of it are texts a screen reader reads.
+        parts.push_back(gui::div().id("invite-link").accessible(gui::Accessibility{gui::Role::Label}).h(44).flex().items_center().px_(12).border(1, theme.line).rounded(10)
                             .bg(theme.bg).child(line(made->invitation.link, 13, theme.ink).font_family(std::string(theme.fonts.mono))));
     if (made) {
         auto left = flows::time_left(made->invitation.expires_at, now_ms);
         auto sentence = made->invitation.whom == flows::Whom::One
                             ? "Copied. Send it to the person you invite. It works once, for " + left + "."
                             : "Copied. Send it to the people you invite. It works for " + left + ", for anyone who has it.";
-        parts.push_back(notice_line(zorv_ui::icons::IconName::Check, theme.ok, sentence, theme).id("invite-notice"));
+        parts.push_back(notice_line(zorv_ui::icons::IconName::Check, theme.ok, sentence, theme).id("invite-notice")
+                            .accessible(gui::Accessibility{gui::Role::Label}));
     } else if (auto const* failed = std::get_if<flows::made::Failed>(&inviting.link)) {
-        parts.push_back(notice_line(zorv_ui::icons::IconName::Warning, theme.warn, failed->sentence, theme).id("invite-notice"));
+        parts.push_back(notice_line(zorv_ui::icons::IconName::Warning, theme.warn, failed->sentence, theme).id("invite-notice")
+                            .accessible(gui::Accessibility{gui::Role::Label}));
     }
     parts.push_back(line("Open invitations", 12, theme.ink2, 600));
     if (auto const* listed = std::get_if<flows::listing::Listed>(&inviting.listing)) {

@@ -51,7 +51,8 @@ gui::Div member_row(std::size_t index, flows::Flows& flows, live::workspace::Spa
         row = std::move(row).child(button(window, app, "member-change-" + member.id, "Change\xE2\x80\xA6",
                                           kit::ButtonVariant::Secondary,
                                           [f, id = space.id, member](gui::Window&, gui::App&) { f->show_member(id, member); },
-                                          false, kit::ButtonSize::Sm));
+                                          false, kit::ButtonSize::Sm, std::nullopt,
+                                          gui::Accessibility{gui::Role::Button, "Change " + member.name + "\xE2\x80\x99s role"}));
     }
     return row;
 }

@@ -466,9 +466,10 @@ gui::Div render(Overlay const& shown, Shell& shell, Theme const& theme, gui::Win
                         .on_mouse_down(gui::MouseButton::Left, close).on_mouse_down(gui::MouseButton::Right, close);
     if (!content)
         placement = Placement::Sheet;
-    // A menu or sheet holds the keyboard as long as it is open; the palette leaves it in the
-    // ask field it answers.
-    if (placement == Placement::Menu || placement == Placement::Sheet)
+    // A menu, a sheet or the centred palette (its ask field inside) holds the keyboard as
+    // long as it is open; the palette hung under the sidebar leaves it in the sidebar's ask
+    // field, and closes when Tab leaves that.
+    if (placement == Placement::Menu || placement == Placement::Sheet || placement == Placement::CentredPalette)
         backdrop = std::move(backdrop).modal();
     switch (placement) {
     case Placement::Menu: {

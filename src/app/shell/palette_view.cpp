@@ -55,7 +55,12 @@ gui::Div row(live::palette::Entry const& entry, std::size_t index, bool highligh
         title = "Ask \xE2\x80\x9C" + ask->text + "\xE2\x80\x9D";
     gui::StyleRefinement hover;
     hover.background = gui::Fill{with_opacity(theme.sel, 0.6f), {}};
-    auto r = gui::div().id("ask-entry", static_cast<std::int64_t>(index)).h(row_height).flex_shrink_none()
+    // To a reader an option of the results, named by its title (and detail), selected and
+    // the list's active descendant while highlighted: Enter opens it.
+    gui::Accessibility told{gui::Role::Option, entry.detail ? title + ", " + *entry.detail : title, std::nullopt,
+                            std::nullopt, false, highlighted, std::nullopt};
+    told.active = highlighted;
+    auto r = gui::div().id("ask-entry", static_cast<std::int64_t>(index)).h(row_height).flex_shrink_none().accessible(std::move(told))
                  .margin({px(0), px(6), px(0), px(6)}).px_(10).flex().flex_row().items_center().gap(10).rounded(8)
                  .cursor(gui::CursorStyle::Pointer)
                  .on_click([&shell, index](gui::ClickEvent const& e, gui::EventControl&, gui::Window&, gui::App&) {
@@ -78,7 +83,7 @@ gui::Div list(std::vector<live::palette::Entry> const& entries, int agents, std:
     if (std::exchange(shell.palette_from_top, false))
         scroll.scroll_to_top();
     auto box = gui::div().id("ask-entries").flex().flex_col().max_h(px(list_height)).overflow_y_scroll().py(6)
-                   .track_scroll(scroll);
+                   .track_scroll(scroll).accessible(gui::Accessibility{gui::Role::ListBox, "Results"});
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i == 0 || entries[i].group != entries[i - 1].group)
             box = std::move(box).child(header(entries[i].group, theme));
@@ -211,6 +216,8 @@ void choose_in_palette(Shell& shell, std::size_t index) {
     else
         shell.overlay = overlay::McpApproval{};
     shell.drop_found_rows();
+    // What was chosen opens a screen of its own, which gives its first control focus.
+    shell.before_ask.reset();
     shell.tell(ask::FocusShell{});
     std::visit(
         [&](auto const& p) {

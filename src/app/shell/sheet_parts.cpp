@@ -52,9 +52,10 @@ gui::Div notice_line(zorv_ui::icons::IconName icon, gui::Hsla tone, std::string 
 
 gui::Element button(gui::Window& window, gui::App& app, std::string const& id, std::string const& label,
                     kit::ButtonVariant variant, Handler press, bool disabled, kit::ButtonSize size,
-                    std::optional<zorv_ui::icons::IconName> icon) {
+                    std::optional<zorv_ui::icons::IconName> icon, std::optional<gui::Accessibility> access) {
     auto b = kit::Button::make(id).label(label).on_press(std::move(press));
     b.icon = icon;
+    b.access = std::move(access);
     b.variant = variant;
     b.disabled = disabled;
     b.size = size;
@@ -62,8 +63,9 @@ gui::Element button(gui::Window& window, gui::App& app, std::string const& id, s
 }
 
 gui::Div segmented(gui::Window& window, gui::App& app, std::string const& id, std::vector<Option> const& options,
-                   std::string const& chosen, bool disabled, std::function<void(std::string const&)> change) {
-    auto row = gui::div().id(id).flex().flex_row().gap(4).accessible({gui::Role::RadioGroup, "", {}, {}, disabled});
+                   std::string const& chosen, bool disabled, std::function<void(std::string const&)> change,
+                   std::string const& name) {
+    auto row = gui::div().id(id).flex().flex_row().gap(4).accessible({gui::Role::RadioGroup, name, {}, {}, disabled});
     for (auto const& option : options) {
         auto value = option.value;
         bool on = option.value == chosen;
@@ -81,8 +83,10 @@ gui::Div segmented(gui::Window& window, gui::App& app, std::string const& id, st
 
 gui::Element checkbox(gui::Window& window, gui::App& app, std::string const& id, std::string const& label, bool checked,
                       bool disabled, std::function<void(bool)> change) {
+    // The box drawn as a glyph; to a screen reader a check box named by its label alone.
     return button(window, app, id, (checked ? "\xE2\x98\x91 " : "\xE2\x98\x90 ") + label, kit::ButtonVariant::Ghost,
-                  [change, checked](gui::Window&, gui::App&) { change(!checked); }, disabled, kit::ButtonSize::Sm);
+                  [change, checked](gui::Window&, gui::App&) { change(!checked); }, disabled, kit::ButtonSize::Sm, std::nullopt,
+                  gui::Accessibility{gui::Role::Checkbox, label, checked, std::nullopt, disabled});
 }
 
 gui::Div avatar(live::Live::Member const& member, float size, gui::Window& window, gui::App& app) {

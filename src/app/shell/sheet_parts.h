@@ -44,7 +44,8 @@ gui::Div notice_line(zorv_ui::icons::IconName icon, gui::Hsla tone, std::string 
 gui::Element button(gui::Window& window, gui::App& app, std::string const& id, std::string const& label,
                     zorv_ui::kit::ButtonVariant variant, Handler press, bool disabled = false,
                     zorv_ui::kit::ButtonSize size = zorv_ui::kit::ButtonSize::Md,
-                    std::optional<zorv_ui::icons::IconName> icon = std::nullopt);
+                    std::optional<zorv_ui::icons::IconName> icon = std::nullopt,
+                    std::optional<gui::Accessibility> access = std::nullopt);
 
 gui::Div avatar(live::Live::Member const& member, float size, gui::Window& window, gui::App& app);
 gui::Div letter_tile(std::string const& letter, float size, Theme const& theme);
@@ -57,9 +58,11 @@ gui::Div field_box(std::string const& id, std::string const& name, std::string c
 struct Option {
     std::string value, label;
 };
-// One button per option, "<id>-<value>"; the chosen one is drawn primary.
+// One button per option, "<id>-<value>"; the chosen one is drawn primary. To a screen reader
+// a radio group named `name`.
 gui::Div segmented(gui::Window& window, gui::App& app, std::string const& id, std::vector<Option> const& options,
-                   std::string const& chosen, bool disabled, std::function<void(std::string const&)> change);
+                   std::string const& chosen, bool disabled, std::function<void(std::string const&)> change,
+                   std::string const& name = {});
 gui::Element checkbox(gui::Window& window, gui::App& app, std::string const& id, std::string const& label, bool checked,
                       bool disabled, std::function<void(bool)> change);
 

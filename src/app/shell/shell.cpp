@@ -410,6 +410,8 @@ void Shell::on_field(FieldId id, FieldEvent const& event) {
         // Return in the ask field is the chat's (chat_fields).
         if (changed)
             ask_changed(changed->text);
+        else if (blurred)
+            before_ask.reset();
         return;
     case FieldId::PersonName:
         tell(ask::Redraw{});

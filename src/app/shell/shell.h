@@ -217,6 +217,8 @@ public:
     // The shell's own focus: the window's bindings of the key context "Shell" work while it
     // or anything inside holds the focus. Made and focused by the first frame.
     std::optional<gui::FocusHandle> focus;
+    // Where focus was when the ask field took it: closing the palette gives it back there.
+    std::optional<gui::FocusHandle> before_ask;
     // The page's panel, whose first control takes focus when the screen changes.
     std::optional<gui::FocusHandle> panel_focus;
     // What the screens' presses ask besides the Shell's own operations; none: dropped.

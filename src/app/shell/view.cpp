@@ -337,6 +337,10 @@ void focus_new_screen(Shell& shell, gui::Window& window) {
         return;
     window.defer([shown, root = *shell.focus, panel = *shell.panel_focus](gui::Window& w, gui::App&) {
         auto focused = w.focused();
+        // Focus left on a control the old screen drew (the button that opened this one) is
+        // focus on nothing.
+        if (focused && !w.focus_drawn())
+            focused.reset();
         if (focused && *focused != root && focused != shown->given) {
             shown->settling = false;
             return;
@@ -355,6 +359,18 @@ gui::Div handle(gui::Div root, Shell& shell) {
         if (!shell.act(action))
             control.propagate();
         window.refresh();
+    });
+}
+
+// Tab out of the sidebar's ask field closes the palette hung under it (keeping the text
+// typed), then moves focus on as ever.
+gui::Div close_dropped_palette_on_tab(gui::Div root, Shell& shell) {
+    return std::move(root).capture_key_down([&shell](gui::KeyDownEvent const& e, gui::EventControl&, gui::Window& w, gui::App&) {
+        if (e.keystroke.key != "tab" || !holds<overlay::Palette>(shell.overlay) || !sidebar::palette_drops_down(shell))
+            return;
+        shell.overlay.reset();
+        shell.drop_found_rows();
+        w.refresh();
     });
 }
 
@@ -394,6 +410,7 @@ gui::Div with_actions(gui::Div root, Shell& shell) {
     root = handle<wa::Dismiss>(std::move(root), shell);
     root = handle<wa::ShowWhatsNew>(std::move(root), shell);
     root = handle<wa::FocusAsk>(std::move(root), shell);
+    root = close_dropped_palette_on_tab(std::move(root), shell);
     root = move_in_dropped_palette<zorv_ui::field::MoveUp>(std::move(root), shell, -1);
     root = move_in_dropped_palette<zorv_ui::field::MoveDown>(std::move(root), shell, 1);
     root = handle<wa::NewSpace>(std::move(root), shell);

@@ -135,7 +135,7 @@ enum : std::uint32_t {
     role_menu = 33, role_menu_item = 35, role_check_menu_item = 8, role_dialog = 16, role_text = 61, role_table = 55,
     role_table_row = 90, role_table_cell = 56, role_page_tab_list = 38, role_page_tab = 37, role_radio_button = 44,
     role_combo_box = 11, role_list_box = 98, role_list_item = 32, role_slider = 51, role_color_chooser = 9,
-    role_grouping = 99, role_menu_bar = 34, role_heading = 83
+    role_grouping = 99, role_menu_bar = 34, role_heading = 83, role_label = 29
 };
 
 // AT-SPI's state numbers (AtspiStateType).
@@ -168,6 +168,7 @@ std::uint32_t role_number(AccessibleObject const& o) {
     case Role::Slider: return role_slider;
     case Role::ColorWell: return role_color_chooser;
     case Role::Heading: return role_heading;
+    case Role::Label: return role_label;
     }
     return role_push_button;
 }
@@ -182,6 +183,7 @@ char const* role_name(std::uint32_t role) {
     case role_menu: return "menu";
     case role_menu_bar: return "menu bar";
     case role_heading: return "heading";
+    case role_label: return "label";
     case role_menu_item: return "menu item";
     case role_check_menu_item: return "check menu item";
     case role_dialog: return "dialog";
@@ -1250,14 +1252,49 @@ void AtspiBridge::frame_drawn() {
     };
     std::string now;
     std::map<std::string, Field> seen;
-    for (std::size_t w = 0; w < application.windows.size(); ++w)
-        for (auto const& o : application.windows[w]->window().accessible_objects()) {
+    std::map<std::string, Choice> chosen;
+    std::map<std::string, std::string> holders;  // an active option's node: its list's
+    for (std::size_t w = 0; w < application.windows.size(); ++w) {
+        auto const objects = application.windows[w]->window().accessible_objects();
+        for (auto const& o : objects) {
             auto n = node_name(w, o.key);
             if (o.focused && now.empty())
                 now = n;
             if (o.info.role == Role::TextField)
                 seen[n] = Field{o.text, o.caret};
+            Choice c{o.info.checked, o.info.expanded, o.info.selected,
+                     o.info.number ? std::optional<double>(o.info.number->current) : std::nullopt, o.info.active};
+            if (c.active && o.parent >= 0)
+                holders[n] = node_name(w, objects[static_cast<std::size_t>(o.parent)].key);
+            chosen[n] = std::move(c);
         }
+    }
+    // The states a reader follows as they changed since the last frame, whatever changed
+    // them: checked, selected, expanded, a slider's number, and the option an open list highlights (its active descendant, told by the list).
+    for (auto const& [n, c] : chosen) {
+        auto before = choices.find(n);
+        if (before == choices.end()) {
+            // A list that opens with a row highlighted tells of it at once.
+            if (c.active && holders.count(n))
+                emit(holders[n], "ActiveDescendantChanged", "", 0, 0,
+                     g_variant_new("(so)", g_dbus_connection_get_unique_name(bus), object_path(n).c_str()));
+            continue;
+        }
+        auto const& was = before->second;
+        auto state = [&](char const* name, bool then, bool on) {
+            if (then != on)
+                emit(n, "StateChanged", name, on ? 1 : 0, 0, g_variant_new_int32(0));
+        };
+        state("checked", was.checked.value_or(false), c.checked.value_or(false));
+        state("expanded", was.expanded.value_or(false), c.expanded.value_or(false));
+        state("selected", was.selected, c.selected);
+        if (c.number && was.number != c.number)
+            emit(n, "PropertyChange", "accessible-value", 0, 0, g_variant_new_double(*c.number));
+        if (c.active && !was.active && holders.count(n))
+            emit(holders[n], "ActiveDescendantChanged", "", 0, 0,
+                 g_variant_new("(so)", g_dbus_connection_get_unique_name(bus), object_path(n).c_str()));
+    }
+    choices = std::move(chosen);
     // A field's text as it changed since the last frame: what went, then what came, as
     // characters at the place where the old and new texts part; then where the caret is.
     for (auto const& [n, field] : seen) {

@@ -81,6 +81,16 @@ public:
         std::optional<std::size_t> caret;
     };
     std::map<std::string, Field> fields;
+    // Each object's choice states and value as last told, by node name: the next frame's
+    // changes are sent as state and value events.
+    struct Choice {
+        std::optional<bool> checked;
+        std::optional<bool> expanded;
+        bool selected = false;
+        std::optional<double> number;
+        bool active = false;
+    };
+    std::map<std::string, Choice> choices;
     // Cleared when the registry let a key's wait run out: later keys are sent without one.
     bool keys_answered = true;
 };

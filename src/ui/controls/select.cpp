@@ -39,7 +39,11 @@ gui::Div row(std::size_t index, SelectOption const& option, Picking const& picki
                    .gap(6)
                    .rounded(theme.radii.sm)
                    .flex_shrink_none()
-                   .accessible({gui::Role::Option, option.label, {}, {}, false, chosen, {}})
+                   .accessible([&] {
+                       gui::Accessibility a{gui::Role::Option, option.label, {}, {}, false, chosen, {}};
+                       a.active = highlighted;
+                       return a;
+                   }())
                    .child(std::move(check));
     if (highlighted)
         box = std::move(box).bg(theme.sel);

@@ -159,7 +159,7 @@ gui::Div render(Props props, Look look, gui::Window& window, gui::App& app) {
                    .gap(10 * s)
                    .min_w(gui::px(0))
                    .group(hover_group)
-                   .accessible({look == Look::Box ? gui::Role::Checkbox : gui::Role::Switch, props.label.value_or(""),
+                   .accessible({look == Look::Box ? gui::Role::Checkbox : gui::Role::Switch, props.label.value_or(props.name.value_or("")),
                                 props.checked, {}, props.disabled, false, {}})
                    .child(gui::div()
                               .flex()

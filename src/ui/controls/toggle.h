@@ -20,6 +20,8 @@ struct Props {
     std::string id;
     bool checked = false;
     std::optional<std::string> label;
+    // What a screen reader calls a toggle drawn without a label (the label names it otherwise).
+    std::optional<std::string> name;
     bool disabled = false;
     Handler<bool> on_change;
 };
@@ -60,6 +62,7 @@ struct Switch {
 
     Switch(std::string id, bool checked) { props.id = std::move(id); props.checked = checked; }
     Switch&& label(std::string text) && { props.label = std::move(text); return std::move(*this); }
+    Switch&& name(std::string text) && { props.name = std::move(text); return std::move(*this); }
     Switch&& disabled(bool on = true) && { props.disabled = on; return std::move(*this); }
     template <class F>
     Switch&& on_change(F&& f) && { props.on_change = handler<bool>(std::forward<F>(f)); return std::move(*this); }

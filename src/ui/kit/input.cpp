@@ -89,7 +89,7 @@ gui::Div TextArea::render(gui::Window& window, gui::App& app) && {
     auto look = FieldLook::read(field, disabled, window, app);
     float v = dense(8, look.theme);
     auto box = input::field_box(field, look).py(v)
-                   .accessible({gui::Role::TextField, label.value_or(look.placeholder), {}, {}, look.disabled, false, {}})
+                   .accessible({gui::Role::TextField, label.value_or(name.value_or(look.placeholder)), {}, {}, look.disabled, false, {}})
                    .child(gui::div().flex_1().min_w(gui::px(0)).child(gui::view(field)));
     return input::labeled(label, std::move(box), width, look);
 }

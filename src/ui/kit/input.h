@@ -55,8 +55,10 @@ struct TextArea {
     std::optional<std::string> label;
     Field field;
     std::optional<bool> disabled;
+    // What a screen reader calls an area drawn without a label (the label names it otherwise).
+    std::optional<std::string> name = std::nullopt;
 
-    static TextArea make(Field field) { return TextArea{std::nullopt, std::nullopt, std::move(field), std::nullopt}; }
+    static TextArea make(Field field) { return TextArea{std::nullopt, std::nullopt, std::move(field), std::nullopt, std::nullopt}; }
     gui::Div render(gui::Window& window, gui::App& app) &&;
 };
 

@@ -108,7 +108,7 @@ TEST(SettingsAppearance, CardsChooseTheirThemeButTheChosenOneDoesNot) {
     EXPECT_EQ(s.last_call(), "choose_theme(graphite)");
     ASSERT_TRUE(s.click("theme-space"));
     s.redraw();
-    ASSERT_TRUE(s.click("theme-space-option-2"));
+    ASSERT_TRUE(s.click("option#2"));
     EXPECT_EQ(s.last_call(), "edit_theme_of(team)");
     s.redraw();
     ASSERT_TRUE(s.click("appearance-Dark"));
@@ -205,7 +205,7 @@ TEST(SettingsAppearance, TheHueRowStartsAtTheCustomColoursHue) {
         auto const choices = appearance::fallback_choices(zorv_core::theme::Fallback::System, gui::has_font_family);
         auto const at = std::find(choices.begin(), choices.end(), zorv_core::theme::Fallback::HiraginoMincho) - choices.begin();
         EXPECT_NE(std::find(texts.begin(), texts.end(), "Noto Serif CJK JP"), texts.end());
-        ASSERT_TRUE(s.click("fallback-option-" + std::to_string(at)));
+        ASSERT_TRUE(s.click("option#" + std::to_string(at)));
         EXPECT_EQ(s.calls->adjusted.fallback, zorv_core::theme::Fallback::HiraginoMincho);
     }
 }

@@ -363,7 +363,7 @@ struct LayoutWired : Wired {
     }
     void edit(std::string const& option) {
         ASSERT_TRUE(press("theme-space"));
-        ASSERT_TRUE(press("theme-space-option-" + option));
+        ASSERT_TRUE(press("option#" + option));
     }
 };
 

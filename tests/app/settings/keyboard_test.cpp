@@ -54,6 +54,38 @@ struct KeyedScreen : Screen {
     }
 };
 
+// General's Week starts on is the form controls' select: a Tab stop whose Down opens its
+// menu on the chosen day and moves on, Enter picks and keeps focus on it, Escape closes
+// unchanged, and an open menu is drawn above the page (the rows below stay where they were).
+TEST(SettingsKeyboard, WeekStartsOnOpensMovesPicksAndClosesByKeys) {
+    KeyedScreen s;
+    s.page = nav::SettingsPage::General;
+    s.redraw();
+    ASSERT_TRUE(s.tab_to("week-start"));
+    EXPECT_TRUE(s.ringed("week-start"));
+    auto below = s.bounds("fault-reports");
+    ASSERT_TRUE(below);
+    s.key("down");
+    ASSERT_TRUE(s.bounds("option#0")) << "open";
+    EXPECT_EQ(s.window->window().accessibility_of("option#0")->active, true) << "the chosen day highlighted";
+    EXPECT_EQ(s.bounds("fault-reports"), below) << "the menu lies above the page";
+    s.key("down");
+    EXPECT_EQ(s.window->window().accessibility_of("option#1")->active, true);
+    EXPECT_EQ(s.window->window().accessibility_of("option#0")->active, false);
+    s.key("enter");
+    EXPECT_EQ(s.last_call(), "start_weeks_on(sunday)");
+    EXPECT_FALSE(s.bounds("option#1")) << "picking closes the menu";
+    EXPECT_EQ(s.focused(), "week-start");
+    s.calls->calls.clear();
+    s.key("down");
+    ASSERT_TRUE(s.bounds("option#0"));
+    s.key("end");
+    s.key("escape");
+    EXPECT_FALSE(s.bounds("option#0")) << "Escape closes";
+    EXPECT_TRUE(s.calls->calls.empty()) << "and picks nothing";
+    EXPECT_EQ(s.focused(), "week-start");
+}
+
 TEST(SettingsKeyboard, ASegmentedControlIsOneTabStopWhoseArrowsChoose) {
     KeyedScreen s;
     ASSERT_TRUE(s.tab_to("appearance"));

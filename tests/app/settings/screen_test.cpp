@@ -112,11 +112,11 @@ TEST(SettingsScreen, GeneralControlsCallTheirOperations) {
     ASSERT_TRUE(s.click("reveal-data-folder"));
     ASSERT_TRUE(s.click("week-start"));
     s.redraw();
-    ASSERT_TRUE(s.click("week-start-option-2")) << "the open list";
+    ASSERT_TRUE(s.click("option#2")) << "the open list";
     EXPECT_EQ(s.calls->calls, (std::vector<std::string>{"check_now", "check_for_updates_automatically(off)", "send_fault_reports(off)",
                                                         "show_data_folder", "start_weeks_on(monday)"}));
     s.redraw();
-    EXPECT_FALSE(s.bounds("week-start-option-2")) << "picking closes the list";
+    EXPECT_FALSE(s.bounds("option#2")) << "picking closes the list";
 
     // Checking: "Check now" shows and cannot be pressed; while getting, no button at all.
     s.updating = updating::Checking{};

@@ -4,6 +4,7 @@
 
 #include "ui/controls/choice.h"
 #include "ui/controls/keys.h"
+#include "ui/controls/select.h"
 #include "ui/controls/toggle.h"
 #include "ui/kit/button.h"
 
@@ -35,47 +36,32 @@ gui::Div clickable(gui::Div box, std::function<void(gui::Window&, gui::App&)> f)
 
 gui::Div Select::render(gui::Window& window, gui::App& app) && {
     auto const theme = Theme::of(window, app);
-    auto open = window.element_state<std::shared_ptr<bool>>("select-open#" + id, [] { return std::make_shared<bool>(false); });
     std::string shown = value;
-    for (auto const& o : options)
+    std::vector<zorv_ui::controls::SelectOption> kit_options;
+    for (auto const& o : options) {
         if (o.value == value)
             shown = o.label;
-    auto trigger = gui::div().id(id).accessible(gui::Accessibility{gui::Role::ComboBox, name.empty() ? shown : name, std::nullopt, *open, false, false, shown})
-                       .flex().flex_row().items_center().gap(8).h(30).px_(10).rounded(8).border(1, theme.line2)
-                       .bg(theme.panel).text_size(13).text_color(theme.ink)
-                       .child(line(shown, theme.ink, 13).flex_1())
-                       .child(icon(IconName::ChevronsUpDown, 13, theme.muted));
-    trigger = clickable(std::move(trigger), [open](gui::Window& w, gui::App&) {
-        *open = !*open;
-        w.refresh();
-    });
-    auto box = gui::div().flex().flex_col().gap(4).child(std::move(trigger));
-    if (fill)
-        box = std::move(box).flex_1().min_w(gui::px(0));
-    else if (width)
-        // Narrower where its row has less room: the label is elided, the chevron stays.
-        box = std::move(box).w(*width * theme.scale).min_w(gui::px(0));
-    else
-        box = std::move(box).min_w(gui::px(150 * theme.scale));
-    if (*open) {
-        auto list = gui::div().flex().flex_col().p(4).rounded(8).border(1, theme.line).bg(theme.panel);
-        for (std::size_t i = 0; i < options.size(); ++i) {
-            auto const& o = options[i];
-            auto item = gui::div().id(id + "-option-" + std::to_string(i)).px_(8).py(5).rounded(6).text_size(13)
-                            .text_color(o.value == value ? theme.accent : theme.ink)
-                            .hover(gui::StyleRefinement{gui::Fill{hover_fill(theme), {}}, {}, {}, {}})
-                            .child(gui::text(o.label));
-            item = clickable(std::move(item), [open, v = o.value, f = on_change](gui::Window& w, gui::App& a) {
-                *open = false;
-                w.refresh();
-                if (f)
-                    f(v, w, a);
-            });
-            list = std::move(list).child(std::move(item));
-        }
-        box = std::move(box).child(std::move(list));
+        kit_options.push_back({o.value, o.label, std::nullopt});
     }
-    return box;
+    namespace select = zorv_ui::controls::select;
+    auto control = select::Select(id, std::move(kit_options), value)
+                       .on_change([f = std::move(on_change)](std::string const& v, gui::Window& w, gui::App& a) {
+                           if (f)
+                               f(v, w, a);
+                           w.refresh();  // the owner wrote back what the select shows
+                       });
+    control.name = name.empty() ? shown : name;
+    if (!fill && !width) {
+        control.width = select::Width::Natural;
+        return std::move(control).into_any_element(window, app);
+    }
+    // Filling a box of its own: narrower where its row has less room, the label elided and
+    // the chevron kept.
+    control.width = select::Width::Fill;
+    auto box = gui::div().flex().flex_row().min_w(gui::px(0)).child(std::move(control).into_any_element(window, app));
+    if (fill)
+        return std::move(box).flex_1();
+    return std::move(box).w(*width * theme.scale);
 }
 
 gui::Div Segmented::render(gui::Window& window, gui::App& app) && {

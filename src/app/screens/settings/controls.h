@@ -1,10 +1,8 @@
 // controls: the form controls the Settings pages use (a select, a segmented control, a
-// switch and a check box). The switch and the check box are the drawn form controls; the
-// select and the segmented control are drawn plainly, keeping the element ids the pages
-// and their tests know, and the segmented control takes the kit's keys. Each is a builder
-// made anew every frame with an element id, the value in force and a change handler; a
-// disabled control does not change. The select keeps only whether its list is open, under
-// its element id.
+// switch and a check box). The select, the switch and the check box are the form controls'
+// own; the segmented control is drawn plainly, keeping the element ids the pages and their
+// tests know, and takes the kit's keys. Each is a builder made anew every frame with an
+// element id, the value in force and a change handler; a disabled control does not change.
 #pragma once
 
 #include "ui/icons/icon_name.h"
@@ -27,8 +25,9 @@ struct Option {
     std::optional<zorv_ui::icons::IconName> icon;
 };
 
-// A trigger showing the chosen label; pressing it opens the list of options under it, and
-// picking one closes the list and reports its value. Its options are "<id>-option-<i>".
+// The form controls' select: a trigger showing the chosen label, a Tab stop whose keys and
+// press open its menu above the page, move the highlight and pick; picking one closes the
+// menu and reports its value. Its menu's rows are "option" with their index.
 struct Select {
     std::string id;
     std::vector<Option> options;

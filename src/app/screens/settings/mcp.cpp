@@ -290,7 +290,7 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
                               on_calls(calls, [](Calls& c) { c.allow_mcp_client(); }), window, app);
     auto allowing = section(theme, "Allow a client")
                         .child(SettingRow{std::nullopt, "Name",
-                                          gui::div().gap(12).child(field_input(view.fields.mcp_client_name, 280, window, app))
+                                          gui::div().gap(12).child(field_input(view.fields.mcp_client_name, 280, window, app, "Name"))
                                               .child(std::move(allow)),
                                           theme, true}
                                    .render());

@@ -100,7 +100,11 @@ gui::Div card(Card const& c, std::size_t index, Edited const& edited, Theme cons
 gui::Div describe_box(View const& view, Theme const& theme, gui::Window& window, gui::App& app) {
     auto field = view.fields.description
                      ? gui::div().id("describe-theme-text")
-                           .child(zorv_ui::kit::TextArea::make(*view.fields.description).render(window, app))
+                           .child([&] {
+                               auto area = zorv_ui::kit::TextArea::make(*view.fields.description);
+                               area.name = "Describe a theme";
+                               return std::move(area).render(window, app);
+                           }())
                      : gui::div().h(34);
     return gui::div().id("describe-theme").flex().flex_col().p(12).gap(10).rounded(13).bg(theme.raised).border(1.5f, theme.line2)
         .border_dashed().min_w(gui::px(0))

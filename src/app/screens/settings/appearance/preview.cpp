@@ -45,11 +45,20 @@ gui::Element live(Edited const& edited, gui::Window& window, gui::App& app) {
         auto const d = t.density;
         float const size = t.text_scale[2];
         auto money = std::string(t.fonts.mono);
-        auto approve = zorv_ui::kit::Button::make("preview-approve").label("Approve").on_press([](gui::Window&, gui::App&) {});
+        // Samples of the look, not controls: no press, no Tab stop, and to a screen reader
+        // buttons that do nothing.
+        auto sample = [](std::string label) {
+            return gui::Accessibility{gui::Role::Button, std::move(label), std::nullopt, std::nullopt, true};
+        };
+        auto approve = zorv_ui::kit::Button::make("preview-approve").label("Approve");
+        approve.keyboard_reachable = false;
+        approve.access = sample("Approve");
         approve.size = zorv_ui::kit::ButtonSize::Sm;
         approve.variant = zorv_ui::kit::ButtonVariant::Primary;
         approve.icon = IconName::Check;
-        auto later = zorv_ui::kit::Button::make("preview-later").label("Later").on_press([](gui::Window&, gui::App&) {});
+        auto later = zorv_ui::kit::Button::make("preview-later").label("Later");
+        later.keyboard_reachable = false;
+        later.access = sample("Later");
         later.size = zorv_ui::kit::ButtonSize::Sm;
         auto const green = zorv_ui::theme::Theme::app_tile(t, "green").first;
         auto card = gui::div().flex().flex_col().p(stepped(d, 10, 12, 14, t.scale)).gap(stepped(d, 9, 10, 12, t.scale))
