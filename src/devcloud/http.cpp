@@ -64,17 +64,12 @@ Response Response::text(std::uint16_t status, std::string_view words) {
     return Response{status, "text/plain; charset=utf-8", std::string(words) + "\n", {}};
 }
 
-zorv_core::Result<zorv_core::json::Value, Response> json_body(Request const& request, std::string_view words,
-                                                              Checked checked) {
+zorv_core::Result<zorv_core::json::Value, Response> json_body(Request const& request, std::string_view words) {
     namespace json = zorv_core::json;
     auto body = json::parse(request.body);
     if (!body)
         return zorv_core::make_unexpected(Response::text(400, words));
-    auto const* outer = body->object();
-    auto unique = checked == Checked::Everywhere ? json::refuse_repeated_keys_within(*body)
-                  : outer                        ? json::refuse_repeated_keys(*outer)
-                                                 : json::Read<void>{};
-    if (!unique)
+    if (auto unique = json::refuse_repeated_keys_within(*body); !unique)
         return zorv_core::make_unexpected(Response::text(400, unique.error().to_string()));
     return std::move(*body);
 }
