@@ -116,6 +116,8 @@ public:
         });
     }
 
+    state::Signed const& who() const { return m_who; }
+
     void cut() {
         asio::post(m_ws.get_executor(), [self = shared_from_this()] {
             beast::error_code ignored;
@@ -132,6 +134,12 @@ private:
                 return;
             self->m_close = static_cast<std::uint16_t>(websocket::close_code::policy_error);
             self->write_next();
+            // A peer that sent nothing is not waited for to answer the close.
+            self->m_hello_timer.expires_after(std::chrono::seconds(1));
+            self->m_hello_timer.async_wait([self](beast::error_code error) {
+                if (!error && self->m_open)
+                    self->cut();
+            });
         });
     }
 
@@ -162,7 +170,9 @@ private:
                     self->m_greeted = true;
                     self->m_hello_timer.cancel();
                 }
-                self->m_room->heard(self, std::move(text));
+                // Once the service closes a connection, what it still sends is not acted on.
+                if (!self->m_close)
+                    self->m_room->heard(self, std::move(text));
             }
             self->m_buffer.consume(self->m_buffer.size());
             self->read();
@@ -282,6 +292,13 @@ std::optional<http::Response> Sockets::take(int descriptor, bool six, http::Requ
     }
     asio::post(m_inner->io, [session, head = std::move(head)]() mutable { session->start(std::move(head)); });
     return std::nullopt;
+}
+
+void Sockets::close_session(std::string const& session, std::uint16_t code) {
+    std::scoped_lock lock(m_inner->mutex);
+    for (auto const& weak : m_inner->sessions)
+        if (auto connection = weak.lock(); connection && connection->who().session == session)
+            connection->close(code);
 }
 
 void Sockets::cut_all() {
