@@ -23,6 +23,8 @@ public:
 
     // The innermost phrase: what went wrong, without the context.
     std::string const& what() const { return m_chain.front(); }
+    // The outermost phrase: the last context added, or what went wrong when none was.
+    std::string const& outermost() const { return m_chain.back(); }
     std::string to_string() const;
 
     bool operator==(Error const&) const = default;

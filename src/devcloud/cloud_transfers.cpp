@@ -52,9 +52,9 @@ Response Cloud::conversations(Request const& request, state::Signed const& who, 
         return Response{200, "application/json; charset=utf-8", std::move(*bytes), {}};
     }
     if (request.method == "PUT") {
-        auto const record = json::parse(request.body);
+        auto const record = json_body(request, "The conversation is not JSON.");
         if (!record)
-            return bad("The conversation is not JSON.");
+            return record.error();
         std::error_code ec;
         fs::create_directories(folder, ec);
         if (auto written = zorv_core::atomic_file::write(file, request.body, {0600}); !written)

@@ -122,8 +122,6 @@ Response import(json::Value const& body, store::SqliteStore& kept, zorv_data::au
     std::vector<store::ImportTable> into;
     for (auto const& entry : *tables->array()) {
         auto const* table = entry.object();
-        if (auto unique = table ? json::refuse_repeated_keys(*table) : json::Read<void>{}; !unique)
-            return bad(unique.error().to_string());
         auto const* rows = table ? table->find("rows") : nullptr;
         store::ImportTable read;
         auto app = table ? text_in(*table, "app") : std::nullopt;
@@ -135,9 +133,6 @@ Response import(json::Value const& body, store::SqliteStore& kept, zorv_data::au
         for (auto const& row : *rows->array()) {
             if (!row.object())
                 return bad("Each row of an import is an object.");
-            // A row's own keys are its columns, each named once; the values pass as they came.
-            if (auto unique = json::refuse_repeated_keys(*row.object()); !unique)
-                return bad(unique.error().to_string());
             read.rows.push_back(*row.object());
         }
         if (auto const* ids = table->find("ids")) {
@@ -197,8 +192,7 @@ std::optional<Response> answer(http::Request const& request, std::vector<std::st
         return Response::text(405, "Use POST.");
     if ((exporting || measuring) && !admin)
         return Response::text(403, "Your role in this space does not allow this.");
-    // An import's rows hold values of any JSON; import() checks its own records' keys.
-    auto body = http::json_body(request, "The body is not JSON.", importing ? http::Checked::Outermost : http::Checked::Everywhere);
+    auto body = http::json_body(request, "The body is not JSON.");
     if (!body)
         return body.error();
     if (checking)

@@ -65,17 +65,12 @@ Response Response::text(std::uint16_t status, std::string_view words) {
     return Response{status, "text/plain; charset=utf-8", std::string(words) + "\n", {}};
 }
 
-zorv_core::Result<zorv_core::json::Value, Response> json_body(Request const& request, std::string_view words,
-                                                              Checked checked) {
+zorv_core::Result<zorv_core::json::Value, Response> json_body(Request const& request, std::string_view words) {
     namespace json = zorv_core::json;
     auto body = json::parse(request.body);
     if (!body)
         return zorv_core::make_unexpected(Response::text(400, words));
-    auto const* outer = body->object();
-    auto unique = checked == Checked::Everywhere ? json::refuse_repeated_keys_within(*body)
-                  : outer                        ? json::refuse_repeated_keys(*outer)
-                                                 : json::Read<void>{};
-    if (!unique)
+    if (auto unique = json::refuse_repeated_keys_within(*body); !unique)
         return zorv_core::make_unexpected(Response::text(400, unique.error().to_string()));
     return std::move(*body);
 }
@@ -183,6 +178,34 @@ std::size_t head_end(std::string_view buffer) {
     return std::string_view::npos;
 }
 
+// Whether the head's lines end some in CRLF and some in a bare LF: a proxy in front may
+// split such a head into other fields than this server reads.
+bool mixes_line_ends(std::string_view head) {
+    bool crlf = false;
+    bool bare = false;
+    for (auto at = head.find('\n'); at != std::string_view::npos; at = head.find('\n', at + 1))
+        (at > 0 && head[at - 1] == '\r' ? crlf : bare) = true;
+    return crlf && bare;
+}
+
+// The origin-form path of an absolute-form target ("http://host:port/path?query", which a
+// server must accept), with its authority; an origin-form target as it is, without one.
+std::pair<std::string, std::optional<std::string>> origin_form(std::string target) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (target.size() < scheme.size() ||
+            !zorv_core::ascii::equal_ignoring_case(std::string_view(target).substr(0, scheme.size()), scheme))
+            continue;
+        auto const rest = std::string_view(target).substr(scheme.size());
+        auto const path = rest.find_first_of("/?");
+        auto authority = std::string(rest.substr(0, path));
+        auto origin = path == std::string_view::npos ? std::string("/") : std::string(rest.substr(path));
+        if (origin.front() == '?')
+            origin.insert(0, "/");
+        return {std::move(origin), std::move(authority)};
+    }
+    return {std::move(target), std::nullopt};
+}
+
 // The one length every Content-Length field gives (0 without one); nothing when a value is
 // not plain digits or two differ.
 std::optional<std::uint64_t> content_length(std::vector<Header> const& fields) {
@@ -270,7 +293,8 @@ std::variant<Admissible, Response> checked_request(zorv_core::http_head::Head he
     Admissible checked;
     auto& request = checked.request;
     request.method = std::move(head.method);
-    request.target = std::move(head.target);
+    auto [target, authority] = origin_form(std::move(head.target));
+    request.target = std::move(target);
     request.headers = std::move(head.fields);
     auto const question = request.target.find('?');
     request.path = request.target.substr(0, question);
@@ -281,8 +305,12 @@ std::variant<Admissible, Response> checked_request(zorv_core::http_head::Head he
         return Response::text(400, "The request's query can't be read.");
     if (count_of(request.headers, "host") != 1)
         return Response::text(400, "A request names one Host.");
-    if (!names_this_server(*request.header("host"), address, port))
+    if (!names_this_server(*request.header("host"), address, port) ||
+        (authority && !names_this_server(*authority, address, port)))
         return Response::text(421, "This service answers only at its own loopback address.");
+    // Which of two tokens is meant is not for the server to guess.
+    if (count_of(request.headers, "authorization") > 1)
+        return Response::text(400, "A request carries one Authorization.");
     if (request.header("origin"))
         return Response::text(403, "This service answers no web page.");
     if (request.header("transfer-encoding"))
@@ -570,7 +598,8 @@ Server::Served Server::serve_request(int descriptor, std::string& buffer, bool f
         send_response(descriptor, Response::text(431, "The request's head is too long."), false);
         return Served::Closed;
     }
-    auto head = zorv_core::http_head::parse_head(std::string_view(buffer).substr(0, *end), max_fields);
+    auto const text = std::string_view(buffer).substr(0, *end);
+    auto head = mixes_line_ends(text) ? std::nullopt : zorv_core::http_head::parse_head(text, max_fields);
     buffer.erase(0, *end);
     if (!head) {
         send_response(descriptor, Response::text(400, "The request's head can't be read."), false);

@@ -91,13 +91,10 @@ struct Response {
 };
 
 // A request's body as JSON. A body that is no JSON is answered 400 with `words`; one in
-// which an object gives a key twice, 400 with the key and its place ("duplicate field
-// `name` at line 1 column 20"), as a record's key given twice fails the whole request. The
-// objects checked are all of them, or only the outermost for a body that carries values of
-// any JSON deeper down (whose reader checks its records itself).
-enum class Checked { Everywhere, Outermost };
-zorv_core::Result<zorv_core::json::Value, Response> json_body(Request const& request, std::string_view words,
-                                                              Checked checked = Checked::Everywhere);
+// which an object at any depth gives a key twice, 400 with the key and its place
+// ("duplicate field `name` at line 1 column 20"), as a record's key given twice fails the
+// whole request: what is kept or passed on is then read the same by every reader.
+zorv_core::Result<zorv_core::json::Value, Response> json_body(Request const& request, std::string_view words);
 
 // The status's registered reason phrase ("OK", "Too Many Requests", ...), "Status" for one
 // that has none.

@@ -414,6 +414,8 @@ Response Cloud::route(Request const& request) {
         if (method == "DELETE") {
             auto const* field = request.header("authorization");
             m_state->end_session(std::string_view(*field).substr(7));
+            // Its live connections end with it, as a removed member's do.
+            m_sockets->close_session(who->session, 1000);
             return Response::empty(204);
         }
         return Response::text(405, "Use GET or DELETE.");

@@ -136,6 +136,8 @@ public:
         });
     }
 
+    state::Signed const& who() const { return m_who; }
+
     void cut() {
         asio::post(m_ws.get_executor(), [self = shared_from_this()] { self->cut_now(); });
     }
@@ -183,6 +185,12 @@ private:
                 return;
             self->m_close = static_cast<std::uint16_t>(websocket::close_code::policy_error);
             self->write_next();
+            // A peer that sent nothing is not waited for to answer the close.
+            self->m_hello_timer.expires_after(std::chrono::seconds(1));
+            self->m_hello_timer.async_wait([self](beast::error_code error) {
+                if (!error && self->m_open)
+                    self->cut();
+            });
         });
     }
 
@@ -215,7 +223,9 @@ private:
                     self->m_greeted = true;
                     self->m_hello_timer.cancel();
                 }
-                room_left = self->m_room->heard(self, std::move(text));
+                // Once the service closes a connection, what it still sends is not acted on.
+                if (!self->m_close)
+                    room_left = self->m_room->heard(self, std::move(text));
             }
             self->m_buffer.consume(self->m_buffer.size());
             if (self->m_buffer.capacity() > kept_buffer)
@@ -384,6 +394,13 @@ void Sockets::make_room() {
     }
     if (quietest && quietest->let_go())
         quietest->cut();
+}
+
+void Sockets::close_session(std::string const& session, std::uint16_t code) {
+    std::scoped_lock lock(m_inner->mutex);
+    for (auto const& weak : m_inner->sessions)
+        if (auto connection = weak.lock(); connection && connection->who().session == session)
+            connection->close(code);
 }
 
 void Sockets::cut_all() {

@@ -5,7 +5,8 @@
 // out on each connection, in order. Closing waits for the queued writes. What a
 // connection hears goes to its room's inbox: no room's work runs on this thread.
 //
-// A connection is let go when it sends no hello within `hello_time` of its handshake, or
+// A connection is let go when it sends no hello within `hello_time` of its handshake (its
+// transport a moment after the close, answered or not), or
 // when nothing at all comes from it for `silence_time` (a ping goes out halfway, which
 // every live peer answers). Each account holds at most `per_account` connections at once,
 // and all of them together at most `most`: beyond it a newcomer takes the place of the
@@ -49,6 +50,8 @@ public:
                                        std::shared_ptr<room::Room> room, state::Signed who);
     // Every open connection's transport is cut, without a close frame.
     void cut_all();
+    // Every connection made with the session (its token's digest) closes with `code`.
+    void close_session(std::string const& session, std::uint16_t code);
 
 private:
     // At the bound of all connections, lets the longest silent one go.

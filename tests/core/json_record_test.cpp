@@ -114,12 +114,14 @@ TEST(JsonRecord, AStrictRecordRefusesAnyKeyGivenTwice) {
     EXPECT_EQ(read_error<shelf::Strict>(R"(["a"])"), "invalid type: sequence, expected struct Strict at line 1 column 1");
 }
 
-TEST(JsonRecord, AFreeFormObjectRefusesItsOwnKeysGivenTwice) {
+TEST(JsonRecord, AFreeFormObjectRefusesAKeyGivenTwiceAtAnyDepth) {
     EXPECT_EQ(read_error<shelf::Row>(R"({"table":"notes","values":{"title":"one","body":"b"}})"), "ok");
     EXPECT_EQ(read_error<shelf::Row>(R"({"table":"notes","values":{"title":"one","title":"two"}})"),
               "duplicate field `title` at line 1 column 48");
-    // A value inside it is any JSON and passes through as it came.
-    EXPECT_EQ(read_error<shelf::Row>(R"({"table":"notes","values":{"meta":{"a":1,"a":2}}})"), "ok");
+    // A value inside it is any JSON, whose objects keep the rule too.
+    EXPECT_EQ(read_error<shelf::Row>(R"({"table":"notes","values":{"meta":{"a":1,"a":2}}})"),
+              "duplicate field `a` at line 1 column 44");
+    EXPECT_EQ(read_error<shelf::Row>(R"({"table":"notes","values":{"meta":[{"a":1},{"a":2}]}})"), "ok");
 }
 
 TEST(JsonRecord, KeysGivenTwiceAreFoundInObjectsOfAnySize) {

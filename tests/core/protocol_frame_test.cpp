@@ -59,6 +59,40 @@ TEST(ProtocolFrame, RefusesFramesThatBreakTheRules) {
     }
 }
 
+// A key given twice anywhere in a free-form value fails the frame, so that no reader after
+// this one has to choose between the two; an app folder's path given twice keeps the later.
+TEST(ProtocolFrame, RefusesAKeyGivenTwiceAtAnyDepthOfAFreeFormValue) {
+    struct Case { std::string_view text; std::string_view error; };
+    Case const cases[] = {
+        {R"({"seq":1,"stream":"live","body":{"event":{"app":"notes","name":"n","value":{"who":"a","who":"b"}}}})",
+         "duplicate field `who` at line 1 column 91"},
+        {R"({"seq":1,"stream":"live","body":{"presence":{"app":"notes","state":{"s":1,"s":2}}}})",
+         "duplicate field `s` at line 1 column 77"},
+        {R"({"seq":1,"stream":"stored","body":{"app":"notes","key":"k","value":{"p":{"q":{"r":1,"r":2}}}}})",
+         "duplicate field `r` at line 1 column 87"},
+        {R"({"seq":1,"stream":"call","body":{"id":"c","sent_at_ms":1,"from":"a","app":"b","function":"f","args":[{"x":1,"x":2}]}})",
+         "duplicate field `x` at line 1 column 111"},
+        {R"({"seq":1,"stream":"query","body":{"once":{"id":1,"read":{"app":"a","sql":"s","values":[[{"v":1},{"v":1,"v":2}]]}}}})",
+         "duplicate field `v` at line 1 column 106"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto frame = read_device_frame(c.text);
+        ASSERT_FALSE(frame);
+        EXPECT_EQ(frame.error().to_string(), c.error);
+    }
+    // The same keys once each read, and the cloud's frames keep the rule too.
+    EXPECT_TRUE(read_device_frame(R"({"seq":1,"stream":"live","body":{"event":{"app":"notes","name":"n","value":{"who":"a","whom":"b"}}}})"));
+    EXPECT_EQ(read_error(R"({"seq":1,"stream":"stored","body":{"values":[{"app":"notes","key":"k","value":{"v":1,"v":2}}]}})"),
+              "duplicate field `v` at line 1 column 88");
+    auto const turn = read_device_frame(
+        R"({"seq":1,"stream":"turn","body":{"apply":{"id":"t","author":"a","intent":"i","apps":[{"id":"notes","made_from":null,)"
+        R"("sources":{"app.tsx":"first","app.tsx":"later"}}]}}})");
+    ASSERT_TRUE(turn) << turn.error().to_string();
+    auto const& apply = std::get<turn_ask::Apply>(std::get<TurnAsk>(turn->body));
+    EXPECT_EQ(apply.apps.at(0).sources.files.at("app.tsx"), "later");
+}
+
 TEST(ProtocolFrame, CountersNumberEachStreamFromOne) {
     Counters counters;
     EXPECT_EQ(write_frame(counters, FromDevice(SearchAsk{1, "a"})).substr(0, 8), R"({"seq":1)");

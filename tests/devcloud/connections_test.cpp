@@ -94,6 +94,43 @@ TEST_F(Connections, AConnectionWithoutAHelloIsLetGoAndOneThatGreetedStays) {
     EXPECT_TRUE(at(greeted.until("search", ""), "found").array());
 }
 
+// The close after a missing hello is not answered either: the connection is let go soon
+// after, not held for as long as a close handshake may take.
+TEST_F(Connections, AConnectionWithoutAHelloThatAnswersNoCloseIsLetGoSoon) {
+    start(256, 300ms);
+    RawSocket silent(port, space, ann);
+    ASSERT_EQ(silent.status, 101);
+    EXPECT_EQ(silent.close_code(), std::optional<std::uint16_t>(1008));
+    EXPECT_TRUE(silent.ended_within(5s)) << "the transport is let go once the close went unanswered";
+}
+
+// Signing out closes the session's open connections at once; what such a connection sends
+// afterwards changes nothing, and another session of the same account keeps its own.
+TEST_F(Connections, AnEndedSessionsConnectionsCloseAtOnce) {
+    start(256, 60s);
+    auto const other_session = token_of("Ann");
+    Socket kept(port, space, other_session);
+    kept.hello();
+    RawSocket ended(port, space, ann);
+    ASSERT_EQ(ended.status, 101);
+    ended.send_text(hello_frame);
+    auto const look = [](std::string const& name) {
+        return R"({"look":{"name":")" + name + R"(","letter":"C","color":"blue"}})";
+    };
+    kept.send("space", look("Before"));
+    kept.until("space", "landed");
+    ASSERT_EQ(ask(port, {"DELETE", "/session", ann}).status, 204);
+    ended.send_text(R"({"seq":2,"stream":"space","body":)" + look("After") + "}");
+    EXPECT_EQ(ended.close_code(), std::optional<std::uint16_t>(1000));
+    EXPECT_EQ(RawSocket(port, space, ann).status, 401);
+    // The room takes frames in order: once this search is answered, the late look was read.
+    kept.send("search", R"({"id":1,"words":"x"})");
+    kept.until("search", "");
+    auto const listed = parsed(ask(port, {"GET", "/spaces", other_session}).body);
+    ASSERT_TRUE(listed.array() && listed.array()->size() == 1) << json::compact(listed);
+    EXPECT_EQ(text(at(listed.array()->front(), "name")), "Before");
+}
+
 TEST_F(Connections, ASilentConnectionIsLetGoAndOneThatAnswersPingsStays) {
     start(256);
     RawSocket silent(port, space, ann);

@@ -163,9 +163,28 @@ async def conversation(port, ann, ben, space):
             await ws.send(frame(1, "live", {"event": {"app": "notes", "name": "wave", "value": 1}}))
             heard = await next_on(other, "live")
             check(heard["body"]["event"]["from"]["id"] == ann["account"]["id"], "Ben hears Ann's event with its sender")
-            await ws.send(frame(2, "live", "away"))
+            # A key given twice anywhere in a free-form value fails the whole frame: Ben hears
+            # only the event after it, and a value kept so is not sent back on the next hello.
+            await ws.send('{"seq":2,"stream":"live","body":{"event":{"app":"notes","name":"n",'
+                          '"value":{"p":{"who":"first","who":"second"}}}}}')
+            await ws.send('{"seq":1,"stream":"stored","body":{"app":"notes","key":"twice","value":{"v":"a","v":"b"}}}')
+            await ws.send(frame(3, "live", {"event": {"app": "notes", "name": "after", "value": 1}}))
+            heard = await next_on(other, "live")
+            check(heard["body"]["event"]["name"] == "after", f"an event with a key given twice is heard: {heard['body']}")
+            await ws.send(frame(4, "live", "away"))
             gone = await next_on(other, "live")
             check("gone" in gone["body"], "away is heard as gone")
+        async with connect(port, space, ann["token"]) as again:
+            await again.send(hello())
+            stored = await next_on(again, "stored")
+            kept = [value["key"] for value in stored["body"]["values"]]
+            check("twice" not in kept, f"a value with a key given twice is kept: {stored['body']}")
+        status, text = curl(port, "PUT", f"/spaces/{space}/conversations/c2", token=ann["token"],
+                            raw='{"id":"c2","entries":[{"meta":{"id":"c2","id":"c3"}}]}')
+        check(status == 400 and text.strip() == "duplicate field `id` at line 1 column 45",
+              f"a conversation with a key given twice is refused: {status} {text}")
+        status, _ = curl(port, "GET", f"/spaces/{space}/conversations/c2", token=ann["token"])
+        check(status == 404, f"a refused conversation is kept: {status}")
 
     # Refusals of the handshake and of the greeting.
     check(await refused_status(port, space, "not-a-token") == 401, "an unknown token is refused with 401")

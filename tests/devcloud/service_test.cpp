@@ -100,6 +100,36 @@ protected:
     std::string space;
 };
 
+// The head as a server must read it: a target in absolute form names the same resource; a
+// second Authorization, or lines ending some in CRLF and some in a bare LF, refuse it.
+TEST_F(DevCloud, HeadsInAbsoluteFormAreAnsweredAndAmbiguousOnesRefused) {
+    auto const here = "http://127.0.0.1:" + std::to_string(port);
+    EXPECT_EQ(call({"GET", here + "/spaces", ann.token}).status, 200);
+    EXPECT_EQ(call({"GET", here + "/session?x=1", ann.token}).status, 200);
+    EXPECT_EQ(call({"GET", "http://127.0.0.2:1/spaces", ann.token}).status, 421);
+    auto const twice = call({"GET", "/spaces", ann.token, {}, {{"Authorization", "Bearer " + ben.token}}});
+    EXPECT_EQ(twice.status, 400);
+    EXPECT_EQ(twice.body, "A request carries one Authorization.\n");
+    auto const raw = [&](std::string const& head) {
+        int const fd = connected_to(port);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+        std::string got;
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            got.append(buffer, static_cast<std::size_t>(n));
+        ::close(fd);
+        return got.substr(0, 12);
+    };
+    auto const rest = "Authorization: Bearer " + ann.token;
+    EXPECT_EQ(raw("GET /spaces HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + rest + "\r\nConnection: close\r\n\r\n"),
+              "HTTP/1.1 200");
+    EXPECT_EQ(raw("GET /spaces HTTP/1.1\nHost: 127.0.0.1:" + std::to_string(port) + "\n" + rest + "\nConnection: close\n\n"),
+              "HTTP/1.1 200");
+    EXPECT_EQ(raw("GET /spaces HTTP/1.1\r\n" + rest + "\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nConnection: close\r\n\r\n"),
+              "HTTP/1.1 400");
+}
+
 // Every route with the statuses the client knows, for the owner (Ann), a member (Ben after
 // joining) and someone outside; unknown paths 404.
 TEST_F(DevCloud, RouteTableAnswersEveryRouteWithItsStatuses) {

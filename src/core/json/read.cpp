@@ -144,7 +144,10 @@ Read<double> read_f64(Value const& value) {
     return make_unexpected(invalid_type(value, "f64"));
 }
 
-Read<Value> read_any(Value const& value) { return value; }
+Read<Value> read_any(Value const& value) {
+    ZORV_TRY(refuse_repeated_keys_within(value));
+    return value;
+}
 
 Read<std::vector<std::string>> read_strings(Value const& value) { return read_array(value, read_string); }
 

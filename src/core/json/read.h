@@ -83,6 +83,8 @@ Read<std::uint8_t> read_u8(Value const& value);
 Read<std::int64_t> read_i64(Value const& value);
 Read<std::int32_t> read_i32(Value const& value);
 Read<double> read_f64(Value const& value);  // integers are accepted as numbers
+// Any JSON, passed on as it came; a key given twice in any of its objects is refused, since
+// the readers it is passed to would each keep another of the two.
 Read<Value> read_any(Value const& value);
 // The index of a name in `names`, for enumerations written as strings.
 Read<std::size_t> read_variant(Value const& value, std::span<std::string_view const> names);

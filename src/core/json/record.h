@@ -14,8 +14,9 @@
 // one always; both read absent or null as a new record's value.
 //
 // A field's value is read and written by its type: strings, bool, integers, doubles, Value
-// (any JSON, passed through untouched), Object (a free-form object such as a row's values,
-// whose own keys may not repeat), vectors, optionals and maps by text of those, listed records, and any other type T for which
+// (any JSON, passed through untouched), Object (a free-form object such as a row's values;
+// in both no object at any depth may give a key twice), vectors, optionals and maps by text
+// of those, listed records, and any other type T for which
 // `Read<T> read_json(Value const&, std::type_identity<T>)` and `Value to_json(T const&)` are
 // found by argument-dependent lookup (declare them beside T's own readers and writers).
 //
@@ -152,11 +153,12 @@ Read<T> read_field(Value const& value) {
     else if constexpr (std::is_same_v<T, Value>)
         return read_any(value);
     else if constexpr (std::is_same_v<T, Object>) {
-        // A free-form object keeps the rule of every record: a key given twice is refused.
+        // A free-form object keeps the rule of every record: a key given twice is refused, in
+        // it and in every object within it.
         auto const* object = value.object();
         if (!object)
             return make_unexpected(invalid_type(value, "a map"));
-        ZORV_TRY(refuse_repeated_keys(*object));
+        ZORV_TRY(refuse_repeated_keys_within(value));
         return *object;
     } else if constexpr (is_optional<T>::value)
         return read_nullable(value, read_field<typename T::value_type>);

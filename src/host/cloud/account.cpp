@@ -140,9 +140,11 @@ std::optional<fs::path> fetch_account_picture(Host& host) {
     // Written whole beside its place and renamed in.
     if (!zorv_core::atomic_file::write(path, *bytes))
         return std::nullopt;
+    // Older pictures go, and so does any landing file an earlier download left behind.
     for (auto const& entry : fs::directory_iterator(path.parent_path(), ec)) {
         auto const name = zorv_core::utf8::repaired(entry.path().filename().string());
-        if (name.starts_with("picture-") && entry.path() != path) {
+        bool const landing = name.starts_with(".picture-") && name.ends_with(".partial");
+        if ((name.starts_with("picture-") || landing) && entry.path() != path) {
             std::error_code ignored;
             fs::remove(entry.path(), ignored);
         }

@@ -104,6 +104,8 @@ boost::asio::awaitable<bool> read_news(Ws& ws, Link& link, boost::asio::steady_t
         [[maybe_unused]] auto [read, n] = co_await ws.async_read(buffer, tuple);
         if (read) {
             outcome.closed = read == websocket::error::closed;
+            if (outcome.closed)
+                outcome.close_code = ws.reason().code;
             outcome.faulted = !outcome.closed && read.category() == websocket::make_error_code(websocket::error::closed).category();
             co_return outcome.closed && ws.reason().code == too_old_code;
         }

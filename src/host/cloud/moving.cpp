@@ -195,7 +195,7 @@ Cloud<void> switch_to(fs::path const& folder, std::string const& cloud_id) {
     }
     if (!problem)
         if (auto written = home::write(home::Cloud{cloud_id}, folder); !written)
-            problem = CloudProblem::failed(written.error().to_string());
+            problem = CloudProblem::failed(written.error());
     if (!problem)
         return {};
     for (auto const& name : moved)
@@ -210,7 +210,7 @@ Cloud<std::string> move_to_cloud(Host& host, std::string const& space_id, protoc
     auto const carrier = ZORV_TRY(signed_in_carrier(host, long_call));
     auto const folder = host.space_dir(space_id);
     if (!folder)
-        return tl::make_unexpected(CloudProblem::failed(folder.error().to_string()));
+        return tl::make_unexpected(CloudProblem::failed(folder.error()));
     auto const home = home::read_checked(*folder);
     std::error_code ec;
     if (!home || !std::holds_alternative<home::ThisMac>(*home) || !fs::is_regular_file(*folder / "space.sqlite", ec))
@@ -230,7 +230,7 @@ Cloud<std::string> move_to_cloud(Host& host, std::string const& space_id, protoc
     if (problem)
         return tl::make_unexpected(*problem);
     if (!reopened)
-        return tl::make_unexpected(CloudProblem::failed(reopened.error().to_string()));
+        return tl::make_unexpected(CloudProblem::failed(reopened.error()));
     expect_me_as(*reopened, zorv_core::roles::SpaceRole::Owner);
     return *carried;
 }
@@ -239,7 +239,7 @@ Cloud<std::optional<protocol::SpaceLook>> bring_to_this_mac(Host& host, std::str
                                                            std::string const& new_id, Progress const& progress) {
     auto const space = host.open_space(cloud_space, false);
     if (!space)
-        return tl::make_unexpected(CloudProblem::failed(space.error().to_string()));
+        return tl::make_unexpected(CloudProblem::failed(space.error()));
     auto const& link = space->link();
     if (!link)
         return tl::make_unexpected(CloudProblem::failed("the space " + cloud_space + " lives on this computer already"));
@@ -254,14 +254,14 @@ Cloud<std::optional<protocol::SpaceLook>> bring_to_this_mac(Host& host, std::str
     report(progress, moving::moving_step::Finishing{});
     auto made = host.create_space(new_id);
     if (!made)
-        return tl::make_unexpected(CloudProblem::failed(made.error().to_string()));
+        return tl::make_unexpected(CloudProblem::failed(made.error()));
     auto const name = structure.look ? structure.look->name : link->cloud_id();
     if (auto brought = turns::bring_apps(*made, structure.apps, name); !brought) {
         host.close_space(new_id);
         std::error_code ignored;
         if (auto folder = host.space_dir(new_id))
             fs::remove_all(*folder, ignored);
-        return tl::make_unexpected(CloudProblem::failed(brought.error().to_string()));
+        return tl::make_unexpected(CloudProblem::failed(brought.error()));
     }
     return structure.look;
 }

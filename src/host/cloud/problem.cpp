@@ -7,15 +7,7 @@ namespace zorv_host::cloud {
 
 using namespace problem;
 
-CloudProblem CloudProblem::failed(zorv_core::Error const& error) {
-    // The whole chain reads outermost first, each phrase before ": ".
-    auto text = error.to_string();
-    if (text != error.what()) {
-        if (auto const cut = text.find(": "); cut != std::string::npos)
-            text.resize(cut);
-    }
-    return {Failed{std::move(text)}};
-}
+CloudProblem CloudProblem::failed(zorv_core::Error const& error) { return {Failed{error.outermost()}}; }
 
 std::string words(CloudProblem const& p) {
     return std::visit(

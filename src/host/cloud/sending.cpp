@@ -56,7 +56,7 @@ Cloud<SentToSupport> send_packed(Carrier const& carrier, std::shared_ptr<zorv_da
 Cloud<SentToSupport> send_to_support(Host& host, std::string const& space_id, moving::Progress const& progress) {
     auto const space = host.open_space(space_id, false);
     if (!space)
-        return tl::make_unexpected(CloudProblem::failed(space.error().to_string()));
+        return tl::make_unexpected(CloudProblem::failed(space.error()));
     if (std::holds_alternative<home::Support>(space->home()))
         return tl::make_unexpected(CloudProblem::failed("a copy sent to support can't be sent to support again"));
     report(progress, step::Preparing{});

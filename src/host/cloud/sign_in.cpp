@@ -46,7 +46,7 @@ void keep(Host& host, CloudSignIn const& sign_in) {
 Cloud<std::array<std::uint8_t, 32>> random_bytes() {
     std::array<std::uint8_t, 32> bytes{};
     if (auto filled = zorv_core::random_bytes::fill(std::as_writable_bytes(std::span(bytes))); !filled)
-        return tl::make_unexpected(CloudProblem::failed(filled.error().to_string()));
+        return tl::make_unexpected(CloudProblem::failed(filled.error()));
     return bytes;
 }
 

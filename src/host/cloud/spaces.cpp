@@ -84,7 +84,7 @@ Cloud<space::Space> make_cloud_space(Host& host, std::string const& local_id, Ne
     auto const listed = ZORV_TRY(carrier.as(answer, read_listed));
     auto opened = open_cloud_space(host, local_id, listed.id, zorv_core::roles::SpaceRole::Owner);
     if (!opened)
-        return tl::make_unexpected(CloudProblem::failed(opened.error().to_string()));
+        return tl::make_unexpected(CloudProblem::failed(opened.error()));
     return std::move(*opened);
 }
 

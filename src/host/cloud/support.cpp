@@ -91,7 +91,7 @@ Cloud<space::Space> open_support_copy(Host& host, std::string const& reference, 
     auto const id = "support-" + reference;
     auto const folder = host.space_dir(id);
     if (!folder)
-        return tl::make_unexpected(CloudProblem::failed(folder.error().to_string()));
+        return tl::make_unexpected(CloudProblem::failed(folder.error()));
     if (home::is_space_folder(*folder))
         return tl::make_unexpected(CloudProblem::failed("the space " + id + " already exists"));
     std::error_code ec;
@@ -112,10 +112,10 @@ Cloud<space::Space> open_support_copy(Host& host, std::string const& reference, 
         return undo(CloudProblem::failed(store.error().to_string()));
     store->reset();  // the space opens its own
     if (auto written = home::write(home::Support{reference}, *folder); !written)
-        return undo(CloudProblem::failed(written.error().to_string()));
+        return undo(CloudProblem::failed(written.error()));
     auto opened = host.open_space(id, false);
     if (!opened)
-        return undo(CloudProblem::failed(opened.error().to_string()));
+        return undo(CloudProblem::failed(opened.error()));
     return std::move(*opened);
 }
 

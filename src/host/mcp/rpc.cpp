@@ -100,6 +100,10 @@ http::Response answered(Caller& caller, std::string_view body) {
     auto value = json::parse(body);
     if (!value)
         return http::Response::json(400, error_answer(nullptr, -32700, "tallowin takes one JSON-RPC message as JSON."));
+    // A key given twice is read differently by different readers: the request is refused
+    // whole, so that what the person is asked to allow is what would be done.
+    if (auto unique = json::refuse_repeated_keys_within(*value); !unique)
+        return http::Response::json(400, error_answer(nullptr, -32600, unique.error().to_string()));
     if (auto const* batch = value->array()) {
         auto answers = rpc::answer_all(caller, *batch);
         if (answers.empty())

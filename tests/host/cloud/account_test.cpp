@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace zorv_host::cloud {
 namespace {
 
@@ -127,10 +129,17 @@ TEST(CloudPicture, KeptOnceWholeAndNeverCut) {
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, picture::picture_at(ann.root(), server.address() + "/small"));
     EXPECT_EQ(account_picture(ann), first);
+    // A landing file an earlier failure left goes with the old picture; other files stay.
+    auto const folder = first->parent_path();
+    auto const leftover = folder / ".picture-0123456789abcdef0123456789abcdef.Xy12Zq.partial";
+    std::ofstream(leftover) << "half";
+    std::ofstream(folder / "kept.txt") << "mine";
     access->keep_session({{"a1", "Ann", {}, server.address() + "/whole", "d"}, "t"});
     auto const second = fetch_account_picture(ann);
     ASSERT_TRUE(second);
     EXPECT_FALSE(std::filesystem::exists(*first));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(folder / "kept.txt"));
     EXPECT_EQ(std::filesystem::file_size(*second), picture_limit);
     access->keep_session({{"a1", "Ann", {}, server.address() + "/over", "d"}, "t"});
     EXPECT_FALSE(fetch_account_picture(ann));

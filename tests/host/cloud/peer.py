@@ -7,8 +7,9 @@ upgrade, logs "<connection> open <monotonic seconds>" and breaks the connection 
 before a single frame. MODE "break-then-<ending>" does the same to the first four
 connections; from the fifth on it greets each hello as "talk" does, a moment later logs
 "<connection> broken <monotonic seconds>" and ends the connection: "garble" sends a frame
-with a reserved bit set, "close" closes with the code 1000, "linger" waits 2.5 s more and
-breaks the connection, "late-garble" waits as long and then sends that frame. MODE "talk" greets each
+with a reserved bit set, "close-<code>" closes with that code, "linger" waits 2.5 s more and
+breaks the connection, "late-garble" and "late-close-<code>" wait as long and then send that
+frame or close. MODE "talk" greets each
 connection with the frames in FOLDER/welcome.txt (one per line, the "space" numbers counted
 on from the hello's `applied`), logs every text it hears
 to FOLDER/heard.txt as "<connection> <text>", and after the first write of the first
@@ -70,15 +71,15 @@ async def talk(ws, path):
                 # Long enough for the frames to be read before the ending.
                 await asyncio.sleep(0.2)
                 ending = MODE[len("break-then-"):]
-                if ending in ("linger", "late-garble"):
+                if ending == "linger" or ending.startswith("late-"):
                     await asyncio.sleep(2.5)
                 log(me, f"broken {time.monotonic()}")
                 if ending.endswith("garble"):
                     # FIN, RSV2 and a text frame of no bytes: no extension gives RSV2 a meaning.
                     ws.transport.write(bytes([0xA1, 0x00]))
                     await asyncio.sleep(5)
-                elif ending == "close":
-                    await ws.close(1000, "bye")
+                elif "close-" in ending:
+                    await ws.close(int(ending.rsplit("-", 1)[1]), "bye")
                 ws.transport.abort()
                 return
         if frame["stream"] == "write" and me == 1:

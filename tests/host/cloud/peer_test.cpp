@@ -168,15 +168,18 @@ TEST_F(LinkPeer, ACloudThatBreaksEveryConnectionAfterTheHandshakeIsTriedWithTheG
 }
 
 // Four connections broken at once let the back-off grow to 2 s; from the fifth on each
-// connection takes in a snapshot and then ends its own way. A clean close, or a conversation
-// longer than the longest wait, starts the back-off again at 250 ms; a frame that breaks the
-// protocol never does, though a snapshot came before it.
-TEST_F(LinkPeer, TheBackOffStartsAgainAfterACleanEndOrALongConversationOnly) {
+// connection takes in a snapshot and then ends its own way. Only a conversation longer than
+// the longest wait starts the back-off again at 250 ms: a cloud that closes cleanly right
+// after each snapshot is not greeted four times a second. A frame that breaks the protocol,
+// or a close that asks to wait (1012, 1013), never starts it again, however long before it.
+TEST_F(LinkPeer, TheBackOffStartsAgainAfterALongConversationOnly) {
     struct Row {
         std::string ending;
         bool starts_again;
     };
-    for (auto const& row : {Row{"garble", false}, Row{"close", true}, Row{"linger", true}, Row{"late-garble", false}}) {
+    for (auto const& row : {Row{"garble", false}, Row{"close-1000", false}, Row{"linger", true},
+                            Row{"late-garble", false}, Row{"late-close-1000", true}, Row{"late-close-1013", false},
+                            Row{"late-close-1012", false}}) {
         SCOPED_TRACE(row.ending);
         fs::remove(folder / "port");
         fs::remove(folder / "heard.txt");

@@ -43,6 +43,10 @@ TEST(CloudProblem, WordsAndDebugFormsOfEveryCase) {
 TEST(CloudProblem, FailedKeepsTheOutermostPhraseOfAGeneralError) {
     auto const error = zorv_core::Error::from_errno(ENOENT).context("read /tmp/space/cloud.json");
     EXPECT_EQ(words(CloudProblem::failed(error)), "read /tmp/space/cloud.json");
+    // The phrase is the error's own, whatever it holds; one without context is kept whole.
+    auto const named = zorv_core::Error::from_errno(ENOENT).context("read /home/person/notes: old/space.json");
+    EXPECT_EQ(words(CloudProblem::failed(named)), "read /home/person/notes: old/space.json");
+    EXPECT_EQ(words(CloudProblem::failed(zorv_core::Error::failed("the space s1: gone"))), "the space s1: gone");
 }
 
 TEST(CloudAddress, WhatIsKeptAndWhatIsRefused) {

@@ -124,6 +124,41 @@ TEST(McpAttackSurface, AnswersUnknownMethodsAndBatchAbuseWithoutChangingAnything
     EXPECT_TRUE(endpoint.home->writes.empty());
 }
 
+// A key given twice anywhere in a request refuses the whole request: what the person is
+// asked to allow is then what would land, whichever of the two a reader would take.
+TEST(McpAttackSurface, RefusesARequestThatGivesAKeyTwiceAtAnyDepth) {
+    Endpoint endpoint("twice");
+    struct Case {
+        std::string body;
+        std::string message;
+    };
+    std::string const insert = R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"home__insert_row",)";
+    std::vector<Case> const cases = {
+        {R"({"jsonrpc":"2.0","id":11,"id":12,"method":"ping"})", "duplicate field `id` at line 1 column 29"},
+        {R"({"jsonrpc":"2.0","id":1,"method":"ping","method":"tools/list"})", "duplicate field `method` at line 1 column 48"},
+        {R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"home__read","name":"home__insert_row"}})",
+         "duplicate field `name` at line 1 column 82"},
+        {insert + R"("arguments":{"app":"notes","table":"notes","intent":"Add",)"
+                  R"("values":{"shop":"first-shop","shop":"second-shop","amount":4}}}})",
+         "duplicate field `shop` at line 1 column 176"},
+        {R"([{"jsonrpc":"2.0","id":1,"method":"ping"},{"jsonrpc":"2.0","id":2,"method":"ping","params":{"a":{"b":1,"b":2}}}])",
+         "duplicate field `b` at line 1 column 106"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.body);
+        RawClient client(endpoint.port());
+        ASSERT_TRUE(client.send(post(c.body, endpoint.token)));
+        auto const response = client.response();
+        ASSERT_TRUE(response);
+        auto const answer = parsed(*response);
+        EXPECT_EQ(answer.status, 400);
+        EXPECT_EQ(answer.body, R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":")" + c.message + R"("}})");
+    }
+    EXPECT_TRUE(endpoint.approvals->asked.empty());
+    EXPECT_TRUE(endpoint.home->writes.empty());
+    EXPECT_TRUE(endpoint.home->reads.empty());
+}
+
 TEST(McpAttackSurface, TokensOfOneEndpointAreStrangersToTheOther) {
     Endpoint endpoint("cross");
     ChatMcp chat(endpoint.host, http::Limits{500ms, 256}, 1s);
