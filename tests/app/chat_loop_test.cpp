@@ -339,11 +339,18 @@ TEST(ChatLoop, TheLayoutQuestionAndItsAnswer) {
     EXPECT_EQ(h.prompts(0), (std::vector<std::string>{"Move things\n\n(R)", "queued meanwhile"}));
 }
 
-TEST(ChatLoop, CancelWhileStartingRecordsNothingAndAClosedWindowStopsTheSession) {
+// A Stop while the agent is still starting (hung at its start, say) ends it, and the
+// transcript says so below the person's message, as for a turn whose agent did not answer.
+TEST(ChatLoop, CancelWhileStartingSaysTheAgentWasEndedAndAClosedWindowStopsTheSession) {
     Harness h;
     h.say("Hello");
     h.send(command::Cancel{});
-    EXPECT_EQ(h.rec().log.size(), 1u);  // the person's message only
+    EXPECT_EQ(h.hosts(), (std::vector<std::string>{"ended-unanswered"}));
+    auto shown = h.latest();
+    ASSERT_EQ(shown.transcript.rows.size(), 2u) << "the person's message, then the sentence";
+    ASSERT_TRUE(shown.transcript.last_turn());
+    EXPECT_EQ(shown.transcript.last_turn()->ending, tr::Ending{tr::ending::Canceled{"Claude Code"}});
+    EXPECT_EQ(shown.phase, zorv_mac::chat_loop::Phase::Idle);
     // The dropped pending start fires the hub's stop signal.
     auto stop = h.sessions[0].stop->poll();
     EXPECT_TRUE(std::holds_alternative<channel::Closed>(stop));

@@ -3,7 +3,8 @@
 # cloud service program, with the scripted stand-in of the coding agent, signed in by name.
 # The reply's words are read off screenshots of the transcript with tesseract: after the
 # first turn (a conversation too short to scroll), after more turns while the transcript
-# follows its end (the replies above the newest message too), and after a restart.
+# follows its end (the replies above the newest message too), after a restart, and at the
+# top, the middle and the end of kept conversations of 2, 4 and 12 turns.
 #   chat_reply.sh <path of tallowin> <path of tallowin-devcloud>
 set -euo pipefail
 program=$1
@@ -60,6 +61,52 @@ wait_until "the kept conversation's newest message" shows "Make it blue 3" "${tr
 wait_until "the kept reply below it" reply_below
 keep_shot 3-again
 quit_on_ctrl_q
+
+# Kept conversations of 2, 4 and 12 turns, each the space's newest in its own start: the
+# words of both paragraphs of the replies shown at the transcript's end, at its very top
+# (the wheel up past it) and in its middle.
+names=(alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima)
+kept=$(find "$ZORV_ROOT" -path '*/conversations/*.json' -print -quit)
+[ -n "$kept" ] || fail_step "no kept conversation"
+# Both paragraphs of the reply to the n-th message, below it.
+reply_shown() {
+  local asked replied kept_y
+  asked=$(y_of "Make the ${names[$1]} part") || return 1
+  replied=$(y_of "Made the ${names[$1]} part") && kept_y=$(y_of "The ${names[$1]} part keeps") &&
+    [ "$replied" -gt "$asked" ] && [ "$kept_y" -gt "$replied" ]
+}
+wheel() { xdotool mousemove --window "$window" 1000 450 click --repeat "$2" --delay 5 "$1"; }
+# The message's words in the upper half of the transcript, moving the wheel down until then.
+message_high() {
+  local y
+  if y=$(y_of "Make the ${names[$1]} part") && [ "$y" -lt 450 ]; then return 0; fi
+  wheel 5 3
+  return 1
+}
+for turns in 2 4 12; do
+  begin_step "$turns turns"
+  python3 "$here/chat_seed.py" "$kept" "$turns"
+  start_tallowin
+  wait_until "the app in the sidebar" shows "To do" "${apps_list[@]}"
+  xdotool key ctrl+shift+c
+  last=$((turns - 1))
+  wait_until "the last reply of $turns turns, at the end" reply_shown "$last"
+  keep_shot "4-$turns-end"
+  # Far more wheel steps up than the transcript is long: it stands at its very top.
+  wheel 4 $((turns * 30))
+  wait_until "the first message of $turns turns" shows "Make the alpha part" "${transcript[@]}"
+  wait_until "the first reply of $turns turns, at the top" reply_shown 0
+  wait_until "the second reply of $turns turns, at the top" reply_shown 1
+  keep_shot "4-$turns-top"
+  # Two turns fit the window: their top is their middle.
+  if [ "$turns" -gt 2 ]; then
+    middle=$((turns / 2))
+    wait_until "message $middle of $turns turns high in the transcript" message_high "$middle"
+    wait_until "reply $middle of $turns turns, in the middle" reply_shown "$middle"
+    keep_shot "4-$turns-middle"
+  fi
+  quit_on_ctrl_q
+done
 
 begin_step end
 say_times

@@ -294,6 +294,25 @@ TEST(ShellChat, CommandsRestartEndedLoopsFromTheirRecord) {
         EXPECT_EQ(chat.loops.heard.back().first, to) << app;
         EXPECT_TRUE(std::holds_alternative<chat_loop::command::FixFault>(chat.loops.heard.back().second)) << app;
     }
+
+    // The repair of "todo" went to "newer": it gave up while that conversation rests on a
+    // turn tallowin couldn't finish, and not while it works again or once the person writes.
+    namespace tr = model::chat::transcript;
+    EXPECT_FALSE(chat.controller.repair_gave_up("home", "todo")) << "no turn yet";
+    tr::AgentTurn gave_up;
+    gave_up.open = false;
+    gave_up.ending = tr::ending::GaveUp{};
+    listed[0].transcript.rows.emplace_back(tr::TurnBox(gave_up));
+    EXPECT_TRUE(chat.controller.repair_gave_up("home", "todo"));
+    EXPECT_FALSE(chat.controller.repair_gave_up("home", "notes")) << "its repair went to the other conversation";
+    listed[1].transcript.rows.emplace_back(tr::TurnBox(gave_up));
+    EXPECT_TRUE(chat.controller.repair_gave_up("home", "notes"));
+    EXPECT_FALSE(chat.controller.repair_gave_up("home", "other")) << "never repaired";
+    listed[0].phase = model::chat::Phase::Fixing;
+    EXPECT_FALSE(chat.controller.repair_gave_up("home", "todo")) << "tried again";
+    listed[0].phase = model::chat::Phase::Idle;
+    listed[0].transcript.rows.emplace_back(std::in_place_type<tr::Said>, tr::Said{"Make it work", {}});
+    EXPECT_FALSE(chat.controller.repair_gave_up("home", "todo")) << "the person wrote";
 }
 
 TEST(ShellChat, SnapshotsOfAReplacedLoopAreIgnored) {

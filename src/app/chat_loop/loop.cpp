@@ -229,7 +229,8 @@ net::awaitable<bool> ChatLoop::ask(Said said, channel::Receiver<Command>& comman
     switch (started.kind) {
     case Start::Closed: co_return true;
     case Start::CouldNotStart: host(tr::host::CouldNotStart{started.message}); break;
-    case Start::Abandoned: break;
+    // Stopped before the agent answered its start: it was ended, and the transcript says so.
+    case Start::Abandoned: ended_unanswered(); break;
     case Start::Started: session = std::move(started.session); break;
     }
     if (session) {
@@ -763,7 +764,7 @@ net::awaitable<bool> ChatLoop::fix_fault(Fault fault, channel::Receiver<Command>
     std::optional<Session> session;
     switch (started.kind) {
     case Start::Closed: co_return true;
-    case Start::Abandoned: agent(agent::TurnEnded{agent::StopReason::Canceled}); break;
+    case Start::Abandoned: ended_unanswered(); break;
     case Start::CouldNotStart:
         m_pending_fault = fault;
         host(tr::host::CouldNotStart{started.message});

@@ -956,4 +956,17 @@ void LiveApps::set_may_change(std::string const& space, std::string const& app, 
         });
 }
 
+void LiveApps::set_repair_gave_up(std::string const& space, std::string const& app, bool gave_up, gui::App& gui_app) {
+    auto found = m_screens.find({space, app});
+    if (found == m_screens.end())
+        return;
+    std::optional<AppView::RepairWords> words;
+    if (gave_up)
+        words = AppView::RepairWords{"This app couldn't be fixed",
+                                     found->second.read().may_change()
+                                         ? "You're seeing its last screen. Try again in Chat, or choose Undo last change."
+                                         : "You're seeing its last screen. Try again in Chat."};
+    found->second.read().view().update(gui_app, [&](AppView& view, zorv_ui::app_view::Cx& cx) { view.set_repair_words(std::move(words), cx); });
+}
+
 }

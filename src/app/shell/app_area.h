@@ -249,6 +249,8 @@ public:
                       zorv_core::typing::TypingStep const& step, gui::App& gui_app);
     // Whether the person may change the app (the undo note's button).
     void set_may_change(std::string const& space, std::string const& app, bool may, gui::App& gui_app);
+    // Whether the app's repair gave up: its repair notice then says so and what helps.
+    void set_repair_gave_up(std::string const& space, std::string const& app, bool gave_up, gui::App& gui_app);
 
     using Key = std::pair<std::string, std::string>;
     std::map<Key, gui::Entity<AppScreen>> const& screens() const { return m_screens; }

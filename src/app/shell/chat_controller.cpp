@@ -340,10 +340,22 @@ bool Controller::fix_fault(std::string const& space, std::string const& app, std
         bool holds = std::find(conversation.apps.begin(), conversation.apps.end(), app) != conversation.apps.end();
         if (holds || conversation.about == app) {
             auto id = conversation.id;
+            repairs[{space, app}] = id;
             return command(space, id, chat_loop::command::FixFault{app, error});
         }
     }
     return false;
+}
+
+bool Controller::repair_gave_up(std::string const& space, std::string const& app) const {
+    auto const repair = repairs.find({space, app});
+    auto const model = models.find(space);
+    if (repair == repairs.end() || model == models.end())
+        return false;
+    auto const* conversation = find(&model->second, repair->second);
+    auto const* last = conversation ? conversation->transcript.last_turn() : nullptr;
+    return conversation && conversation->phase == model::chat::Phase::Idle && last && last->ending &&
+           std::holds_alternative<model::chat::transcript::ending::GaveUp>(*last->ending);
 }
 
 // ---- the mention menu ----------------------------------------------------------------------

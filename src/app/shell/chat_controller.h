@@ -182,12 +182,17 @@ public:
     // An app faulted while the person used it: the newest conversation of its space that
     // holds the app or is about it is asked to fix it.
     bool fix_fault(std::string const& space, std::string const& app, std::string const& error);
+    // Whether the repair last asked for the app gave up: the conversation it went to is
+    // idle, its last turn ended with tallowin unable to finish (Try again is offered there).
+    bool repair_gave_up(std::string const& space, std::string const& app) const;
 
     // State (read by the chat screen and the tests).
     // The conversations of each space, newest first, as their loops last showed them.
     std::map<std::string, model::chat::ChatModel> models;
     std::map<std::string, Commands> loops;
     std::map<std::string, SaidAwaited> awaited;
+    // The conversation each app's last repair went to, by space and app.
+    std::map<std::pair<std::string, std::string>, std::string> repairs;
     // The agent new conversations use: at first the default the preferences keep, as the
     // shell's start data hold it; the default chosen in Settings sets it again.
     zorv_core::agent::AgentKind agent = zorv_core::agent::AgentKind::ClaudeCode;

@@ -74,6 +74,7 @@ std::optional<gui::Element> app_screen(Shell& shell, float bottom_room, gui::Win
     running.apps->show_only(shell.nav.space, shown, app);
     auto element = running.apps->screen(*opened, entry->manifest, bottom_room, window, app);
     running.apps->set_may_change(shell.nav.space, *shown, space->may_change(*shown), app);
+    running.apps->set_repair_gave_up(shell.nav.space, *shown, shell.chat && shell.chat->repair_gave_up(shell.nav.space, *shown), app);
     // A screen takes the keyboard focus once when it is shown, and again after a menu or
     // sheet closed; typing in the ask field is not interrupted (nor remembered).
     std::pair<std::string, std::string> pair{shell.nav.space, *shown};

@@ -133,6 +133,13 @@ public:
     void set_manifest(zorv_core::app::AppManifest manifest, Cx& cx);
     void set_app_folder(std::filesystem::path folder, Cx& cx);
     void set_bottom_room(float px, Cx& cx);
+    // What the repair notice says while the app is faulted: none while it is being
+    // repaired; once its repair stopped, what happened and what helps.
+    struct RepairWords {
+        std::string title, detail;
+        bool operator==(RepairWords const&) const = default;
+    };
+    void set_repair_words(std::optional<RepairWords> words, Cx& cx);
     void set_file_paths(FilePaths paths, Cx& cx);
     void draw_on_window_background(Cx& cx);
     void leave_tab_to_the_shell(Cx& cx);
@@ -442,6 +449,7 @@ private:
     std::set<tree::NodeId> m_created;  // since the last frame
     std::shared_ptr<gui::Bounds> m_area_bounds = std::make_shared<gui::Bounds>();
     float m_bottom_room = 0;
+    std::optional<RepairWords> m_repair_words;
     bool m_on_window_background = false;
     bool m_faulted = false;
     bool m_on_screen = true;

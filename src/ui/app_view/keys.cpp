@@ -297,6 +297,13 @@ void AppView::set_bottom_room(float px, Cx& cx) {
     cx.notify();
 }
 
+void AppView::set_repair_words(std::optional<RepairWords> words, Cx& cx) {
+    if (words == m_repair_words)
+        return;
+    m_repair_words = std::move(words);
+    cx.notify();
+}
+
 void AppView::set_file_paths(FilePaths paths, Cx& cx) {
     m_file_paths = std::move(paths);
     cx.notify();

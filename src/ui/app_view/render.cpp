@@ -55,7 +55,7 @@ gui::Div note_bubble(std::string const& note, theme::Theme const& theme, float b
         .child(std::move(card));
 }
 
-gui::Div repair_notice(theme::Theme const& theme, float bottom_room) {
+gui::Div repair_notice(theme::Theme const& theme, float bottom_room, std::optional<AppView::RepairWords> const& said) {
     auto card = notice_card(theme, 420).py(10).px_(14).gap(10);
     card = std::move(card).child(kit::Icon{icons::IconName::Warning, 16, kit::ToneName::Warn, {}}.render(theme));
     auto words = gui::div().flex().flex_col().min_w(gui::px(0)).font_family(std::string(theme.fonts.sans)).line_height(1.45f);
@@ -63,12 +63,12 @@ gui::Div repair_notice(theme::Theme const& theme, float bottom_room) {
                                        .text_size(std::round(theme.text_scale[2] * 2) / 2)
                                        .font_weight(500)
                                        .text_color(theme.ink)
-                                       .child(gui::text("This app needs a quick fix")));
+                                       .child(gui::text(said ? said->title : "This app needs a quick fix")));
     words = std::move(words).child(gui::div()
                                        .text_size(theme.text_scale[1])
                                        .font_weight(400)
                                        .text_color(theme.muted)
-                                       .child(gui::text("You're seeing its last screen while it's being repaired.")));
+                                       .child(gui::text(said ? said->detail : "You're seeing its last screen while it's being repaired.")));
     card = std::move(card).child(std::move(words));
     return gui::div()
         .id("fault")
@@ -213,7 +213,7 @@ gui::Div AppView::with_layers_above(gui::Div area, Drawing& drawing, gui::Window
     if (m_note && !m_faulted)
         area = std::move(area).child(note_bubble(*m_note, theme, m_bottom_room));
     if (m_faulted)
-        area = std::move(area).child(repair_notice(theme, m_bottom_room));
+        area = std::move(area).child(repair_notice(theme, m_bottom_room, m_repair_words));
     if (auto marker = drawing.landing_marker())
         area = std::move(area).child(std::move(*marker));
     if (auto ghost = drawing.ghost())

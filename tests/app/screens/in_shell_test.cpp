@@ -257,6 +257,76 @@ TEST(ScreensInTheShell, RepliesAreDrawnWhileTheTranscriptFollowsItsEnd) {
     in.shell.chat.reset();
 }
 
+// Every paragraph of every reply in view is drawn wherever the transcript stands: the
+// conversation grows turn by turn at its end, then the box goes up to its top and down to
+// its end again in small steps, in short and long conversations.
+TEST(ScreensInTheShell, EveryReplyIsDrawnAtEveryOffsetOfTheTranscript) {
+    namespace ct = model::chat::transcript;
+    for (int const turns : {2, 4, 12}) {
+        SCOPED_TRACE(std::to_string(turns) + " turns");
+        auto start = first_start(live::LayoutPreset::Sidebar);
+        start.first_launch = false;
+        start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+        InShell in(std::move(start));
+        boost::asio::io_context io;
+        in.start_chat(io, false);
+        model::chat::Conversation c;
+        c.id = "c1";
+        c.title = "Habits";
+        auto first_words = [](int turn) { return "Made part " + std::to_string(turn) + ":"; };
+        auto second_words = [](int turn) { return "Part " + std::to_string(turn) + " keeps"; };
+        for (int turn = 0; turn < turns; ++turn) {
+            c.transcript.rows.emplace_back(std::in_place_type<ct::Said>, ct::Said{"Make part " + std::to_string(turn), {}});
+            ct::AgentTurn reply;
+            reply.text = first_words(turn) + " a list of the days you kept a habit, one row a day, with a box to tick.\n\n" +
+                         second_words(turn) + " what you ticked, and you can rename or remove a habit from its row.";
+            reply.cards.push_back(ct::AppCard{"habits", "Habits", "check", "green", "Your habits, day by day.", {}, {}});
+            reply.open = false;
+            c.transcript.rows.emplace_back(ct::TurnBox(std::move(reply)));
+            if (turn == 0)
+                in.show_chat(c);
+            else
+                in.shell.chat->models["home"].conversations = {c};
+            in.shell.chat_to_end_asked = true;
+            in.redraw();
+        }
+        auto const box = in.window->bounds("transcript");
+        ASSERT_TRUE(box);
+        auto& scroll = in.shell.chat_scroll;
+        float const end = scroll.max_offset().y;
+        if (turns > 2)
+            ASSERT_GT(end, 0);
+        int missing = 0;
+        auto check = [&](float y) {
+            auto const drawn = drawn_text(*in.window);
+            for (int turn = 0; turn < turns; ++turn) {
+                auto const row = in.window->bounds("reply-c1-" + std::to_string(2 * turn + 1));
+                if (!row || row->bottom() <= box->top() || row->top() >= box->bottom())
+                    continue;
+                for (auto const& words : {first_words(turn), second_words(turn)})
+                    if (drawn.find(words) == std::string::npos && ++missing <= 10)
+                        ADD_FAILURE() << "at " << y << " px: \"" << words << "\" is not drawn";
+            }
+        };
+        auto go = [&](float y) {
+            scroll.set_offset({0, -y});
+            in.redraw();
+            check(-scroll.offset().y);
+        };
+        // Steps of 5 px near both ends of the box, where the view's guess of its place is
+        // tried hardest, and of 25 px between.
+        auto step = [&](float y) { return y < 100 || y > end - 100 ? 5.f : 25.f; };
+        for (float y = end; y > 0; y -= step(y))
+            go(y);
+        go(0);
+        for (float y = 0; y < end; y += step(y))
+            go(y);
+        go(end);
+        EXPECT_EQ(missing, 0);
+        in.shell.chat.reset();
+    }
+}
+
 TEST(ScreensInTheShell, PressesAfterTheShellIsGoneDoNothing) {
     Reach reach;
     {

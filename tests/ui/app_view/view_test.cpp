@@ -2,6 +2,8 @@
 
 #include "ui/app_view/drag/board.h"
 
+#include "core/utf8.h"
+
 #include <gtest/gtest.h>
 
 using namespace app_view_tests;
@@ -31,6 +33,31 @@ TEST(AppViewBatch, RefusalsFaultsAndNotes) {
     EXPECT_FALSE(s.read().faulted());
     EXPECT_FALSE(s.read().note());
     EXPECT_FALSE(s.window->bounds("fault"));
+}
+
+// The repair notice says the app is being repaired until the window gives the words of a
+// repair that stopped, and says so again when they are taken back.
+TEST(AppViewBatch, TheRepairNoticeTakesTheWordsOfARepairThatStopped) {
+    Scene s;
+    auto drawn = [&] {
+        std::string out;
+        for (auto const* run : s.window->display_list().all<gui::GlyphRunPrimitive>()) {
+            for (auto const& glyph : run->glyphs)
+                zorv_core::utf8::append(out, static_cast<char32_t>(glyph.id));
+            out += '\n';
+        }
+        return out;
+    };
+    s.apply({op::Fault{}});
+    ASSERT_TRUE(s.window->bounds("fault"));
+    EXPECT_NE(drawn().find("This app needs a quick fix\nYou're seeing its last screen while"), std::string::npos) << drawn();
+    s.with([](AppView& v, auto& cx) { v.set_repair_words(AppView::RepairWords{"It stopped", "Try again"}, cx); });
+    s.draw();
+    EXPECT_NE(drawn().find("It stopped\nTry again"), std::string::npos) << drawn();
+    EXPECT_EQ(drawn().find("being repaired"), std::string::npos);
+    s.with([](AppView& v, auto& cx) { v.set_repair_words(std::nullopt, cx); });
+    s.draw();
+    EXPECT_NE(drawn().find("This app needs a quick fix"), std::string::npos) << drawn();
 }
 
 TEST(AppViewBatch, ButtonsPressWithTheHandlerMadeWhenDrawn) {

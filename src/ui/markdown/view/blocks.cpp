@@ -157,6 +157,11 @@ void Drawer::far_block(parse::Block const& b, gui::Hsla color, std::vector<Place
     noting = outer;
     made.selectables.assign(selectables.begin() + static_cast<std::ptrdiff_t>(first), selectables.end());
     made.targets.assign(link_targets.begin() + static_cast<std::ptrdiff_t>(first), link_targets.end());
+    // A link's handler holds the view's kept state, which holds this record: the record
+    // keeps only the targets, and each frame that adds it again makes the handlers anew.
+    for (std::size_t i = 0; i < made.selectables.size(); ++i)
+        for (std::size_t j = 0; j < made.selectables[i].links.size() && j < made.targets[i].size(); ++j)
+            made.selectables[i].links[j].follow = {};
     made.pending.assign(pending.begin() + static_cast<std::ptrdiff_t>(first_pending), pending.end());
     for (auto n : referenced)
         if (!referenced_before.count(n))
