@@ -294,8 +294,9 @@ TEST(ScreensInTheShell, EveryReplyIsDrawnAtEveryOffsetOfTheTranscript) {
         ASSERT_TRUE(box);
         auto& scroll = in.shell.chat_scroll;
         float const end = scroll.max_offset().y;
-        if (turns > 2)
+        if (turns > 2) {
             ASSERT_GT(end, 0);
+        }
         int missing = 0;
         auto check = [&](float y) {
             auto const drawn = drawn_text(*in.window);
