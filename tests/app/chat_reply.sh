@@ -37,7 +37,13 @@ keep_shot 1-reply
 # replies above the newest message are drawn as well.
 begin_step "more turns"
 for n in 1 2 3; do
-  click_on "Ask for a change" --in 560 780 880 120
+  # The composer's field is found by its send button: while the keyboard holds focus there
+  # the field is ringed, and its placeholder inside the ring is no text the reader can find.
+  shoot
+  send=$(python3 "$here/road_look.py" colour "$work/shot.ppm" ff4f00 --in 560 780 880 120) ||
+    fail_step "no composer with its send button"
+  read -r sx sy <<<"$send"
+  xdotool mousemove --window "$window" $((sx - 300)) "$sy" click 1
   xdotool type --delay 20 "Make it blue $n"
   xdotool key Return
   asked_at=
