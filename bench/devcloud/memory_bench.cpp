@@ -261,8 +261,17 @@ std::string big_event(std::size_t seq, std::size_t size) {
                     std::string(size, 'x') + R"("}}})");
 }
 
+// Whether the program started; a benchmark whose program didn't start is skipped with that reason.
+bool started(benchmark::State& state, Program const& program) {
+    if (!program.port)
+        state.SkipWithError("tallowin-devcloud didn't start");
+    return program.port != 0;
+}
+
+// Ends the sampling and gives the program's memory and threads before, at their peak and after.
 void report(benchmark::State& state, Program const& program, double rss_before, double threads_before,
-            Sampler const& sampler, std::string const& prefix = {}) {
+            Sampler& sampler, std::string const& prefix = {}) {
+    sampler.stop();
     state.counters[prefix + "rss_before_MiB"] = rss_before;
     state.counters[prefix + "rss_peak_MiB"] = sampler.rss();
     state.counters[prefix + "rss_after_MiB"] = program.rss_mib();
@@ -274,10 +283,8 @@ void report(benchmark::State& state, Program const& program, double rss_before, 
 void Memory_BigFrames(benchmark::State& state) {
     for (auto _ : state) {
         Program program;
-        if (!program.port) {
-            state.SkipWithError("tallowin-devcloud didn't start");
+        if (!started(state, program))
             return;
-        }
         auto const ann = signed_in(program.port, "Ann");
         auto const space = new_space(program.port, ann);
         std::vector<int> senders;
@@ -301,7 +308,6 @@ void Memory_BigFrames(benchmark::State& state) {
             if (s >= 0)
                 ::close(s);
         std::this_thread::sleep_for(2s);
-        sampler.stop();
         report(state, program, rss, threads, sampler);
         state.counters["frames_taken"] = static_cast<double>(sent.load());
     }
@@ -311,10 +317,8 @@ BENCHMARK(Memory_BigFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 void Memory_DeafReader(benchmark::State& state) {
     for (auto _ : state) {
         Program program;
-        if (!program.port) {
-            state.SkipWithError("tallowin-devcloud didn't start");
+        if (!started(state, program))
             return;
-        }
         auto const ann = signed_in(program.port, "Ann");
         auto const space = new_space(program.port, ann);
         int const deaf = greeted(program.port, space, ann, 4096);
@@ -329,7 +333,6 @@ void Memory_DeafReader(benchmark::State& state) {
         ::close(deaf);
         ::close(sender);
         std::this_thread::sleep_for(3s);
-        sampler.stop();
         report(state, program, rss, threads, sampler);
     }
 }
@@ -338,10 +341,8 @@ BENCHMARK(Memory_DeafReader)->Iterations(1)->Unit(benchmark::kMillisecond);
 void Memory_SpacesMade(benchmark::State& state) {
     for (auto _ : state) {
         Program program;
-        if (!program.port) {
-            state.SkipWithError("tallowin-devcloud didn't start");
+        if (!started(state, program))
             return;
-        }
         auto const ann = signed_in(program.port, "Ann");
         auto const rss = program.rss_mib(), threads = program.threads();
         {
@@ -349,7 +350,6 @@ void Memory_SpacesMade(benchmark::State& state) {
             for (int n = 0; n < 500; ++n)
                 new_space(program.port, ann);
             std::this_thread::sleep_for(3s);
-            sampler.stop();
             report(state, program, rss, threads, sampler);
         }
         program.stop();
@@ -361,7 +361,6 @@ void Memory_SpacesMade(benchmark::State& state) {
         state.counters["list_ms"] =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         std::this_thread::sleep_for(500ms);
-        sampler.stop();
         report(state, program, rss_start, threads_start, sampler, "restart_");
         state.counters["listed"] = static_cast<double>(std::count(listed.begin(), listed.end(), '{'));
     }
@@ -371,10 +370,8 @@ BENCHMARK(Memory_SpacesMade)->Iterations(1)->Unit(benchmark::kMillisecond);
 void Memory_SlowFileReaders(benchmark::State& state) {
     for (auto _ : state) {
         Program program;
-        if (!program.port) {
-            state.SkipWithError("tallowin-devcloud didn't start");
+        if (!started(state, program))
             return;
-        }
         auto const ann = signed_in(program.port, "Ann");
         auto const space = new_space(program.port, ann);
         std::string bytes(20 * mib, '\0');
@@ -399,7 +396,6 @@ void Memory_SlowFileReaders(benchmark::State& state) {
         for (int s : readers)
             ::close(s);
         std::this_thread::sleep_for(2s);
-        sampler.stop();
         report(state, program, rss, threads, sampler);
     }
 }

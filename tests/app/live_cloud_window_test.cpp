@@ -115,6 +115,23 @@ struct RootWindow {
         settle();
         return problem;
     }
+    // Makes an invitation to the space `space` with the sheet's first choices; its link, empty
+    // when none was made.
+    std::string invitation_to(std::string const& space) {
+        flows->invite_to(space);
+        flows->make_invitation(space);
+        settle();
+        auto const* made = std::get_if<zorv_mac::flows::made::Made>(&flows->inviting.link);
+        return made ? made->invitation.link : "";
+    }
+    // The cloud's id of the member named `name` of the space `space`, empty when it has none.
+    std::string member_id(std::string const& space, std::string const& name) {
+        auto members = at.finish(at.state->cloud_space_members(space));
+        if (!members)
+            return "";
+        auto member = std::find_if(members->begin(), members->end(), [&](auto const& m) { return m.name == name; });
+        return member == members->end() ? "" : member->id;
+    }
     // Moves the space `space` of this computer to the cloud through its sheet; why it did
     // not move, empty when it moved.
     std::string carry_to_cloud(std::string const& space) {
@@ -244,14 +261,7 @@ TEST_F(LiveCloud, AnInvitationToASpaceWhoseCopyHereIsNoMemberAnyMoreOffersTheJoi
     ASSERT_TRUE(ada.sign_in("Ada"));
     ada.flows->make_cloud_space("Team", "T", "green");
     ada.settle();
-    auto invite = [&]() -> std::string {
-        ada.flows->invite_to("team");
-        ada.flows->make_invitation("team");
-        ada.settle();
-        auto const* made = std::get_if<flows::made::Made>(&ada.flows->inviting.link);
-        return made ? made->invitation.link : "";
-    };
-    auto const first = invite();
+    auto const first = ada.invitation_to("team");
     ASSERT_NE(first, "");
 
     Root grace_root("again-grace", cloud->address);
@@ -267,11 +277,9 @@ TEST_F(LiveCloud, AnInvitationToASpaceWhoseCopyHereIsNoMemberAnyMoreOffersTheJoi
     grace.settle();
     ASSERT_EQ(grace.shell->nav.space, "team");
 
-    auto members = ada_root.finish(ada_root.state->cloud_space_members("team"));
-    ASSERT_TRUE(members) << trouble_of(members);
-    auto grace_member = std::find_if(members->begin(), members->end(), [](auto const& m) { return m.name == "Grace"; });
-    ASSERT_NE(grace_member, members->end());
-    ASSERT_TRUE(ada_root.finish(ada_root.state->remove_cloud_member("team", grace_member->id)));
+    auto const grace_id = ada.member_id("team", "Grace");
+    ASSERT_NE(grace_id, "");
+    ASSERT_TRUE(ada_root.finish(ada_root.state->remove_cloud_member("team", grace_id)));
     // Grace's copy opens again, as after a restart, and learns it isn't a member any more.
     grace_root.state->host()->close_space("team");
     auto reach_is = [&](live::workspace::SpaceReach reach) {
@@ -286,7 +294,7 @@ TEST_F(LiveCloud, AnInvitationToASpaceWhoseCopyHereIsNoMemberAnyMoreOffersTheJoi
     };
     ASSERT_TRUE(reach_is(live::workspace::SpaceReach::NotAMember));
 
-    auto const again = invite();
+    auto const again = ada.invitation_to("team");
     ASSERT_EQ(again.rfind(cloud->address + "/", 0), 0u) << again;
     auto const elsewhere = "http://127.0.0.1:9" + again.substr(cloud->address.size());
     std::string const said = "That invitation names another cloud, at http://127.0.0.1:9, not the one tallowin uses "
@@ -319,25 +327,20 @@ TEST_F(LiveCloud, ARemovedMembersHomeNoLongerListsThemAndTheirRoleNoticeGoes) {
     ASSERT_TRUE(ada.sign_in("Ada"));
     ada.flows->make_cloud_space("Team", "T", "green");
     ada.settle();
-    ada.flows->invite_to("team");
-    ada.flows->make_invitation("team");
-    ada.settle();
-    auto const* made = std::get_if<flows::made::Made>(&ada.flows->inviting.link);
-    ASSERT_TRUE(made);
+    auto const link = ada.invitation_to("team");
+    ASSERT_NE(link, "");
     Root grace_root("removed-grace", cloud->address);
     RootWindow grace(grace_root);
     ASSERT_TRUE(grace.sign_in("Grace"));
-    grace.shell->on_field(FieldId::InvitationLink, Submitted{made->invitation.link});
+    grace.shell->on_field(FieldId::InvitationLink, Submitted{link});
     grace.settle();
     ASSERT_TRUE(std::holds_alternative<flows::join::Offered>(grace.flows->join));
     grace.flows->accept_offer();
     grace.settle();
     ASSERT_EQ(grace.shell->nav.space, "team");
 
-    auto members = ada_root.finish(ada_root.state->cloud_space_members("team"));
-    ASSERT_TRUE(members) << trouble_of(members);
-    auto grace_member = std::find_if(members->begin(), members->end(), [](auto const& m) { return m.name == "Grace"; });
-    ASSERT_NE(grace_member, members->end());
+    auto const grace_id = ada.member_id("team", "Grace");
+    ASSERT_NE(grace_id, "");
     auto graces_window_until = [&](std::function<bool()> const& done) {
         for (int i = 0; i < 1000; ++i) {
             zorv_mac::shell::chrome::refresh_spaces(*grace_root.state, *grace.shell);
@@ -349,7 +352,7 @@ TEST_F(LiveCloud, ARemovedMembersHomeNoLongerListsThemAndTheirRoleNoticeGoes) {
         return false;
     };
     std::string const news = "You're now an admin of Team.";
-    ASSERT_TRUE(ada_root.finish(ada_root.state->give_cloud_role("team", grace_member->id, zorv_core::roles::SpaceRole::Admin)));
+    ASSERT_TRUE(ada_root.finish(ada_root.state->give_cloud_role("team", grace_id, zorv_core::roles::SpaceRole::Admin)));
     ASSERT_TRUE(graces_window_until([&] { return grace.shell->notice && grace.shell->notice->text == news; }));
     auto lists_grace_as_you = [&] {
         auto home = grace.shell->data.homes.find("team");
@@ -358,7 +361,7 @@ TEST_F(LiveCloud, ARemovedMembersHomeNoLongerListsThemAndTheirRoleNoticeGoes) {
     };
     EXPECT_TRUE(lists_grace_as_you());
 
-    ASSERT_TRUE(ada_root.finish(ada_root.state->remove_cloud_member("team", grace_member->id)));
+    ASSERT_TRUE(ada_root.finish(ada_root.state->remove_cloud_member("team", grace_id)));
     ASSERT_TRUE(graces_window_until([&] {
         auto const* entry = grace.shell->data.workspace.find("team");
         return entry && entry->reach == live::workspace::SpaceReach::NotAMember;
@@ -382,12 +385,8 @@ TEST_F(LiveCloud, AnInvitationNamingTheCloudByAnotherLoopbackNameIsOfThisCloud) 
     ASSERT_TRUE(ada.sign_in("Ada"));
     ada.flows->make_cloud_space("Team", "T", "green");
     ada.settle();
-    ada.flows->invite_to("team");
-    ada.flows->make_invitation("team");
-    ada.settle();
-    auto const* made = std::get_if<flows::made::Made>(&ada.flows->inviting.link);
-    ASSERT_TRUE(made);
-    auto const link = made->invitation.link;
+    auto const link = ada.invitation_to("team");
+    ASSERT_NE(link, "");
     ASSERT_EQ(link.rfind(cloud->address + "/join/", 0), 0u) << link;
 
     struct Case {

@@ -88,6 +88,14 @@ shell::Start first_start(live::LayoutPreset layout = live::LayoutPreset::Dock) {
     return start;
 }
 
+// The start of a window past its first launch, signed in as Ada, with the sidebar layout.
+shell::Start signed_in_start() {
+    auto start = first_start(live::LayoutPreset::Sidebar);
+    start.first_launch = false;
+    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+    return start;
+}
+
 TEST(ScreensInTheShell, SignInThenTheWelcome) {
     InShell in(first_start());
     EXPECT_TRUE(in.window->bounds("sign-in-column")) << "the sign-in screen gates every space";
@@ -111,9 +119,7 @@ TEST(ScreensInTheShell, SignInThenTheWelcome) {
 }
 
 TEST(ScreensInTheShell, HomeAndChatPressesMoveTheShell) {
-    auto start = first_start(live::LayoutPreset::Sidebar);
-    start.first_launch = false;
-    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+    auto start = signed_in_start();
     live::home::SpaceHome home;
     home.name = "Home";
     home.apps = {{"groceries", "Groceries", "orange", "list", "Made by you", "What to buy"}};
@@ -141,9 +147,7 @@ TEST(ScreensInTheShell, HomeAndChatPressesMoveTheShell) {
 }
 
 TEST(ScreensInTheShell, ChatShowsTheLoopsConversations) {
-    auto start = first_start(live::LayoutPreset::Sidebar);
-    start.first_launch = false;
-    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+    auto start = signed_in_start();
     start.data.chats["home"].conversations = {{"old", "Only a summary", std::nullopt, "green", "heart"}};
     InShell in(std::move(start));
     boost::asio::io_context io;
@@ -208,9 +212,7 @@ std::string drawn_text(gui::headless::TestWindow const& window) {
 // every reply in view, not the spacers that stand for text far from the view.
 TEST(ScreensInTheShell, RepliesAreDrawnWhileTheTranscriptFollowsItsEnd) {
     namespace ct = model::chat::transcript;
-    auto start = first_start(live::LayoutPreset::Sidebar);
-    start.first_launch = false;
-    start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+    auto start = signed_in_start();
     InShell in(std::move(start));
     boost::asio::io_context io;
     in.start_chat(io, false);
@@ -264,9 +266,7 @@ TEST(ScreensInTheShell, EveryReplyIsDrawnAtEveryOffsetOfTheTranscript) {
     namespace ct = model::chat::transcript;
     for (int const turns : {2, 4, 12}) {
         SCOPED_TRACE(std::to_string(turns) + " turns");
-        auto start = first_start(live::LayoutPreset::Sidebar);
-        start.first_launch = false;
-        start.data.settings.cloud.signed_in = live::account::signed_in::Account{"Ada", {}, {}, "laptop"};
+        auto start = signed_in_start();
         InShell in(std::move(start));
         boost::asio::io_context io;
         in.start_chat(io, false);
