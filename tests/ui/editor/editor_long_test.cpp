@@ -26,6 +26,21 @@ std::string paragraphs(int count) {
     return s;
 }
 
+// Lines and tables whose heights a guess from their lengths does not foresee: long lines
+// that wrap more than once, and small tables.
+std::string uneven(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) {
+        s += "Entry " + std::to_string(i) + " has a few words";
+        for (int k = 0; k < i % 4; ++k)
+            s += " and goes on with a few more words than fit";
+        s += "\n\n";
+        if (i % 5 == 0)
+            s += "| a | b |\n| - | - |\n| " + std::to_string(i) + " | x |\n\n";
+    }
+    return s;
+}
+
 // The editor 400 px wide in a page of 640 x 600 that scrolls, the page's handle given to
 // the editor so that it reveals the caret.
 struct LongDocument {
@@ -135,6 +150,26 @@ TEST_P(LongDocumentIn, RevealsAndMovesTheCaretAtTheEnd) {
     auto const moved = *doc.e().caret_bounds;
     EXPECT_GE(moved.top(), doc.scroll.bounds().top());
     EXPECT_LE(moved.bottom(), doc.scroll.bounds().bottom());
+}
+
+// Scrolled up from the end, through rows whose heights were only guessed, the text in the
+// window moves exactly as far as the wheel turns.
+TEST_P(LongDocumentIn, ScrollsUpThroughGuessedRowsSteadily) {
+    LongDocument doc(uneven(2000), GetParam());
+    doc.update([](Editor& e, Cx& cx) { e.document_edge(true, false, cx); });
+    gui::Point const spot{200, 300};
+    for (int turn = 0; turn < 30; ++turn) {
+        std::optional<std::size_t> block;  // the first text drawn below the spot
+        for (std::size_t i = 0; i < doc.e().painted.size() && !block; ++i)
+            if (doc.e().painted[i] && doc.e().painted[i]->bounds.top() >= spot.y)
+                block = i;
+        ASSERT_TRUE(block) << "turn " << turn;
+        float const top = doc.e().painted[*block]->bounds.top();
+        doc.window->scroll(spot, {0, 120});
+        doc.window->run_until_idle();
+        ASSERT_TRUE(doc.e().painted[*block]) << "turn " << turn;
+        EXPECT_NEAR(doc.e().painted[*block]->bounds.top(), top + 120, 0.5f) << "turn " << turn;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RichAndCode, LongDocumentIn, testing::Values(std::nullopt, std::optional<std::string>("text")),

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <utility>
 
 namespace zorv_ui::editor::element {
 namespace {
@@ -45,10 +46,13 @@ std::vector<std::size_t> kept_rows(Editor const& e, std::vector<RowSpan> const& 
     return out;
 }
 
-gui::Div measured(gui::Div row, std::shared_ptr<NearRows> const& near, std::size_t index, bool first, bool last) {
+gui::Div measured(gui::Div row, std::shared_ptr<NearRows> const& near, std::optional<gui::ScrollHandle> const& scroll,
+                  std::size_t index, std::optional<float> guess, bool first, bool last) {
     return std::move(row).child(gui::div().absolute().top(px(0)).left(px(0)).size_full().on_prepaint(
-        [near, index, first, last](gui::Bounds b, gui::Window&, gui::App&) -> std::any {
+        [near, scroll, index, guess, first, last](gui::Bounds b, gui::Window&, gui::App&) -> std::any {
             near->fresh.emplace_back(index, b.size.height);
+            if (guess && scroll && b.bottom() <= scroll->bounds().top())
+                near->shift += b.size.height - *guess;
             if (first)
                 near->near_top = b.top();
             if (last)
@@ -57,9 +61,9 @@ gui::Div measured(gui::Div row, std::shared_ptr<NearRows> const& near, std::size
         }));
 }
 
-gui::Div keeper(std::shared_ptr<NearRows> const& near, std::optional<gui::ScrollHandle> const& scroll, std::size_t count) {
+gui::Div keeper(std::shared_ptr<NearRows> const& near, std::optional<gui::ScrollHandle> scroll, std::size_t count) {
     return gui::div().absolute().top(px(0)).left(px(0)).size_full().on_prepaint(
-        [near, scroll, count](gui::Bounds b, gui::Window& w, gui::App&) -> std::any {
+        [near, scroll, count](gui::Bounds b, gui::Window& w, gui::App&) mutable -> std::any {
             auto& k = *near;
             for (auto const& [row, height] : k.fresh)
                 if (row < k.heights.size())
@@ -68,6 +72,12 @@ gui::Div keeper(std::shared_ptr<NearRows> const& near, std::optional<gui::Scroll
             k.width = b.size.width;
             k.top = b.top();
             k.offset = scroll ? scroll->offset().y : 0.f;
+            if (float const shift = std::exchange(k.shift, 0.f); scroll && std::abs(shift) > 0.01f) {
+                auto const at = scroll->offset();
+                float const y = std::clamp(at.y - shift, -std::max(0.f, scroll->max_offset().y), 0.f);
+                scroll->set_offset({at.x, y});
+                w.refresh();
+            }
             float const from = std::max(b.top(), 0.f), to = std::min(b.bottom(), w.viewport().height);
             if (from >= to)
                 return {};
@@ -89,6 +99,7 @@ std::vector<gui::Div> near_rows(Frame const& f, std::vector<RowSpan> const& rows
     k.heights.resize(rows.size());
     k.fresh.clear();
     k.near.reset();
+    k.shift = 0;
     float const window = f.window.viewport().height;
     // Where the column stands now: where it stood, moved as far as the scroll moved since.
     float top = k.width > 0 ? k.top : 0.f;
@@ -123,7 +134,11 @@ std::vector<gui::Div> near_rows(Frame const& f, std::vector<RowSpan> const& rows
             out.push_back(gui::div().flex_shrink_none().h(skipped));
         skipped = 0;
         bool const first = k.near && k.near->first == r, last = k.near && k.near->second == r;
-        out.push_back(measured(make(r), e.near, r, first, last));
+        auto const& m = k.heights[r];
+        std::optional<float> guess;
+        if (!(m && m->width == k.width))
+            guess = rows[r].guess;
+        out.push_back(measured(make(r), e.near, e.scroll, r, guess, first, last));
     }
     if (skipped > 0)
         out.push_back(gui::div().flex_shrink_none().h(skipped));

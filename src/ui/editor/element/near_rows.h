@@ -24,6 +24,9 @@ struct NearRows {
     std::optional<std::pair<std::size_t, std::size_t>> near;
     float near_top = 0, near_bottom = 0;
     std::vector<std::pair<std::size_t, float>> fresh;
+    // How much rows laid out above the visible part for the first time grew past their
+    // guesses this frame: the scroll moves by as much, so what shows stays put.
+    float shift = 0;
 };
 
 }
