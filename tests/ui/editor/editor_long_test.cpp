@@ -172,6 +172,29 @@ TEST_P(LongDocumentIn, ScrollsUpThroughGuessedRowsSteadily) {
     }
 }
 
+// A find in a long code text brings each match it selects into view: typing the query,
+// then Enter in the find field for the next one.
+TEST(LongCode, FindBringsTheMatchIntoView) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "line " + std::to_string(i) + (i == 1500 || i == 600 ? " holds the needle\n" : "\n");
+    LongDocument doc(text, "text");
+    doc.update([&](Editor& e, Cx& cx) { e.open_find(doc.window->window(), cx); });
+    auto shown = [&] {
+        auto const block = doc.e().caret_block_of(doc.e().start);
+        if (!block || !doc.e().painted[*block])
+            return false;
+        auto const b = doc.e().painted[*block]->bounds;
+        return b.top() >= doc.scroll.bounds().top() && b.bottom() <= doc.scroll.bounds().bottom();
+    };
+    doc.window->type("needle");
+    EXPECT_EQ(doc.e().source.substr(doc.e().start, doc.e().end - doc.e().start), "needle");
+    EXPECT_TRUE(shown()) << doc.scroll.offset().y;
+    doc.window->key("enter");
+    ASSERT_GT(doc.e().start, text.find("line 1500"));
+    EXPECT_TRUE(shown()) << doc.scroll.offset().y;
+}
+
 INSTANTIATE_TEST_SUITE_P(RichAndCode, LongDocumentIn, testing::Values(std::nullopt, std::optional<std::string>("text")),
                          [](auto const& info) { return info.param ? std::string("Code") : std::string("Rich"); });
 
