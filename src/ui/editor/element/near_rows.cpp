@@ -71,7 +71,9 @@ gui::Div keeper(std::shared_ptr<NearRows> const& near, std::optional<gui::Scroll
             k.fresh.clear();
             k.width = b.size.width;
             k.top = b.top();
-            k.offset = scroll ? scroll->offset().y : 0.f;
+            // The caret's reveal and the shift below move the scroll after this frame was
+            // laid out: the next one measures from the offset this one was laid out at.
+            k.offset = k.laid_offset;
             if (float const shift = std::exchange(k.shift, 0.f); scroll && std::abs(shift) > 0.01f) {
                 auto const at = scroll->offset();
                 float const y = std::clamp(at.y - shift, -std::max(0.f, scroll->max_offset().y), 0.f);
@@ -105,6 +107,7 @@ std::vector<gui::Div> near_rows(Frame const& f, std::vector<RowSpan> const& rows
     float top = k.width > 0 ? k.top : 0.f;
     if (k.width > 0 && e.scroll)
         top += e.scroll->offset().y - k.offset;
+    k.laid_offset = e.scroll ? e.scroll->offset().y : 0.f;
     float const from = -top - window / 2, to = -top + window * 1.5f;
     auto const kept = kept_rows(e, rows);
     std::vector<bool> drawn(rows.size(), false);
