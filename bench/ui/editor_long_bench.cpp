@@ -4,13 +4,9 @@
 // input method's insert and the next frame) at 20 and 2,000 paragraphs, plain and with
 // footnotes. Linear work grows with the document; a keystroke should stay under one frame
 // (16.7 ms) however long the document.
-#include "ui/editor/actions.h"
-#include "ui/editor/editor.h"
-#include "ui/editor/markdown/present.h"
-#include "ui/field/actions.h"
+#include "editor_window.h"
 
-#include "gui/headless/host.h"
-#include "gui/window.h"
+#include "ui/editor/markdown/present.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,29 +39,9 @@ void PresentFootnotedParagraphs(benchmark::State& state) {
 }
 
 void KeystrokeInParagraphs(benchmark::State& state) {
-    auto const source = paragraphs(state.range(0), state.range(1) != 0);
-    gui::headless::Host host;
-    zorv_ui::field::register_actions(host.app().actions());
-    editor::register_actions(host.app().actions());
-    std::optional<gui::Entity<editor::Editor>> entity;
-    gui::ScrollHandle scroll;
-    auto window = host.open({800, 600}, [&](gui::Window& w, gui::App& app) {
-        if (!entity)
-            entity = app.create(editor::Editor::make(w));
-        return gui::Element(gui::div().size_full().overflow_hidden().track_scroll(scroll).child(
-            gui::div().w(760).child(gui::view(*entity))));
-    });
-    window->run_until_idle();
-    entity->update(host.app(), [&](editor::Editor& e, editor::Cx& cx) {
-        e.set_text(source, cx);
-        e.set_selection(20, 20, false, cx);
-    });
-    window->window().focus(entity->read().focus, gui::InputSource::Keyboard);
-    window->run_until_idle();
-    for (auto _ : state) {
-        window->window().input_handler()->replace_text_in_range(std::nullopt, "x");
-        window->window().draw();
-    }
+    editor_bench::EditorWindow typing(paragraphs(state.range(0), state.range(1) != 0), 20);
+    for (auto _ : state)
+        typing.keystroke();
 }
 
 }

@@ -4,15 +4,11 @@
 // 800 x 600 (layout, prepaint and paint of its rows); beside it, in the same run, the
 // document model's insert and present alone (ModelOnly). A keystroke should stay under one
 // frame (16.7 ms) on the machine that runs it.
-#include "ui/editor/actions.h"
+#include "editor_window.h"
+
 #include "ui/editor/edits/text.h"
-#include "ui/editor/editor.h"
 #include "ui/editor/markdown/present.h"
 #include "ui/editor/table/grid.h"
-#include "ui/field/actions.h"
-
-#include "gui/headless/host.h"
-#include "gui/window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,29 +37,9 @@ std::string document() {
 std::string const source = document();
 
 void Keystroke(benchmark::State& state) {
-    gui::headless::Host host;
-    zorv_ui::field::register_actions(host.app().actions());
-    editor::register_actions(host.app().actions());
-    std::optional<gui::Entity<editor::Editor>> entity;
-    gui::ScrollHandle scroll;
-    auto window = host.open({800, 600}, [&](gui::Window& w, gui::App& app) {
-        if (!entity)
-            entity = app.create(editor::Editor::make(w));
-        return gui::Element(gui::div().size_full().overflow_hidden().track_scroll(scroll).child(
-            gui::div().w(760).child(gui::view(*entity))));
-    });
-    window->run_until_idle();
-    entity->update(host.app(), [&](editor::Editor& e, editor::Cx& cx) {
-        e.set_text(source, cx);
-        e.set_selection(40, 40, false, cx);
-    });
-    window->window().focus(entity->read().focus, gui::InputSource::Keyboard);
-    window->run_until_idle();
-    for (auto _ : state) {
-        auto* handler = window->window().input_handler();
-        handler->replace_text_in_range(std::nullopt, "x");
-        window->window().draw();
-    }
+    editor_bench::EditorWindow typing(source, 40);
+    for (auto _ : state)
+        typing.keystroke();
 }
 
 void ModelOnly(benchmark::State& state) {

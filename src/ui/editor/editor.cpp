@@ -3,6 +3,7 @@
 #include "ui/editor/editor.h"
 
 #include "ui/editor/code/code.h"
+#include "ui/editor/element/near_rows.h"
 #include "ui/editor/element/shapes.h"
 #include "ui/editor/markdown/present.h"
 #include "ui/editor/picture/file_links.h"
@@ -34,6 +35,7 @@ Editor Editor::make(gui::Window& window) {
     Editor e;
     e.focus = window.focus_handle(true);
     e.shapes = std::make_shared<element::Shapes>();
+    e.near = std::make_shared<element::NearRows>();
     e.reshape();
     return e;
 }

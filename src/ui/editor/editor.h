@@ -60,6 +60,7 @@ namespace zorv_ui::editor {
 
 namespace element {
 class Shapes;
+struct NearRows;
 }
 
 class Editor;
@@ -189,6 +190,9 @@ public:
     // The block texts laid out in the last two frames, kept for the blocks an edit left as
     // they were.
     std::shared_ptr<element::Shapes> shapes;
+    // The rows' heights as last laid out, so that rows far from the window's visible part
+    // stand as spacers instead of being laid out.
+    std::shared_ptr<element::NearRows> near;
 
     // Overlays and gestures.
     std::optional<Picker> picker;

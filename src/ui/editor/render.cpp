@@ -201,6 +201,9 @@ gui::Element Editor::render(gui::Window& window, Cx& cx) {
     // The drag layer stands by the rows of the last paint; then only this frame's rows and
     // cells record bounds, so a press never reaches a block that took a gone cell's index.
     auto layer = element::drag_layer(frame);
+    // Likewise the texts: rows far from the viewport are not drawn, and a hit test or a
+    // caret move meets only what this frame lays out.
+    std::fill(painted.begin(), painted.end(), std::nullopt);
     std::fill(row_bounds.begin(), row_bounds.end(), std::nullopt);
     std::fill(text_bounds.begin(), text_bounds.end(), std::nullopt);
     column = std::move(column).child(input_canvas(cx.entity(), *this));

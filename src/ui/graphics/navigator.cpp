@@ -15,6 +15,16 @@ float const tiny = std::numeric_limits<float>::epsilon();  // 2^-23
 
 float clamp_zoom(float z) { return std::clamp(z, min_zoom, max_zoom); }
 
+// The centre of a rectangle, worked out wide so that one reaching near the end of the
+// float range still has a finite centre.
+CanvasPoint centre_of(PlaneRect const& r) {
+    double const most = std::numeric_limits<float>::max();
+    auto mid = [&](float origin, float size) {
+        return static_cast<float>(std::clamp(double{origin} + double{size} * 0.5, -most, most));
+    };
+    return {mid(r.x, r.width), mid(r.y, r.height)};
+}
+
 double r2(double v) { return std::round(v * 100) / 100; }
 
 gui::Size non_negative(gui::Size s) {
@@ -152,14 +162,14 @@ Shown view(Navigation& n, gui::Bounds bounds, std::optional<geometry::ViewBox> v
     if (auto const* r = std::get_if<PlaneRect>(&*pending)) {
         float const ratio = std::min(bounds.size.width / r->width, bounds.size.height / r->height);
         float const z = std::isfinite(ratio) && b > 0 ? ratio / b : 1;
-        target = Chosen{{r->x + r->width * 0.5f, r->y + r->height * 0.5f}, clamp_zoom(z)};
+        target = Chosen{centre_of(*r), clamp_zoom(z)};
     } else if (std::holds_alternative<FitRequest>(*pending)) {
         if (auto r = fit ? fit() : std::nullopt) {
             float const room_w = std::max(bounds.size.width - 48, 1.0f), room_h = std::max(bounds.size.height - 48, 1.0f);
             float k = std::min(room_w / r->width, room_h / r->height);
             if (!std::isfinite(k))
                 k = 1;
-            target = Chosen{{r->x + r->width * 0.5f, r->y + r->height * 0.5f}, clamp_zoom(b > 0 ? k / b : 1)};
+            target = Chosen{centre_of(*r), clamp_zoom(b > 0 ? k / b : 1)};
         }
     } else {
         auto const step = std::get<ZoomStep>(*pending);
@@ -252,13 +262,18 @@ Placement zoomed(Navigation& n, gui::Instant now, bool reduce_motion) {
 }
 
 std::optional<PlaneRect> reach_of(std::vector<shapes::Shape> const& shapes) {
-    float lo_x = std::numeric_limits<float>::infinity(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;
+    // Wide, so that shapes far apart near both ends of the float range still give a
+    // rectangle; a point whose coordinates overflowed (a shape's edge past the range) is
+    // left out.
+    double lo_x = std::numeric_limits<double>::infinity(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;
     bool any = false;
     for (auto const& shape : shapes) {
-        float const h = shape.reach.half_width;
+        double const h = shape.reach.half_width;
         for (auto const* list : {&shape.reach.lines, &shape.reach.areas})
             for (auto const& line : *list)
                 for (auto const& p : line) {
+                    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                        continue;
                     any = true;
                     lo_x = std::min(lo_x, p.x - h);
                     lo_y = std::min(lo_y, p.y - h);
@@ -268,7 +283,16 @@ std::optional<PlaneRect> reach_of(std::vector<shapes::Shape> const& shapes) {
     }
     if (!any)
         return std::nullopt;
-    return PlaneRect{lo_x, lo_y, std::max(hi_x - lo_x, tiny), std::max(hi_y - lo_y, tiny)};
+    // A side longer than the float range is cut to it about its centre.
+    double const most = std::numeric_limits<float>::max();
+    auto side = [&](double lo, double hi) {
+        double const length = std::min(std::max(hi - lo, double{tiny}), most);
+        double const start = std::clamp((lo + hi) / 2 - length / 2, -most, most);
+        return std::pair{static_cast<float>(start), static_cast<float>(length)};
+    };
+    auto const [x, width] = side(lo_x, hi_x);
+    auto const [y, height] = side(lo_y, hi_y);
+    return PlaneRect{x, y, width, height};
 }
 
 }

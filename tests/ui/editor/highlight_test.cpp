@@ -50,6 +50,9 @@ TEST(EditorHighlight, RunsPerLanguage) {
         {"markdown", "```js\nlet x\n```\n- item\n1) one", "```js:code let x:code ```:code -:kw 1):kw"},
         {"md", "# Title\n**b** *e* `c` [l](u)", "# Title:heading **b**:strong *e*:em `c`:code [l](u):link"},
         {"md", "a **b", "**:em"},
+        {"md", "[a](b) [c](d)", "[a](b):link [c](d):link"},
+        {"md", "[x] y [l](u) [m]", "[x] y [l](u):link"},
+        {"md", "[a](b [c](d", ""},
         {"c", "x /* open", "/* open:comment"},
         {"kotlin", "@Test fun", "@Test:kw fun:kw"},
         {"go", "`a\nb`", "`a\nb`:str"},
@@ -58,6 +61,18 @@ TEST(EditorHighlight, RunsPerLanguage) {
         EXPECT_EQ(runs(r.language, r.code), r.runs) << r.language << ": " << r.code;
     for (auto none : {"plain", "", "text", "markdwn"})
         EXPECT_TRUE(hl::highlight(none, "fn x() // y").empty()) << none;
+}
+
+// Brackets that open no link, however many on one line, are passed over in one scan.
+TEST(EditorHighlight, MarkdownBracketsOnALongLine) {
+    std::string const opened(50'000, '[');
+    EXPECT_EQ(runs("md", opened), "");
+    EXPECT_EQ(runs("md", opened + "](u)"), opened + "](u):link");
+    std::string unclosed;
+    for (int i = 0; i < 20'000; ++i)
+        unclosed += "[a](";
+    EXPECT_EQ(runs("md", unclosed), "");
+    EXPECT_EQ(runs("md", unclosed + ")"), unclosed + "):link");
 }
 
 }

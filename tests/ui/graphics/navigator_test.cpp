@@ -1,3 +1,4 @@
+#include "ui/graphics/canvas_shapes.h"
 #include "ui/graphics/cursors.h"
 #include "ui/graphics/navigator.h"
 
@@ -101,6 +102,38 @@ TEST(Navigator, FitShowsTheShapesWithAMarginWithinTheZoomLimits) {
     c.n.pending = FitRequest{};
     c.frame(30);
     EXPECT_FALSE(c.n.chosen);
+}
+
+// Shapes near both ends of the float range: "fit" still shows a finite view, centred
+// between them.
+TEST(Navigator, FitKeepsAFiniteViewAtTheEndsOfTheFloatRange) {
+    struct Case {
+        char const* shapes;
+        float centre_x;
+    } const cases[] = {
+        {R"([{"type":"rect","x":-3e38,"y":0,"width":10,"height":10},{"type":"rect","x":3e38,"y":0,"width":10,"height":10}])", 0},
+        {R"([{"type":"line","points":[[-3.4e38,0],[3.4e38,0]]}])", 0},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.shapes);
+        auto const given = parsed(c.shapes);
+        std::vector<shapes::Shape> list;
+        for (auto const& v : *given.array())
+            if (auto s = shapes::Shape::read(v))
+                list.push_back(*s);
+        ASSERT_FALSE(list.empty());
+        Canvas canvas;
+        canvas.bounds.size = {1000, 600};
+        canvas.box.reset();
+        canvas.reduce = true;
+        canvas.content = reach_of(list);
+        canvas.frame(0);
+        canvas.n.pending = FitRequest{};
+        auto const shown = canvas.frame(10);
+        EXPECT_TRUE(std::isfinite(shown.mapping.offset.x) && std::isfinite(shown.mapping.offset.y));
+        EXPECT_FLOAT_EQ(shown.mapping.scale, 0.1f);
+        EXPECT_NEAR(canvas.shown_view().centre.x, c.centre_x, 1e33f);
+    }
 }
 
 TEST(Navigator, TheAppsEchoIsRecognisedAndUnreadableViewsAskNothing) {

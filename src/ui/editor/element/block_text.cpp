@@ -3,6 +3,7 @@
 #include "ui/editor/element/shapes.h"
 
 #include "ui/field/layout.h"
+#include "ui/field/text_field.h"
 #include "ui/field/look.h"
 #include "ui/field/paint.h"
 
@@ -196,6 +197,15 @@ std::any prepaint(gui::Entity<Editor> const& editor, std::size_t index, Look con
                 float const ch = std::round(look.size * 1.18f);
                 out.caret = field::Fill{{{x, y + (look.line_height - ch) / 2}, {cw, ch}}, theme.accent};
             }
+        }
+        // A match the find bar chose is a selection, not a caret, and the keyboard is in the
+        // find field: it is brought into view by its head all the same.
+        bool const searching = e.find && e.find->field && window.is_focused(e.find->field->read().focus_handle);
+        if (!caret_here && searching && e.reveal_caret && e.caret_block_of(e.head()) == index) {
+            auto pos = g.position(b.to_display(e.head()), true);
+            gui::Bounds const head{{o.x + pos.x, o.y + static_cast<float>(pos.row) * look.line_height}, {1, look.line_height}};
+            e.reveal_caret = false;
+            reveal(e, index, head, window);
         }
         for (auto const& c : e.others) {
             std::size_t const a = std::min(c.anchor, c.head), z = std::max(c.anchor, c.head);

@@ -28,30 +28,35 @@ float code_gutter(std::size_t blocks) {
 std::vector<gui::Div> code_rows(Frame const& f) {
     auto const& e = f.editor;
     float const width = code_gutter(e.blocks.size());
-    std::vector<gui::Div> out;
-    out.reserve(e.blocks.size());
+    std::vector<RowSpan> rows;
+    rows.reserve(e.blocks.size());
     for (std::size_t i = 0; i < e.blocks.size(); ++i) {
         auto look = look_of(e.blocks[i], f.theme);
         look.mono = true;
-        out.push_back(gui::div()
-                          .w(percent(100))
-                          .flex()
-                          .flex_row()
-                          .child(gui::div()
-                                     .w(width)
-                                     .flex_shrink_none()
-                                     .padding({px(0), px(12), px(0), px(0)})
-                                     .flex()
-                                     .flex_row()
-                                     .justify(gui::Justify::End)
-                                     .font_family(std::string(f.theme.fonts.mono))
-                                     .text_size(look.size)
-                                     .line_height_px(look.line_height)
-                                     .text_color(f.theme.faint)
-                                     .child(gui::text(std::to_string(i + 1))))
-                          .child(gui::div().flex_1().min_w(px(0)).child(block_text(f.entity, i, look, false, f.window))));
+        rows.push_back({i, i, guess_height(f, e.blocks[i], look, 0)});
     }
-    return out;
+    return near_rows(f, rows, [&](std::size_t i) {
+        auto look = look_of(e.blocks[i], f.theme);
+        look.mono = true;
+        return gui::div()
+            .relative()
+            .w(percent(100))
+            .flex()
+            .flex_row()
+            .child(gui::div()
+                       .w(width)
+                       .flex_shrink_none()
+                       .padding({px(0), px(12), px(0), px(0)})
+                       .flex()
+                       .flex_row()
+                       .justify(gui::Justify::End)
+                       .font_family(std::string(f.theme.fonts.mono))
+                       .text_size(look.size)
+                       .line_height_px(look.line_height)
+                       .text_color(f.theme.faint)
+                       .child(gui::text(std::to_string(i + 1))))
+            .child(gui::div().flex_1().min_w(px(0)).child(block_text(f.entity, i, look, false, f.window)));
+    });
 }
 
 gui::Div find_bar(Frame const& f) {

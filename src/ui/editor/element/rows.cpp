@@ -311,28 +311,42 @@ float marker_width(std::vector<view::Block> const& blocks, std::size_t index, st
 }
 
 std::vector<gui::Div> rich_rows(Frame const& f) {
-    auto const& e = f.editor;
-    auto const& blocks = e.blocks;
-    std::vector<gui::Div> out;
+    auto const& blocks = f.editor.blocks;
+    std::vector<RowSpan> rows;
+    std::vector<std::size_t> tables;  // each row's table number, counting the tables before it
     std::size_t table = 0;
     for (std::size_t i = 0; i < blocks.size();) {
-        if (!view::is<view::Cell>(blocks[i].kind)) {
-            out.push_back(row(f, i));
-            ++i;
-            continue;
-        }
         std::size_t last = i;
-        while (last + 1 < blocks.size() && view::is<view::Cell>(blocks[last + 1].kind) && blocks[last + 1].whole == blocks[i].whole)
+        bool const cells = view::is<view::Cell>(blocks[i].kind);
+        while (cells && last + 1 < blocks.size() && view::is<view::Cell>(blocks[last + 1].kind) &&
+               blocks[last + 1].whole == blocks[i].whole)
             ++last;
+        float const gap = gap_above(blocks, i);
+        auto const look = look_of(blocks[i], f.theme);
+        float guess = 0;
+        if (cells) {
+            std::size_t lines = 0;
+            for (std::size_t j = i; j <= last; ++j)
+                lines = std::max(lines, std::get<view::Cell>(blocks[j].kind).place.row + 1);
+            guess = gap + static_cast<float>(lines) * (look.line_height + 13);
+        } else {
+            guess = guess_height(f, blocks[i], look, gap);
+        }
+        rows.push_back({i, last, guess});
+        tables.push_back(table);
+        table += cells ? 1 : 0;
+        i = last + 1;
+    }
+    return near_rows(f, rows, [&](std::size_t r) {
+        std::size_t const i = rows[r].first;
+        if (!view::is<view::Cell>(blocks[i].kind))
+            return row(f, i);
         float const gap = gap_above(blocks, i);
         auto look = look_of(blocks[i], f.theme);
         auto frame = gui::div().w(percent(100)).flex().flex_row().child(
-            gui::div().flex_1().min_w(px(0)).padding({px(gap), px(0), px(0), px(0)}).child(grid(f, i, last, table)));
-        out.push_back(framed(f, gap, i, look, std::move(frame)));
-        ++table;
-        i = last + 1;
-    }
-    return out;
+            gui::div().flex_1().min_w(px(0)).padding({px(gap), px(0), px(0), px(0)}).child(grid(f, i, rows[r].last, tables[r])));
+        return framed(f, gap, i, look, std::move(frame));
+    });
 }
 
 std::optional<gui::Div> drag_layer(Frame const& f) {

@@ -8,6 +8,7 @@
 #include "core/utf8.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace zorv_ui::editor::highlight {
@@ -191,6 +192,10 @@ void markup(std::string_view s, std::vector<Run>& out) {
 
 void markdown_inline(std::string_view s, std::size_t p, std::size_t end, std::vector<Run>& out) {
     auto const line = s.substr(0, end);
+    // The first "](" at or after the last place looked from, and the first ")" after it:
+    // the scan only moves on, so a search that found nothing holds for the rest of the
+    // line and each is made again only once passed.
+    std::optional<std::size_t> mid_seen, close_seen;
     while (p < end) {
         auto const rest = line.substr(p);
         if (rest.starts_with("`")) {
@@ -218,8 +223,13 @@ void markdown_inline(std::string_view s, std::size_t p, std::size_t end, std::ve
             }
         }
         if (rest.starts_with("[")) {
-            auto mid = line.find("](", p);
-            auto close = mid == std::string_view::npos ? mid : line.find(')', mid + 2);
+            if (!mid_seen || (*mid_seen != std::string_view::npos && *mid_seen < p))
+                mid_seen = line.find("](", p);
+            auto const mid = *mid_seen;
+            if (mid != std::string_view::npos &&
+                (!close_seen || (*close_seen != std::string_view::npos && *close_seen < mid + 2)))
+                close_seen = line.find(')', mid + 2);
+            auto const close = mid == std::string_view::npos ? mid : *close_seen;
             if (close != std::string_view::npos) {
                 out.push_back({p, close + 1, Token::Link});
                 p = close + 1;
