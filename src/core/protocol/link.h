@@ -39,6 +39,7 @@
 #include "core/protocol/numbering.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,12 +115,14 @@ public:
     // The person's kept values: the space's last Remembered with the values not yet
     // answered laid over it, keyed by app and key.
     std::vector<Remember> kept() const;
+    // The value kept() holds for one app and key, found without copying the others.
+    std::optional<json::Value> recall(std::string const& app, std::string const& key) const;
     // The kept values read back from the space's folder when the link is made.
     void restore_kept(std::vector<Remember> values);
     // The values remembered here that no Remembered has answered yet: kept with the
     // others, so that they are sent again after a restart.
     std::vector<Remember> const& unanswered() const { return m_unanswered; }
-    void restore_unanswered(std::vector<Remember> values) { m_unanswered = std::move(values); }
+    void restore_unanswered(std::vector<Remember> values);
     // The device's copy of the space's state, updated from "space" news.
     Snapshot const& copy() const { return m_copy; }
     // The copy read back from the space's folder when the link is made.
@@ -152,8 +155,13 @@ private:
     std::vector<SearchAsk> m_searches;
     std::vector<TurnAsk> m_turns;
 
+    // Values by app and key, each found through its index (the first of a pair), so that
+    // thousands of them are kept, laid over and recalled without a scan for each.
+    using ValueKey = std::pair<std::string, std::string>;
     std::vector<Remember> m_kept;            // as the space last said
+    std::map<ValueKey, std::size_t> m_kept_at;
     std::vector<Remember> m_unanswered;      // remembered here, not yet in a Remembered
+    std::map<ValueKey, std::size_t> m_unanswered_at;
     std::optional<SpaceLook> m_look;         // set while no connection conversed
     Snapshot m_copy;                         // the device's copy of the space's state
     // The apps, with the commit of their sources, for which an outdated subscription
