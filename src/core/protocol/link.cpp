@@ -11,9 +11,9 @@ namespace zorv_core::protocol {
 
 namespace {
 
-template<class Ask, class Id>
-bool forget(std::vector<Ask>& waiting, Id const& id) {
-    auto found = std::find_if(waiting.begin(), waiting.end(), [&](Ask const& ask) { return ask.id == id; });
+template<class Waiting, class Id>
+bool forget(Waiting& waiting, Id const& id) {
+    auto found = std::find_if(waiting.begin(), waiting.end(), [&](auto const& ask) { return ask.id == id; });
     if (found == waiting.end())
         return false;
     waiting.erase(found);

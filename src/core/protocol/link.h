@@ -39,6 +39,7 @@
 #include "core/protocol/numbering.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -149,11 +150,12 @@ private:
     std::uint64_t m_requests = 0;           // the last request id made
 
     std::vector<query_ask::Subscribe> m_subscriptions;
-    std::vector<query_ask::Once> m_reads;
-    std::vector<WriteAsk> m_writes;
-    std::vector<CallAsk> m_calls;
-    std::vector<SearchAsk> m_searches;
-    std::vector<TurnAsk> m_turns;
+    // Answers come mostly in the order asked: the oldest is taken off the front at once.
+    std::deque<query_ask::Once> m_reads;
+    std::deque<WriteAsk> m_writes;
+    std::deque<CallAsk> m_calls;
+    std::deque<SearchAsk> m_searches;
+    std::deque<TurnAsk> m_turns;
 
     // Values by app and key, each found through its index (the first of a pair), so that
     // thousands of them are kept, laid over and recalled without a scan for each.
