@@ -193,6 +193,56 @@ void CloudWrite_ThroughTheLinkToLanded(benchmark::State& state) {
 }
 BENCHMARK(CloudWrite_ThroughTheLinkToLanded)->UseRealTime();
 
+// Writes an app makes while its space is signed out wait in the link; after the sign-in
+// they go with the welcome and their answers come back in order. The time from the
+// sign-in to the last answer, for 1,000 to 16,000 waiting writes (to an app the space
+// doesn't have, so that the service refuses each at once): it grows as their count.
+void CloudWrite_WaitingWritesAnsweredAfterTheSignIn(benchmark::State& state) {
+    auto& setting = Setting::shared();
+    if (!setting.error.empty()) {
+        state.SkipWithError(setting.error.c_str());
+        return;
+    }
+    auto& link = *setting.space->link();
+    auto const count = state.range(0);
+    // The answers may outlive a run that gave up: they count into a tally of their own.
+    struct Tally {
+        std::mutex lock;
+        std::condition_variable came;
+        std::int64_t answered = 0;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        zorv_host::cloud::sign_out_of_cloud(*setting.host);
+        auto tally = std::make_shared<Tally>();
+        for (std::int64_t i = 0; i < count; ++i) {
+            protocol::WriteAsk ask;
+            ask.sent_at_ms = 1;
+            ask.write = milk();
+            ask.write.app = "nowhere";
+            (void)link.write(std::move(ask), [tally](protocol::WriteNews const&) {
+                {
+                    std::scoped_lock guard(tally->lock);
+                    ++tally->answered;
+                }
+                tally->came.notify_all();
+            });
+        }
+        state.ResumeTiming();
+        if (!zorv_host::cloud::sign_in_to_cloud_by_name(*setting.host, "Ann", "Ann's computer")) {
+            state.SkipWithError("no sign-in");
+            return;
+        }
+        std::unique_lock guard(tally->lock);
+        if (!tally->came.wait_for(guard, std::chrono::seconds(120), [&] { return tally->answered == count; })) {
+            state.SkipWithError("the waiting writes were not all answered");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(CloudWrite_WaitingWritesAnsweredAfterTheSignIn)->Arg(1000)->Arg(4000)->Arg(16000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // Baseline: the same write on the service's store of that space, in process.
 void CloudWrite_OnTheServicesStoreInProcess(benchmark::State& state) {
     auto& setting = Setting::shared();

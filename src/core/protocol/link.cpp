@@ -11,9 +11,9 @@ namespace zorv_core::protocol {
 
 namespace {
 
-template<class Ask, class Id>
-bool forget(std::vector<Ask>& waiting, Id const& id) {
-    auto found = std::find_if(waiting.begin(), waiting.end(), [&](Ask const& ask) { return ask.id == id; });
+template<class Waiting, class Id>
+bool forget(Waiting& waiting, Id const& id) {
+    auto found = std::find_if(waiting.begin(), waiting.end(), [&](auto const& ask) { return ask.id == id; });
     if (found == waiting.end())
         return false;
     waiting.erase(found);
@@ -25,15 +25,23 @@ bool is_waiting(std::vector<Ask> const& waiting, Id const& id) {
     return std::any_of(waiting.begin(), waiting.end(), [&](Ask const& ask) { return ask.id == id; });
 }
 
+using ValueKey = std::pair<std::string, std::string>;
+
+// Where the first value of each app and key is.
+std::map<ValueKey, std::size_t> positions_of(std::vector<Remember> const& values) {
+    std::map<ValueKey, std::size_t> at;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        at.emplace(ValueKey{values[i].app, values[i].key}, i);
+    return at;
+}
+
 // Puts `value` in place of the one kept under its app and key, or at the end.
-void keep(std::vector<Remember>& values, Remember value) {
-    auto found = std::find_if(values.begin(), values.end(), [&](Remember const& kept) {
-        return kept.app == value.app && kept.key == value.key;
-    });
-    if (found == values.end())
+void keep(std::vector<Remember>& values, std::map<ValueKey, std::size_t>& at, Remember value) {
+    auto [found, added] = at.emplace(ValueKey{value.app, value.key}, values.size());
+    if (added)
         values.push_back(std::move(value));
     else
-        *found = std::move(value);
+        values[found->second] = std::move(value);
 }
 
 std::uint64_t id_of(QueryNews const& news) {
@@ -125,7 +133,7 @@ void Link::give_up_turn(std::string const& id) {
 // ---- messages without answers -------------------------------------------------------------
 
 void Link::remember(Remember value) {
-    keep(m_unanswered, value);
+    keep(m_unanswered, m_unanswered_at, value);
     if (is_conversing())
         send(std::move(value));
 }
@@ -170,12 +178,30 @@ void Link::send_waiting() {
 
 std::vector<Remember> Link::kept() const {
     auto values = m_kept;
+    auto at = m_kept_at;
     for (auto const& value : m_unanswered)
-        keep(values, value);
+        keep(values, at, value);
     return values;
 }
 
-void Link::restore_kept(std::vector<Remember> values) { m_kept = std::move(values); }
+std::optional<json::Value> Link::recall(std::string const& app, std::string const& key) const {
+    ValueKey const wanted{app, key};
+    if (auto found = m_unanswered_at.find(wanted); found != m_unanswered_at.end())
+        return m_unanswered[found->second].value;
+    if (auto found = m_kept_at.find(wanted); found != m_kept_at.end())
+        return m_kept[found->second].value;
+    return std::nullopt;
+}
+
+void Link::restore_kept(std::vector<Remember> values) {
+    m_kept = std::move(values);
+    m_kept_at = positions_of(m_kept);
+}
+
+void Link::restore_unanswered(std::vector<Remember> values) {
+    m_unanswered = std::move(values);
+    m_unanswered_at = positions_of(m_unanswered);
+}
 
 // ---- taking in ----------------------------------------------------------------------------
 
@@ -254,10 +280,15 @@ void Link::took_outdated(std::uint64_t subscription) {
 // The space's set replaces the kept one; a value remembered here stays laid over it
 // until a Remembered holds it, so a set that crossed it on the way does not erase it.
 void Link::took_remembered(Remembered remembered) {
+    std::multimap<ValueKey, json::Value const*> held;
+    for (auto const& value : remembered.values)
+        held.emplace(ValueKey{value.app, value.key}, &value.value);
     std::erase_if(m_unanswered, [&](Remember const& value) {
-        return std::find(remembered.values.begin(), remembered.values.end(), value) != remembered.values.end();
+        auto [first, last] = held.equal_range(ValueKey{value.app, value.key});
+        return std::any_of(first, last, [&](auto const& entry) { return *entry.second == value.value; });
     });
-    m_kept = std::move(remembered.values);
+    m_unanswered_at = positions_of(m_unanswered);
+    restore_kept(std::move(remembered.values));
 }
 
 }

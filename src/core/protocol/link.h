@@ -39,6 +39,8 @@
 #include "core/protocol/numbering.h"
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,12 +116,14 @@ public:
     // The person's kept values: the space's last Remembered with the values not yet
     // answered laid over it, keyed by app and key.
     std::vector<Remember> kept() const;
+    // The value kept() holds for one app and key, found without copying the others.
+    std::optional<json::Value> recall(std::string const& app, std::string const& key) const;
     // The kept values read back from the space's folder when the link is made.
     void restore_kept(std::vector<Remember> values);
     // The values remembered here that no Remembered has answered yet: kept with the
     // others, so that they are sent again after a restart.
     std::vector<Remember> const& unanswered() const { return m_unanswered; }
-    void restore_unanswered(std::vector<Remember> values) { m_unanswered = std::move(values); }
+    void restore_unanswered(std::vector<Remember> values);
     // The device's copy of the space's state, updated from "space" news.
     Snapshot const& copy() const { return m_copy; }
     // The copy read back from the space's folder when the link is made.
@@ -146,14 +150,20 @@ private:
     std::uint64_t m_requests = 0;           // the last request id made
 
     std::vector<query_ask::Subscribe> m_subscriptions;
-    std::vector<query_ask::Once> m_reads;
-    std::vector<WriteAsk> m_writes;
-    std::vector<CallAsk> m_calls;
-    std::vector<SearchAsk> m_searches;
-    std::vector<TurnAsk> m_turns;
+    // Answers come mostly in the order asked: the oldest is taken off the front at once.
+    std::deque<query_ask::Once> m_reads;
+    std::deque<WriteAsk> m_writes;
+    std::deque<CallAsk> m_calls;
+    std::deque<SearchAsk> m_searches;
+    std::deque<TurnAsk> m_turns;
 
+    // Values by app and key, each found through its index (the first of a pair), so that
+    // thousands of them are kept, laid over and recalled without a scan for each.
+    using ValueKey = std::pair<std::string, std::string>;
     std::vector<Remember> m_kept;            // as the space last said
+    std::map<ValueKey, std::size_t> m_kept_at;
     std::vector<Remember> m_unanswered;      // remembered here, not yet in a Remembered
+    std::map<ValueKey, std::size_t> m_unanswered_at;
     std::optional<SpaceLook> m_look;         // set while no connection conversed
     Snapshot m_copy;                         // the device's copy of the space's state
     // The apps, with the commit of their sources, for which an outdated subscription

@@ -206,16 +206,22 @@ void Link::keep_soon() {
 void Link::settle_kept() { m_keeper->settle(); }
 
 void Link::write_stored() const {
-    std::vector<protocol::Remember> values;
-    std::vector<protocol::Remember> unsent;
     std::uint64_t number = 0;
     {
         std::scoped_lock lock(m_requests_lock);
-        values = m_protocol->kept();
-        unsent = m_protocol->unanswered();
         number = ++m_stored_changes;
     }
-    m_keeper->put(m_folder / "stored.json", number, [values = std::move(values), unsent = std::move(unsent)] {
+    // The values are copied when the file is written, not at each change: a burst of
+    // remembered values costs one copy of them all, not one each. The keeper is dropped
+    // before the request state, so the link outlives every write it makes.
+    m_keeper->put(m_folder / "stored.json", number, [this] {
+        std::vector<protocol::Remember> values;
+        std::vector<protocol::Remember> unsent;
+        {
+            std::scoped_lock lock(m_requests_lock);
+            values = m_protocol->kept();
+            unsent = m_protocol->unanswered();
+        }
         return json::compact(json::Object{}.add("values", remembers_json(values)).add("unsent", remembers_json(unsent)));
     });
 }

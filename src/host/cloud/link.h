@@ -170,6 +170,8 @@ public:
     // Kept at once (and in stored.json), sent now or after the next welcome.
     void remember(zorv_core::protocol::Remember value);
     std::vector<zorv_core::protocol::Remember> kept_values() const;
+    // The value kept_values() holds for one app and key.
+    std::optional<zorv_core::json::Value> recall(std::string const& app, std::string const& key) const;
     // Calls `done` once; with no session to ask, with the link's note.
     void search(std::string const& text, SearchDone done) const;
     void tell_live(zorv_core::protocol::LiveSent sent);

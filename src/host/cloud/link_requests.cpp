@@ -145,6 +145,11 @@ std::vector<protocol::Remember> Link::kept_values() const {
     return m_protocol->kept();
 }
 
+std::optional<zorv_core::json::Value> Link::recall(std::string const& app, std::string const& key) const {
+    std::scoped_lock lock(m_requests_lock);
+    return m_protocol->recall(app, key);
+}
+
 void Link::search(std::string const& text, SearchDone done) const {
     auto self = std::const_pointer_cast<Link>(shared_from_this());
     if (reach() != HomeReach::Reached) {

@@ -132,12 +132,8 @@ void AppData::write(host::Write write, host::CommitReply reply) {
 Result<std::optional<zorv_core::json::Value>, Message> AppData::recall(std::string const& app, std::string const& key) {
     if (app != m_app)
         return tl::make_unexpected(not_own(app));
-    if (m_space.in_cloud()) {
-        for (auto const& kept : m_space.link()->kept_values())
-            if (kept.app == app && kept.key == key)
-                return std::optional<zorv_core::json::Value>(kept.value);
-        return std::optional<zorv_core::json::Value>();
-    }
+    if (m_space.in_cloud())
+        return m_space.link()->recall(app, key);
     auto store = m_space.store();
     if (!store)
         return tl::make_unexpected(store.error().to_string());

@@ -302,6 +302,7 @@ TEST(CloudLink, RefusedUpgradesAndClosesSetTheReach) {
 }
 }
 
+#include "core/whole_file.h"
 #include "host/data_host/app_data.h"
 #include "host/data_host/fault_report.h"
 
@@ -341,6 +342,34 @@ TEST(CloudAppData, AnAppOfACloudSpaceReadsWritesAndKeepsThroughTheLink) {
     sign_out_of_cloud(ann);
     EXPECT_EQ(data->note(), "This computer isn't signed in to tallowin cloud. What's kept there shows again once you sign in.");
     EXPECT_EQ(data->recall("notes", "draft").value(), zorv_core::json::Value("hello"));
+}
+
+// Values an app remembers while the cloud is out of reach wait in the link: twenty
+// thousand of them are remembered and recalled one by one, each in a moment, and
+// stored.json keeps them all for the next run.
+TEST(CloudAppData, ThousandsOfValuesRememberedWhileSignedOutAreRecalledOneByOne) {
+    CloudFixture cloud;
+    auto shared = make_shared(cloud);
+    ASSERT_TRUE(shared);
+    auto& [ann, space] = *shared;
+    auto& link = *space.link();
+    auto const data = data_host::AppData::of(space, "notes");
+    ASSERT_TRUE(data->remember("notes", "key-7", "before"));
+    sign_out_of_cloud(ann);
+
+    int const count = 20'000;
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(data->remember("notes", "key-" + std::to_string(i), i));
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(data->recall("notes", "key-" + std::to_string(i)).value(), zorv_core::json::Value(i)) << i;
+    EXPECT_FALSE(data->recall("notes", "key-" + std::to_string(count)).value());
+    EXPECT_EQ(link.kept_values().size(), static_cast<std::size_t>(count));
+
+    link.settle_kept();
+    auto const stored = zorv_core::json::parse(zorv_core::whole_file::read(space.folder() / "stored.json").value());
+    ASSERT_TRUE(stored && stored->object());
+    EXPECT_EQ(stored->object()->find("values")->array()->size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(stored->object()->find("unsent")->array()->size(), static_cast<std::size_t>(count));
 }
 
 // An app's fault report goes over the link and the cloud keeps it with its sender; with no
