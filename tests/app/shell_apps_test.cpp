@@ -712,6 +712,10 @@ TEST(ShellApps, RedoBringsBackOnlyTheUndoItsNoteMade) {
 }
 
 #include "app/shell/layout_app.h"
+#include "host/typing/config.h"
+#include "host/typing/sdk.h"
+#include "host/typing/serve.h"
+#include "host/typing/wire.h"
 
 namespace zorv_mac::shell::apps_test {
 namespace {
@@ -762,6 +766,44 @@ TEST(ShellLayout, LayoutData) {
     for (auto const& c : *elsewhere.members[2].value.array())
         EXPECT_EQ(*c.object()->find("open"), zorv_core::json::Value(false)) << "off Chat no conversation is open";
     EXPECT_TRUE(layout::layout_data(nullptr, nav, conversations, std::nullopt, known).empty());
+}
+
+// The layout data is what "zorv/layout" declares: the real declarations, checked by the
+// real TypeScript, take the values the window pushes, so a layout app typed against them
+// reads them as they come (where a space lives in words, an update time in milliseconds).
+TEST(ShellLayout, TheLayoutModuleDeclaresTheDataAsItComes) {
+    namespace json = zorv_core::json;
+    namespace typing = zorv_host::typing;
+    live::workspace::Space space;
+    space.id = "team";
+    space.name = "Team";
+    space.letter = "T";
+    space.color = "blue";
+    space.in_cloud = true;
+    live::workspace::AppEntry notes;
+    notes.manifest.id = "notes";
+    notes.manifest.name = "Notes";
+    notes.manifest.icon = "list";
+    notes.manifest.color = "green";
+    space.apps.push_back(notes);
+    nav::Nav nav;
+    nav.space = "team";
+    nav.screen = nav::App{"chat"};
+    auto data = layout::layout_data(&space, nav, {{"c1", "Plans", "chat", "orange", true, 1'767'139'200'000ULL}}, std::nullopt, {});
+    auto literal = [&](char const* key) { return json::compact(*data.find(key)); };
+    std::vector<zorv_check::files::Source> files{
+        {"app.tsx", "import type { SpaceInfo, AppInfo, ConversationInfo } from \"zorv/layout\";\n"
+                    "export const space: SpaceInfo = " + literal("space") + ";\n"
+                    "export const apps: AppInfo[] = " + literal("apps") + ";\n"
+                    "export const conversations: ConversationInfo[] = " + literal("conversations") + ";\n"},
+        {".zorv/tsconfig.json", std::string(typing::tsconfig_json)},
+        {".zorv/zorv.d.ts", typing::sdk::zorv_typings()}};
+    auto answer = typing::answer_request(typing::encode_request(typing::Request{std::move(files)}));
+    ASSERT_TRUE(answer) << answer.error().to_string();
+    auto response = typing::decode_response(*answer);
+    ASSERT_TRUE(response);
+    for (auto const& found : response->diagnostics)
+        ADD_FAILURE() << found.message;
 }
 
 TEST(ShellLayout, SameJsonIgnoresKeyOrderAndNumberKinds) {

@@ -1162,8 +1162,8 @@ declare module "zorv/layout" {
     name: string;
     letter: string;
     color: AppColor;
-    /** Where the space lives. */
-    reach: "local" | "cloud";
+    /** Where the space lives, in words, as the sidebar's header says it: "Private, on this computer", "Shared, in tallowin cloud"… */
+    reach: string;
   }
   export interface AppInfo {
     id: string;
@@ -1180,7 +1180,8 @@ declare module "zorv/layout" {
     color: AppColor;
     open: boolean;
     busy: boolean;
-    updatedAt: string;
+    /** When it last changed, in milliseconds since 1970. */
+    updatedAt: number;
   }
   export function useSpace(): SpaceInfo;
   /** The space's apps the person uses, in their order. */
