@@ -712,6 +712,7 @@ TEST(ShellApps, RedoBringsBackOnlyTheUndoItsNoteMade) {
 }
 
 #include "app/shell/layout_app.h"
+#include "core/host_json.h"
 #include "host/typing/config.h"
 #include "host/typing/sdk.h"
 #include "host/typing/serve.h"
@@ -768,9 +769,9 @@ TEST(ShellLayout, LayoutData) {
     EXPECT_TRUE(layout::layout_data(nullptr, nav, conversations, std::nullopt, known).empty());
 }
 
-// The layout data is what "zorv/layout" declares: the real declarations, checked by the
-// real TypeScript, take the values the window pushes, so a layout app typed against them
-// reads them as they come (where a space lives in words, an update time in milliseconds).
+// The layout data is what "zorv/layout" and "zorv" declare: the real declarations, checked
+// by the real TypeScript, take the values the window pushes, so an app typed against them
+// reads them as they come (where a space lives in words, times in milliseconds).
 TEST(ShellLayout, TheLayoutModuleDeclaresTheDataAsItComes) {
     namespace json = zorv_core::json;
     namespace typing = zorv_host::typing;
@@ -789,13 +790,17 @@ TEST(ShellLayout, TheLayoutModuleDeclaresTheDataAsItComes) {
     nav::Nav nav;
     nav.space = "team";
     nav.screen = nav::App{"chat"};
-    auto data = layout::layout_data(&space, nav, {{"c1", "Plans", "chat", "orange", true, 1'767'139'200'000ULL}}, std::nullopt, {});
+    zorv_core::host::SpaceMember ada{zorv_core::host::Member::make("m1", "Ada"), 1'767'000'000'000, 1'767'139'200'000, true, true};
+    auto data = layout::layout_data(&space, nav, {{"c1", "Plans", "chat", "orange", true, 1'767'139'200'000ULL}},
+                                    json::Value(json::Array{zorv_core::host::to_json(ada)}), {});
     auto literal = [&](char const* key) { return json::compact(*data.find(key)); };
     std::vector<zorv_check::files::Source> files{
-        {"app.tsx", "import type { SpaceInfo, AppInfo, ConversationInfo } from \"zorv/layout\";\n"
+        {"app.tsx", "import type { SpaceMember } from \"zorv\";\n"
+                    "import type { SpaceInfo, AppInfo, ConversationInfo } from \"zorv/layout\";\n"
                     "export const space: SpaceInfo = " + literal("space") + ";\n"
                     "export const apps: AppInfo[] = " + literal("apps") + ";\n"
-                    "export const conversations: ConversationInfo[] = " + literal("conversations") + ";\n"},
+                    "export const conversations: ConversationInfo[] = " + literal("conversations") + ";\n"
+                    "export const members: SpaceMember[] = " + literal("members") + ";\n"},
         {".zorv/tsconfig.json", std::string(typing::tsconfig_json)},
         {".zorv/zorv.d.ts", typing::sdk::zorv_typings()}};
     auto answer = typing::answer_request(typing::encode_request(typing::Request{std::move(files)}));

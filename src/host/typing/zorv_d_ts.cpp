@@ -1028,8 +1028,10 @@ declare module "zorv" {
     color: AppColor;
   }
   export interface SpaceMember extends Member {
-    joinedAt: string;
-    lastSeenAt: string | null;
+    /** When they joined, in milliseconds since 1970. */
+    joinedAt: number;
+    /** When they were last in the space, in milliseconds since 1970. */
+    lastSeenAt: number;
     /** They have the space open now. */
     here: boolean;
     /** This is the person. */
