@@ -18,6 +18,7 @@
 #include "store_fixture.h"
 
 #include "core/author.h"
+#include "host/data_host/space_files.h"
 #include "host/live/note.h"
 #include "host/live/people.h"
 #include "host/space/person.h"
@@ -39,6 +40,8 @@
 #include <functional>
 #include <thread>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace zorv_mac::shell::apps_test {
@@ -1042,6 +1045,34 @@ TEST(ShellApps, SavesStartInDocumentsAndSayWhyTheyFailed) {
     EXPECT_EQ(app_area::write_saved(std::string("x"), "/proc/tallowin-saved.txt", space, nullptr),
               (std::variant<bool, std::string>(std::string("The file couldn't be written there. Try another place."))));
     EXPECT_FALSE(fs::exists("/proc/tallowin-saved.txt"));
+}
+
+// A kept file saved over a file already there replaces it whole or not at all: a write cut
+// short (here by a limit on file sizes) says so and leaves the old file as it was.
+TEST(ShellApps, AKeptFileSavedOverAnotherLeavesItWholeWhenTheWriteFails) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    auto space = w.live->host()->home().value();
+    auto picked = w.root.path / "scan.bin";
+    zorv_test::put_file(picked, std::string(200 * 1024, 's'));
+    auto kept = zorv_host::data_host::keep_files(space, {picked}, {});
+    ASSERT_TRUE(kept && kept->size() == 1u);
+    auto there = w.root.path / "report.bin";
+    zorv_test::put_file(there, "the report as it was");
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto* was = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto saved = app_area::write_saved(kept->front(), there, space, nullptr);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, was);
+    EXPECT_EQ(saved, (std::variant<bool, std::string>(std::string("The file couldn't be written there. Try another place."))));
+    auto const left = zorv_test::file_bytes(there);
+    EXPECT_TRUE(left == "the report as it was") << left.size() << " bytes left of the old file";
+    EXPECT_EQ(app_area::write_saved(kept->front(), there, space, nullptr), (std::variant<bool, std::string>(true)));
+    EXPECT_EQ(fs::file_size(there), 200u * 1024);
 }
 
 // A new first day of the week reaches a running app at once, and an app started later
