@@ -3,9 +3,14 @@
 // - ChatLoadAll: loading 500 conversation records of about 200 KB each, against parsing
 //   the same files with nlohmann alone (no reading into records, no sorting);
 // - ChatFold: folding 20,000 streamed message chunks into a transcript, against appending
-//   them to a vector.
+//   them to a vector;
+// - ChatKeptIntoTheWindow/N: the window taking a space's N kept conversations (100, 1,000,
+//   10,000, newest first, as the records give them) into its chat model, on the UI thread
+//   when the space is first shown.
 //   build/default/bench/app/app_bench --benchmark_filter=Chat
 #include "app/chat_loop/record.h"
+#include "app/shell/chat_controller.h"
+#include "app/shell/shell.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -89,5 +94,29 @@ void ChatFoldBaselineVector(benchmark::State& state) {
     }
 }
 BENCHMARK(ChatFoldBaselineVector)->Unit(benchmark::kMillisecond);
+
+struct Unheard final : zorv_mac::shell::Outside {
+    void ask(zorv_mac::shell::Ask) override {}
+};
+
+void ChatKeptIntoTheWindow(benchmark::State& state) {
+    namespace shell = zorv_mac::shell;
+    std::vector<zorv_mac::model::chat::Conversation> kept(static_cast<std::size_t>(state.range(0)));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        kept[i].id = "18c4f2a9b3e-" + std::to_string(i);
+        kept[i].title = "Conversation " + std::to_string(i);
+        kept[i].updated_ms = 1'700'000'000'000ULL - i;
+    }
+    Unheard outside;
+    shell::Shell window({}, outside);
+    for (auto _ : state) {
+        shell::chat::Around around;
+        around.kept = [&](std::string const&, std::function<void(std::vector<zorv_mac::model::chat::Conversation>)> done) { done(kept); };
+        shell::chat::Controller chat(window, std::move(around));
+        chat.load_kept("home");
+        benchmark::DoNotOptimize(chat.models["home"].conversations.size());
+    }
+}
+BENCHMARK(ChatKeptIntoTheWindow)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }

@@ -3,6 +3,9 @@
 // - LayoutDataFrame: building the layout data of a space with 30 apps, 50 conversations
 //   and 5 members, then comparing each key with what the app was given last (the frame's
 //   sync when nothing changed);
+// - LayoutDataFrameOfConversations/N: the frame's conversations of a space whose chat loops
+//   and kept records both hold N conversations (100, 1,000, 10,000), merged each id once
+//   and cut to the 50 last updated, then built into the layout data;
 // - LayoutDataBaselineNlohmann: nlohmann's ordered_json building the same object and
 //   dumping it to text.
 //   build/default/bench/app/app_bench --benchmark_filter=LayoutData
@@ -66,6 +69,24 @@ void LayoutDataFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(LayoutDataFrame)->Unit(benchmark::kMicrosecond);
+
+void LayoutDataFrameOfConversations(benchmark::State& state) {
+    Fixture f;
+    auto const count = static_cast<int>(state.range(0));
+    std::vector<layout::Listed> shown, kept;
+    for (int i = 0; i < count; ++i) {
+        // Ids as Chat makes them: the start's milliseconds in hex, a hyphen and a counter.
+        layout::Listed c{"18c4f2a9b3e-" + std::to_string(i), "Conversation " + std::to_string(i), "chat", "orange", false,
+                         1'700'000'000'000ULL + static_cast<std::uint64_t>(i)};
+        shown.push_back(c);
+        kept.push_back({c.id, c.title, c.icon, c.color, false, 0});
+    }
+    for (auto _ : state) {
+        auto data = layout::layout_data(&f.space, f.nav, layout::listed(shown, kept), f.members, {});
+        benchmark::DoNotOptimize(data.members.size());
+    }
+}
+BENCHMARK(LayoutDataFrameOfConversations)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void LayoutDataBaselineNlohmann(benchmark::State& state) {
     Fixture f;

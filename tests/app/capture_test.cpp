@@ -276,6 +276,32 @@ TEST_F(CaptureTest, ARecordingPastItsTimeLimitEndsAtTheNextLevelReading) {
     EXPECT_EQ(results.next(50ms), std::nullopt) << "the recording reported once";
 }
 
+// The limit holds whether or not anything reads the level: a recording whose app is off
+// screen (no meter drawn) still ends at it, and its file holds no more than the limit.
+TEST_F(CaptureTest, ARecordingEndsAtItsTimeLimitUnread) {
+    auto options = test_sources();
+    options.recording_limit = 1s;
+    auto microphone = with(options)->microphone(folder.path);
+    microphone->start(results.sender());
+    auto recorded = [&]() -> std::optional<std::string> {
+        std::error_code error;
+        for (auto const& entry : std::filesystem::directory_iterator(folder.path, error))
+            if (entry.path().extension() == ".m4a")
+                return entry.path().string();
+        return std::nullopt;
+    };
+    // The file is finished (its length readable) once the recording has ended by itself.
+    std::string length;
+    EXPECT_TRUE(once([&] {
+        auto path = recorded();
+        return path && !(length = media_info(*path, "Audio;%Duration%")).empty() && length != "\n";
+    })) << "the recording went on past its limit";
+    EXPECT_LE(std::atof(length.c_str()), 1100) << length;
+    microphone->stop();
+    EXPECT_TRUE(std::filesystem::exists(file_of(results.next())));
+    EXPECT_EQ(results.next(50ms), std::nullopt) << "the recording reported once";
+}
+
 TEST_F(CaptureTest, AMicrophoneThatCannotBeMadeSaysSo) {
     auto options = test_sources();
     options.microphone_source = "nosuchsource";

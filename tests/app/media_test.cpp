@@ -96,6 +96,20 @@ TEST_F(MediaTest, ASeekAskedBeforeReadyWaitsAndOnlyTheLastCounts) {
     EXPECT_NEAR(playback->state().time, 0.3, 0.04);
 }
 
+// A time past the end, however far (an app's startAt is any finite number), lands at the
+// end: the position reads the clip's length, not the time asked for.
+TEST_F(MediaTest, ASeekPastTheEndLandsAtTheEnd) {
+    for (double far : {100.0, 1e12, 1e300}) {
+        auto playback = open("clip.mp4");
+        auto const opened = state_when(*playback, ready);
+        ASSERT_TRUE(opened.duration);
+        playback->seek(far);
+        auto const state = state_when(*playback, [&](auto const& s) { return s.time <= *opened.duration + 0.05; });
+        EXPECT_NEAR(state.time, *opened.duration, 0.05) << far;
+        EXPECT_FALSE(state.failed) << far;
+    }
+}
+
 TEST_F(MediaTest, PlayingToTheEndSendsOneNoticeEachTime) {
     auto playback = open("clip.mp4");
     ASSERT_TRUE(state_when(*playback, ready).duration);

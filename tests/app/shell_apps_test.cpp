@@ -18,6 +18,7 @@
 #include "store_fixture.h"
 
 #include "core/author.h"
+#include "host/data_host/space_files.h"
 #include "host/live/note.h"
 #include "host/live/people.h"
 #include "host/space/person.h"
@@ -39,6 +40,8 @@
 #include <functional>
 #include <thread>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace zorv_mac::shell::apps_test {
@@ -712,6 +715,11 @@ TEST(ShellApps, RedoBringsBackOnlyTheUndoItsNoteMade) {
 }
 
 #include "app/shell/layout_app.h"
+#include "core/host_json.h"
+#include "host/typing/config.h"
+#include "host/typing/sdk.h"
+#include "host/typing/serve.h"
+#include "host/typing/wire.h"
 
 namespace zorv_mac::shell::apps_test {
 namespace {
@@ -762,6 +770,48 @@ TEST(ShellLayout, LayoutData) {
     for (auto const& c : *elsewhere.members[2].value.array())
         EXPECT_EQ(*c.object()->find("open"), zorv_core::json::Value(false)) << "off Chat no conversation is open";
     EXPECT_TRUE(layout::layout_data(nullptr, nav, conversations, std::nullopt, known).empty());
+}
+
+// The layout data is what "zorv/layout" and "zorv" declare: the real declarations, checked
+// by the real TypeScript, take the values the window pushes, so an app typed against them
+// reads them as they come (where a space lives in words, times in milliseconds).
+TEST(ShellLayout, TheLayoutModuleDeclaresTheDataAsItComes) {
+    namespace json = zorv_core::json;
+    namespace typing = zorv_host::typing;
+    live::workspace::Space space;
+    space.id = "team";
+    space.name = "Team";
+    space.letter = "T";
+    space.color = "blue";
+    space.in_cloud = true;
+    live::workspace::AppEntry notes;
+    notes.manifest.id = "notes";
+    notes.manifest.name = "Notes";
+    notes.manifest.icon = "list";
+    notes.manifest.color = "green";
+    space.apps.push_back(notes);
+    nav::Nav nav;
+    nav.space = "team";
+    nav.screen = nav::App{"chat"};
+    zorv_core::host::SpaceMember ada{zorv_core::host::Member::make("m1", "Ada"), 1'767'000'000'000, 1'767'139'200'000, true, true};
+    auto data = layout::layout_data(&space, nav, {{"c1", "Plans", "chat", "orange", true, 1'767'139'200'000ULL}},
+                                    json::Value(json::Array{zorv_core::host::to_json(ada)}), {});
+    auto literal = [&](char const* key) { return json::compact(*data.find(key)); };
+    std::vector<zorv_check::files::Source> files{
+        {"app.tsx", "import type { SpaceMember } from \"zorv\";\n"
+                    "import type { SpaceInfo, AppInfo, ConversationInfo } from \"zorv/layout\";\n"
+                    "export const space: SpaceInfo = " + literal("space") + ";\n"
+                    "export const apps: AppInfo[] = " + literal("apps") + ";\n"
+                    "export const conversations: ConversationInfo[] = " + literal("conversations") + ";\n"
+                    "export const members: SpaceMember[] = " + literal("members") + ";\n"},
+        {".zorv/tsconfig.json", std::string(typing::tsconfig_json)},
+        {".zorv/zorv.d.ts", typing::sdk::zorv_typings()}};
+    auto answer = typing::answer_request(typing::encode_request(typing::Request{std::move(files)}));
+    ASSERT_TRUE(answer) << answer.error().to_string();
+    auto response = typing::decode_response(*answer);
+    ASSERT_TRUE(response);
+    for (auto const& found : response->diagnostics)
+        ADD_FAILURE() << found.message;
 }
 
 TEST(ShellLayout, SameJsonIgnoresKeyOrderAndNumberKinds) {
@@ -995,6 +1045,34 @@ TEST(ShellApps, SavesStartInDocumentsAndSayWhyTheyFailed) {
     EXPECT_EQ(app_area::write_saved(std::string("x"), "/proc/tallowin-saved.txt", space, nullptr),
               (std::variant<bool, std::string>(std::string("The file couldn't be written there. Try another place."))));
     EXPECT_FALSE(fs::exists("/proc/tallowin-saved.txt"));
+}
+
+// A kept file saved over a file already there replaces it whole or not at all: a write cut
+// short (here by a limit on file sizes) says so and leaves the old file as it was.
+TEST(ShellApps, AKeptFileSavedOverAnotherLeavesItWholeWhenTheWriteFails) {
+    Window w;
+    ASSERT_TRUE(w.live);
+    auto space = w.live->host()->home().value();
+    auto picked = w.root.path / "scan.bin";
+    zorv_test::put_file(picked, std::string(200 * 1024, 's'));
+    auto kept = zorv_host::data_host::keep_files(space, {picked}, {});
+    ASSERT_TRUE(kept && kept->size() == 1u);
+    auto there = w.root.path / "report.bin";
+    zorv_test::put_file(there, "the report as it was");
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto* was = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto saved = app_area::write_saved(kept->front(), there, space, nullptr);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, was);
+    EXPECT_EQ(saved, (std::variant<bool, std::string>(std::string("The file couldn't be written there. Try another place."))));
+    auto const left = zorv_test::file_bytes(there);
+    EXPECT_TRUE(left == "the report as it was") << left.size() << " bytes left of the old file";
+    EXPECT_EQ(app_area::write_saved(kept->front(), there, space, nullptr), (std::variant<bool, std::string>(true)));
+    EXPECT_EQ(fs::file_size(there), 200u * 1024);
 }
 
 // A new first day of the week reaches a running app at once, and an app started later

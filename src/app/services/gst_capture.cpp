@@ -555,9 +555,17 @@ public:
             return;
         }
         GstElement* rest = gst::element_from(
-            "audioconvert ! audioresample ! audio/x-raw,rate=44100,channels=1 ! level interval=50000000 post-messages=true ! "
+            "audioconvert ! audioresample ! audio/x-raw,rate=44100,channels=1 ! level name=meter interval=50000000 post-messages=true ! "
             "avenc_aac ! aacparse ! mp4mux ! filesink name=file");
         GstElement* file = rest ? gst_bin_get_by_name(GST_BIN(rest), "file") : nullptr;
+        if (GstElement* meter = rest ? gst_bin_get_by_name(GST_BIN(rest), "meter") : nullptr) {
+            GstPad* pad = gst_element_get_static_pad(meter, "src");
+            auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(m_options.recording_limit).count();
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, end_at_limit, new Length{static_cast<std::uint64_t>(limit)},
+                              [](gpointer data) { delete static_cast<Length*>(data); });
+            gst_object_unref(pad);
+            gst_object_unref(meter);
+        }
         if (!file) {
             for (GstElement* made : {source, rest})
                 if (made)
@@ -607,6 +615,30 @@ public:
     std::optional<std::string> trouble() override { return std::nullopt; }
 
 private:
+    // The sound heard so far, and whether the file has had its end.
+    struct Length {
+        std::uint64_t limit, heard = 0;
+        bool ended = false;
+    };
+
+    // The recording ends by itself at its limit, whether or not anything reads its level:
+    // sound heard after the limit goes no further, and the end of stream finishes the file
+    // (the next reading or stop then reports it).
+    static GstPadProbeReturn end_at_limit(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+        auto& length = *static_cast<Length*>(data);
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (!buffer || length.ended)
+            return GST_PAD_PROBE_OK;  // after the end the stream refuses it itself
+        if (length.heard > length.limit) {
+            length.ended = true;
+            gst_pad_push_event(pad, gst_event_new_eos());
+            return GST_PAD_PROBE_DROP;
+        }
+        if (GST_BUFFER_DURATION_IS_VALID(buffer))
+            length.heard += GST_BUFFER_DURATION(buffer);
+        return GST_PAD_PROBE_OK;
+    }
+
     struct Recording {
         Pipeline pipeline;
         std::filesystem::path path;

@@ -4,6 +4,7 @@
 
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorv_mac::services {
@@ -144,8 +145,14 @@ private:
             m_heard->settling = true;
             m_heard->at_end = false;
         }
+        // A time past the end lands at the end, however far it is: nanoseconds of a time
+        // beyond the file would not fit the seek's 64-bit position.
+        gint64 nanos = 0;
+        if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &nanos) && nanos >= 0)
+            seconds = std::min(seconds, static_cast<double>(nanos) / GST_SECOND);
+        seconds = std::clamp(seconds, 0.0, static_cast<double>(G_MAXINT64 / GST_SECOND));
         m_sought = seconds;
-        auto const at = static_cast<gint64>(std::max(0.0, seconds) * GST_SECOND);
+        auto const at = static_cast<gint64>(seconds * GST_SECOND);
         gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), at);
     }
 

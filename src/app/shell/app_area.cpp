@@ -191,10 +191,14 @@ std::variant<bool, std::string> write_saved(zorv_runtime::Saved const& content, 
         std::error_code missing;
         if (!local || !std::filesystem::is_regular_file(*local, missing))
             return "\xE2\x80\x9C" + file->name + "\xE2\x80\x9D isn't kept in this space, so it couldn't be saved.";
-        std::error_code ec;
-        std::filesystem::copy_file(*local, path, std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec)
-            written = zorv_core::make_unexpected(zorv_core::Error::from_errno(ec.value()).context("copying " + local->string()));
+        // Written whole in place of what is there, as text and bytes are: a copy cut short
+        // must not leave the person's old file half overwritten.
+        auto bytes = zorv_core::whole_file::read(*local);
+        if (bytes)
+            written = zorv_core::atomic_file::write(path, *bytes);
+        else
+            written = zorv_core::make_unexpected(
+                zorv_core::Error::from_errno(bytes.error().code.value()).context("reading " + local->string()));
     } else if (auto const* document = std::get_if<zorv_runtime::Document>(&content)) {
         if (!paper)
             written = zorv_core::make_unexpected(zorv_core::Error::failed("no paper service"));

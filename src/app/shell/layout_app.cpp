@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace zorv_mac::shell::layout {
 
@@ -53,6 +54,17 @@ std::string const* text(tree::Props const& props, std::string_view key) {
 
 }
 
+std::vector<Listed> listed(std::vector<Listed> shown, std::vector<Listed> kept) {
+    std::unordered_set<std::string> ids;
+    ids.reserve(shown.size() + kept.size());
+    for (auto const& c : shown)
+        ids.insert(c.id);
+    for (auto& c : kept)
+        if (ids.insert(c.id).second)
+            shown.push_back(std::move(c));
+    return shown;
+}
+
 json::Object layout_data(live::workspace::Space const* space, nav::Nav const& nav, std::vector<Listed> conversations,
                          std::optional<json::Value> members, std::function<bool(std::string_view)> const& icon_known) {
     json::Object data;
@@ -88,12 +100,20 @@ json::Object layout_data(live::workspace::Space const* space, nav::Nav const& na
             open = conversations.front().id;
         }
     }
-    std::stable_sort(conversations.begin(), conversations.end(),
-                     [](Listed const& a, Listed const& b) { return a.updated_ms > b.updated_ms; });
-    if (conversations.size() > most_conversations)
-        conversations.resize(most_conversations);
+    // The 50 last updated, equal times in the list's order: only they are put in order.
+    std::vector<std::size_t> order(conversations.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto const kept = std::min(order.size(), most_conversations);
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(),
+                      [&](std::size_t a, std::size_t b) {
+                          auto const ta = conversations[a].updated_ms, tb = conversations[b].updated_ms;
+                          return ta != tb ? ta > tb : a < b;
+                      });
+    order.resize(kept);
     json::Array listed;
-    for (auto const& c : conversations)
+    for (auto const i : order) {
+        auto const& c = conversations[i];
         listed.push_back(json::Object{}
                              .add("id", c.id)
                              .add("title", c.title)
@@ -102,6 +122,7 @@ json::Object layout_data(live::workspace::Space const* space, nav::Nav const& na
                              .add("open", open && *open == c.id)
                              .add("busy", c.busy)
                              .add("updatedAt", c.updated_ms));
+    }
     data.add("conversations", std::move(listed));
     if (members)
         data.add("members", std::move(*members));

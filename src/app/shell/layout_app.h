@@ -42,6 +42,10 @@ struct Listed {
     std::uint64_t updated_ms = 0;
 };
 
+// The conversations of a space as the chat loops last showed them, then the kept ones that
+// no loop shows, each id once and in linear time (the layout data is built every frame).
+std::vector<Listed> listed(std::vector<Listed> shown, std::vector<Listed> kept);
+
 // The layout data: "space", "apps", "conversations" (the 50 last updated, stable), then
 // "members" when they could be read. Empty when the open space is not in the list.
 zorv_core::json::Object layout_data(live::workspace::Space const* space, nav::Nav const& nav, std::vector<Listed> conversations,

@@ -144,17 +144,16 @@ gui::Div main_panel(Shell& shell, Theme const& theme, bool dock, gui::Window& wi
 // ---- the space's own layout app ------------------------------------------------------------
 
 std::vector<layout::Listed> listed_conversations(Shell const& shell) {
-    std::vector<layout::Listed> listed;
+    std::vector<layout::Listed> shown, kept;
     if (shell.chat) {
         if (auto found = shell.chat->models.find(shell.nav.space); found != shell.chat->models.end())
             for (auto const& c : found->second.conversations)
-                listed.push_back({c.id, c.title, c.icon, c.color, c.phase != zorv_mac::model::chat::Phase::Idle, c.updated_ms});
+                shown.push_back({c.id, c.title, c.icon, c.color, c.phase != zorv_mac::model::chat::Phase::Idle, c.updated_ms});
     }
     if (auto found = shell.data.chats.find(shell.nav.space); found != shell.data.chats.end())
         for (auto const& c : found->second.conversations)
-            if (std::none_of(listed.begin(), listed.end(), [&](layout::Listed const& l) { return l.id == c.id; }))
-                listed.push_back({c.id, c.title, c.icon, c.color, false, 0});
-    return listed;
+            kept.push_back({c.id, c.title, c.icon, c.color, false, 0});
+    return layout::listed(std::move(shown), std::move(kept));
 }
 
 zorv_core::json::Object layout_data(Shell const& shell) {

@@ -1028,8 +1028,10 @@ declare module "zorv" {
     color: AppColor;
   }
   export interface SpaceMember extends Member {
-    joinedAt: string;
-    lastSeenAt: string | null;
+    /** When they joined, in milliseconds since 1970. */
+    joinedAt: number;
+    /** When they were last in the space, in milliseconds since 1970. */
+    lastSeenAt: number;
     /** They have the space open now. */
     here: boolean;
     /** This is the person. */
@@ -1162,8 +1164,8 @@ declare module "zorv/layout" {
     name: string;
     letter: string;
     color: AppColor;
-    /** Where the space lives. */
-    reach: "local" | "cloud";
+    /** Where the space lives, in words, as the sidebar's header says it: "Private, on this computer", "Shared, in tallowin cloud"… */
+    reach: string;
   }
   export interface AppInfo {
     id: string;
@@ -1180,7 +1182,8 @@ declare module "zorv/layout" {
     color: AppColor;
     open: boolean;
     busy: boolean;
-    updatedAt: string;
+    /** When it last changed, in milliseconds since 1970. */
+    updatedAt: number;
   }
   export function useSpace(): SpaceInfo;
   /** The space's apps the person uses, in their order. */
