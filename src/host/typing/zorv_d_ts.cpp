@@ -55,8 +55,8 @@ declare module "zorv" {
   export type Radius = "none" | "sm" | "md" | "lg" | "xl" | "full";
   export type ButtonVariant = "primary" | "secondary" | "ghost" | "danger";
   export type ButtonSize = "sm" | "md" | "lg";
-  /** A size: a number of px, "fill" for the free room, "hug" for the content's own size, or a share such as "50%". */
-  export type Size = number | "fill" | "hug" | `${number}%`;
+  /** A size: a number of px, "fill" for the free room, or "auto" for the content's own size. */
+  export type Size = number | "fill" | "auto";
 
   /** How `Box`, `Card`, `Scroll`, `List` and `Page` lay out their children. */
   export interface LayoutProps {
@@ -90,7 +90,8 @@ declare module "zorv" {
     bg?: Background;
     border?: boolean;
     radius?: Radius;
-    shadow?: "none" | "sm" | "md" | "lg";
+    /** Draws a panel's shadow under the box. */
+    shadow?: boolean;
     /** Makes the whole box pressable. */
     onPress?: () => void;
   }
@@ -135,20 +136,21 @@ declare module "zorv" {
   export type Ease =
     | "linear" | "ease" | "ease-in" | "ease-out" | "ease-in-out"
     | [number, number, number, number]
-    | { steps: number; jump?: "start" | "end" | "both" | "none" };
+    | { steps: number; position?: "start" | "end" };
   /** "smooth" is the default spring, settling without overshoot in about 350 ms. */
   export type MotionPreset = "smooth" | "snappy" | "bouncy" | "linear" | "ease" | "ease-in" | "ease-out" | "ease-in-out";
   export interface MotionTiming {
-    /** Seconds before it starts. */
+    /** Milliseconds before it starts. */
     delay?: number;
-    repeat?: number;
-    repeatType?: "loop" | "reverse" | "mirror";
+    /** How many more times it plays, or "forever". */
+    repeat?: number | "forever";
+    repeatType?: "loop" | "reverse";
     /** Keeps the motion when the person asked for reduced motion. */
     essential?: boolean;
   }
   export interface Tween extends MotionTiming {
     type: "tween";
-    /** Seconds. */
+    /** Milliseconds. */
     duration?: number;
     ease?: Ease;
     /** Where each keyframe falls, from 0 to 1. */
@@ -173,7 +175,8 @@ declare module "zorv" {
     opacity?: number | number[];
     bg?: Background | Background[];
     radius?: Radius | Radius[];
-    shadow?: "none" | "sm" | "md" | "lg";
+    /** true is a panel's shadow; "lifted" is a card held above the others. */
+    shadow?: boolean | "lifted";
     transition?: Transition;
   }
   /** What `useMotion` gives. */
@@ -191,7 +194,7 @@ declare module "zorv" {
     exit?: Motion;
     /** Keep the default. */
     transition?: Transition;
-    /** Seconds between the children's motions. */
+    /** Milliseconds between the children's motions. */
     stagger?: number;
     /** Moves smoothly to a new place in the layout. */
     layout?: boolean;
@@ -224,7 +227,8 @@ declare module "zorv" {
     fromIndex: number | null;
     fromApp: string | null;
   }
-  export interface Lift {
+  /** The look of a box while it is carried: a motion's values, and a scale. */
+  export interface Lift extends Motion {
     scale?: number;
   }
   export interface DragProps {
@@ -465,7 +469,7 @@ declare module "zorv" {
     size?: number;
 )d.ts"
     R"d.ts(    tone?: TextTone;
-    color?: AppColor | HexColor;
+    color?: HexColor;
   }
   /** A kept file, as a `file()` column holds it. */
   export interface FileRef {
@@ -489,10 +493,10 @@ declare module "zorv" {
     src: FileRef | string;
     width?: Size;
     height?: Size;
-    fit?: "cover" | "contain" | "fill";
+    fit?: "cover" | "contain";
     radius?: Radius;
   }
-  export type BadgeProps = Labeled & { tone?: BadgeTone | AppColor; color?: HexColor };
+  export type BadgeProps = Labeled & { tone?: BadgeTone | "app"; color?: HexColor };
   export interface AvatarProps {
     name: string;
     color?: AppColor | HexColor;
@@ -529,7 +533,7 @@ declare module "zorv" {
     name: string;
     values: number[];
     tone?: TextTone;
-    color?: AppColor | HexColor;
+    color?: HexColor;
   }
   export interface ChartProps {
     type?: "line" | "area" | "bar";
