@@ -524,8 +524,8 @@ declare module "zorv" {
     tone?: TextTone;
   }
   export interface ProgressProps {
-    /** From 0 to 1; null for work of unknown length. */
-    value: number | null;
+    /** From 0 to 1: how much of the work is done. */
+    value: number;
     tone?: TextTone;
     animate?: boolean;
   }

@@ -105,7 +105,7 @@ TEST(ZorvTypings, RefuseHtmlElementsAndPixelSpacing) {
 TEST(ZorvTypings, TakeTheLookAndMotionValuesTheAppViewReads) {
     auto const app = [](std::string_view body) {
         return std::vector<zorv_check::files::Source>{
-            {"app.tsx", "import { Box, Icon, Image, Badge, Chart } from \"zorv\";\n"
+            {"app.tsx", "import { Box, Icon, Image, Badge, Chart, Progress } from \"zorv\";\n"
                         "export default function App() {\n  return (\n" +
                             std::string(body) + "\n  );\n}\n"}};
     };
@@ -127,6 +127,7 @@ TEST(ZorvTypings, TakeTheLookAndMotionValuesTheAppViewReads) {
              "<Icon name=\"plus\" color=\"teal\" />",
              "<Badge tone=\"teal\" label=\"x\" />",
              "<Image src=\"a.png\" fit=\"fill\" />",
+             "<Progress value={null} />",
              "<Chart labels={[\"a\"]} series={[{ name: \"s\", values: [1], color: \"teal\" }]} />",
          }) {
         EXPECT_FALSE(check(app("    " + std::string(dropped))).empty()) << dropped;
