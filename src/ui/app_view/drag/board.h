@@ -1,5 +1,6 @@
 // board: what a carry across app boxes needs to know: the accepting containers drawn
-// (registered as they are drawn, unregistered when their node is forgotten), the places
+// (registered as they are drawn, unregistered when their node is forgotten, and landed in
+// only while their window's last frame drew them), the places
 // lifted boxes were drawn, and the one carry under way.
 //
 // Carry: carrying -> dropped (released over an accepting container; its app answers)
