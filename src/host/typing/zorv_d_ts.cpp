@@ -280,15 +280,21 @@ declare module "zorv" {
     onFollow?: (following: boolean) => void;
     children?: Node;
   }
+  /** A part of a Zoom's content, in px at actual size from its top-left. */
   export interface ZoomView {
     x: number;
     y: number;
+    width: number;
+    height: number;
+  }
+  /** What a Zoom shows, and how far it is zoomed (1 is actual size). */
+  export interface ZoomShown extends ZoomView {
     zoom: number;
   }
   export interface ZoomProps {
-    /** The part shown. Leave it out and tallowin keeps it. */
-    view?: ZoomView;
-    onView?: (view: ZoomView) => void;
+    /** The part shown, or "fit" for all of the content. Leave it out and tallowin keeps it. */
+    view?: ZoomView | "fit";
+    onView?: (shown: ZoomShown) => void;
     /** Stops the person panning and zooming for now. */
     still?: boolean;
     children?: Node;
@@ -840,8 +846,8 @@ declare module "zorv" {
   }
   export interface CanvasProps {
     shapes: Shape[];
-    /** The part of the coordinates shown; the person pans and zooms it. */
-    view?: CanvasView;
+    /** The part of the coordinates shown, or "fit" for all the shapes; the person pans and zooms it. */
+    view?: CanvasView | "fit";
     onView?: (shown: CanvasShown) => void;
     width?: Size;
     height?: Size;

@@ -105,7 +105,7 @@ TEST(ZorvTypings, RefuseHtmlElementsAndPixelSpacing) {
 TEST(ZorvTypings, TakeTheLookAndMotionValuesTheAppViewReads) {
     auto const app = [](std::string_view body) {
         return std::vector<zorv_check::files::Source>{
-            {"app.tsx", "import { Box, Icon, Image, Badge, Chart, Progress } from \"zorv\";\n"
+            {"app.tsx", "import { Box, Icon, Image, Badge, Chart, Progress, Zoom, Canvas } from \"zorv\";\n"
                         "export default function App() {\n  return (\n" +
                             std::string(body) + "\n  );\n}\n"}};
     };
@@ -115,6 +115,9 @@ TEST(ZorvTypings, TakeTheLookAndMotionValuesTheAppViewReads) {
         "        repeat: \"forever\", repeatType: \"reverse\", ease: { steps: 4, position: \"start\" } } }}\n"
         "      drag lift={{ shadow: \"lifted\", scale: 1.04 }}>\n"
         "      <Badge tone=\"app\" label=\"New\" />\n"
+        "      <Zoom view=\"fit\" onView={(shown) => console.log(shown.width, shown.zoom)}><Box /></Zoom>\n"
+        "      <Zoom view={{ x: 0, y: 0, width: 400, height: 300 }}><Box /></Zoom>\n"
+        "      <Canvas shapes={[]} view=\"fit\" />\n"
         "    </Box>"));
     for (auto const& d : read)
         ADD_FAILURE() << d.line << ":" << d.column << " " << d.message;
@@ -128,6 +131,7 @@ TEST(ZorvTypings, TakeTheLookAndMotionValuesTheAppViewReads) {
              "<Badge tone=\"teal\" label=\"x\" />",
              "<Image src=\"a.png\" fit=\"fill\" />",
              "<Progress value={null} />",
+             "<Zoom view={{ x: 0, y: 0, zoom: 2 }} />",
              "<Chart labels={[\"a\"]} series={[{ name: \"s\", values: [1], color: \"teal\" }]} />",
          }) {
         EXPECT_FALSE(check(app("    " + std::string(dropped))).empty()) << dropped;
