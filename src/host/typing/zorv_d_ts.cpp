@@ -557,7 +557,8 @@ declare module "zorv" {
   }
   export interface TableProps {
     columns: TableColumn[];
-    rows: Record<string, Node>[];
+    /** Each row's values by column key: text, numbers and true or false; a cell draws no component. */
+    rows: Record<string, string | number | boolean | null | undefined>[];
     onRowPress?: (index: number) => void;
   }
   export interface MarkdownProps {

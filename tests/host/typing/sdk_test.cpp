@@ -105,7 +105,7 @@ TEST(ZorvTypings, RefuseHtmlElementsAndPixelSpacing) {
 TEST(ZorvTypings, TakeTheLookAndMotionValuesTheAppViewReads) {
     auto const app = [](std::string_view body) {
         return std::vector<zorv_check::files::Source>{
-            {"app.tsx", "import { Box, Icon, Image, Badge, Chart, Progress, Zoom, Canvas } from \"zorv\";\n"
+            {"app.tsx", "import { Box, Icon, Image, Badge, Chart, Progress, Zoom, Canvas, Table } from \"zorv\";\n"
                         "export default function App() {\n  return (\n" +
                             std::string(body) + "\n  );\n}\n"}};
     };
@@ -118,6 +118,7 @@ TEST(ZorvTypings, TakeTheLookAndMotionValuesTheAppViewReads) {
         "      <Zoom view=\"fit\" onView={(shown) => console.log(shown.width, shown.zoom)}><Box /></Zoom>\n"
         "      <Zoom view={{ x: 0, y: 0, width: 400, height: 300 }}><Box /></Zoom>\n"
         "      <Canvas shapes={[]} view=\"fit\" />\n"
+        "      <Table columns={[{ key: \"a\", label: \"A\" }]} rows={[{ a: 1, b: \"x\", c: true, d: null }]} />\n"
         "    </Box>"));
     for (auto const& d : read)
         ADD_FAILURE() << d.line << ":" << d.column << " " << d.message;
@@ -132,6 +133,7 @@ TEST(ZorvTypings, TakeTheLookAndMotionValuesTheAppViewReads) {
              "<Image src=\"a.png\" fit=\"fill\" />",
              "<Progress value={null} />",
              "<Zoom view={{ x: 0, y: 0, zoom: 2 }} />",
+             "<Table columns={[{ key: \"a\", label: \"A\" }]} rows={[{ a: <Badge label=\"x\" /> }]} />",
              "<Chart labels={[\"a\"]} series={[{ name: \"s\", values: [1], color: \"teal\" }]} />",
          }) {
         EXPECT_FALSE(check(app("    " + std::string(dropped))).empty()) << dropped;
