@@ -109,7 +109,8 @@ declare module "zorv" {
     y: number;
     width: number;
     height: number;
-    button: "primary" | "secondary" | "middle" | null;
+    /** The button pressed; null for none, and for the back and forward buttons. */
+    button: "left" | "right" | "middle" | null;
     keys: Keys;
   }
   /** A wheel or two-finger scroll over a `Box`. */

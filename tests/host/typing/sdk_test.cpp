@@ -118,6 +118,7 @@ TEST(ZorvTypings, TakeTheLookAndMotionValuesTheAppViewReads) {
         "      <Zoom view=\"fit\" onView={(shown) => console.log(shown.width, shown.zoom)}><Box /></Zoom>\n"
         "      <Zoom view={{ x: 0, y: 0, width: 400, height: 300 }}><Box /></Zoom>\n"
         "      <Canvas shapes={[]} view=\"fit\" />\n"
+        "      <Box onPointerDown={(p) => { if (p.button === \"right\" || p.button === \"left\") console.log(p.x); }} />\n"
         "      <Table columns={[{ key: \"a\", label: \"A\" }]} rows={[{ a: 1, b: \"x\", c: true, d: null }]} />\n"
         "    </Box>"));
     for (auto const& d : read)
