@@ -83,6 +83,13 @@ bool is_hex_color(std::string_view text) {
     return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
+// Whether the app view draws a colour code written so where a picked colour shows: six
+// digits everywhere, eight (with alpha) on a canvas, three on a colour picker.
+bool readable_picked_color(std::string_view component, std::string_view code) {
+    auto const digits = code.size() - 1;
+    return digits == 6 || (component == "Canvas" && digits == 8) || (component == "ColorPicker" && digits == 3);
+}
+
 std::optional<std::string> refused_keys(std::string_view text) {
     auto shortcut = zorv_core::keys::Shortcut::parse(text);
     if (!shortcut)
@@ -285,11 +292,12 @@ void color_problems(Walk& w, NodeId i) {
             bool shown = std::any_of(shows_a_picked_color.begin(), shows_a_picked_color.end(), [&](Color const& c) {
                 return c.component == component && c.prop == attribute && (c.key.empty() || (key && *key == c.key));
             });
-            if (!shown) {
-                auto place = key ? "the " + *key + " of a " + std::string(component) + "'s " + std::string(attribute)
-                                 : std::string(component) + "'s " + std::string(attribute);
+            auto place = key ? "the " + *key + " of a " + std::string(component) + "'s " + std::string(attribute)
+                             : std::string(component) + "'s " + std::string(attribute);
+            if (!shown)
                 add(i, filled(m::color_code, {{"colour", t.value(i)}, {"place", place}}));
-            }
+            else if (!readable_picked_color(component, t.value(i)))
+                add(i, filled(m::picked_color_form, {{"colour", t.value(i)}, {"place", place}}));
             break;
         }
         break;

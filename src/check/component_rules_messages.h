@@ -42,6 +42,9 @@ inline constexpr std::string_view color_code =
     "or a bg (\"panel\", \"accent-soft\", \"app-soft\"), never a color code. A color the person picked shows only in a "
     "Swatch, or as the color of a Badge, Icon, Tile, Avatar or Chart series, or in a Canvas's shapes and ink; keep it "
     "in a color() column.";
+inline constexpr std::string_view picked_color_form =
+    "\"{colour}\" can't be {place}: tallowin draws a picked color there only when it is written #RRGGBB, six "
+    "hexadecimal digits such as \"#2160E8\", as a ColorPicker gives it.";
 
 // Theme files of a space's themes folder.
 inline constexpr std::string_view not_a_theme =

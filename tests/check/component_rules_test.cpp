@@ -7,7 +7,7 @@
 namespace zorv_check::component_rules {
 namespace {
 
-std::string const head = "import { Box, Canvas, Video, Tabs, Tab, Text, Popover, Button, Chart, Shortcut, openLink, Motion } from \"zorv\";\n";
+std::string const head = "import { Box, Canvas, Video, Tabs, Tab, Text, Popover, Button, Chart, Shortcut, openLink, Motion, Swatch, ColorPicker } from \"zorv\";\n";
 
 // The problems of one file as "line:column message-start".
 std::vector<std::string> found(std::string const& body, std::size_t keep = 40) {
@@ -50,11 +50,19 @@ TEST(ComponentRules, Table) {
         {"export const a = <Chart series={[{ color: \"#FF0000\", values: [] }]} />;", {}},
         {"export const a = <Chart series={[{ label: \"#FF0000\", values: [] }]} />;", {"2:43 \"#FF0000\" can't be the label of a Cha"}},
         {"export const a = <Box bg=\"#fffff\" />;", {}},
+        // A picked colour is drawn only in the forms the app view reads.
+        {"export const a = <Chart series={[{ color: \"#f00\", values: [] }]} />;",
+         {"2:43 \"#f00\" can't be the color of a Chart's series: tallowin draws a picked color there only"}},
+        {"export const a = <Swatch color=\"#FF000080\" />;", {"2:32 \"#FF000080\" can't be Swatch's color: tallowin draws"}},
+        {"export const a = <Canvas shapes={[{ type: \"rect\", fill: \"#FF000080\", stroke: \"#abc\" }]} />;",
+         {"2:78 \"#abc\" can't be the stroke of a Canvas's shapes: tallowin draws"}},
+        {"export const a = <ColorPicker value=\"#abc\" swatches={[\"#ABCDEF\", \"#abcd\"]} />;",
+         {"2:66 \"#abcd\" can't be ColorPicker's swatches: tallowin draws"}},
         {"export const a = <Box bg={on ? \"#fff\" : \"panel\"} />;", {"2:32 \"#fff\" can't be Box's bg: an app's own"}},
         {"export const a = <Box bg={\"#fff\" === x ? \"a\" : \"b\"} />;", {}},
     };
     for (auto const& c : cases) {
-        auto got = found(c.body);
+        auto got = found(c.body, 200);
         if (c.body.starts_with("openLink")) {
             ASSERT_EQ(got.size(), 1u) << c.body;
             EXPECT_TRUE(got[0].starts_with("2:10 ")) << got[0];

@@ -55,8 +55,8 @@ declare module "zorv" {
   export type Radius = "none" | "sm" | "md" | "lg" | "xl" | "full";
   export type ButtonVariant = "primary" | "secondary" | "ghost" | "danger";
   export type ButtonSize = "sm" | "md" | "lg";
-  /** A size: a number of px, "fill" for the free room, "hug" for the content's own size, or a share such as "50%". */
-  export type Size = number | "fill" | "hug" | `${number}%`;
+  /** A size: a number of px, "fill" for the free room, or "auto" for the content's own size. */
+  export type Size = number | "fill" | "auto";
 
   /** How `Box`, `Card`, `Scroll`, `List` and `Page` lay out their children. */
   export interface LayoutProps {
@@ -90,7 +90,8 @@ declare module "zorv" {
     bg?: Background;
     border?: boolean;
     radius?: Radius;
-    shadow?: "none" | "sm" | "md" | "lg";
+    /** Draws a panel's shadow under the box. */
+    shadow?: boolean;
     /** Makes the whole box pressable. */
     onPress?: () => void;
   }
@@ -108,7 +109,8 @@ declare module "zorv" {
     y: number;
     width: number;
     height: number;
-    button: "primary" | "secondary" | "middle" | null;
+    /** The button pressed; null for none, and for the back and forward buttons. */
+    button: "left" | "right" | "middle" | null;
     keys: Keys;
   }
   /** A wheel or two-finger scroll over a `Box`. */
@@ -135,20 +137,21 @@ declare module "zorv" {
   export type Ease =
     | "linear" | "ease" | "ease-in" | "ease-out" | "ease-in-out"
     | [number, number, number, number]
-    | { steps: number; jump?: "start" | "end" | "both" | "none" };
+    | { steps: number; position?: "start" | "end" };
   /** "smooth" is the default spring, settling without overshoot in about 350 ms. */
   export type MotionPreset = "smooth" | "snappy" | "bouncy" | "linear" | "ease" | "ease-in" | "ease-out" | "ease-in-out";
   export interface MotionTiming {
-    /** Seconds before it starts. */
+    /** Milliseconds before it starts. */
     delay?: number;
-    repeat?: number;
-    repeatType?: "loop" | "reverse" | "mirror";
+    /** How many more times it plays, or "forever". */
+    repeat?: number | "forever";
+    repeatType?: "loop" | "reverse";
     /** Keeps the motion when the person asked for reduced motion. */
     essential?: boolean;
   }
   export interface Tween extends MotionTiming {
     type: "tween";
-    /** Seconds. */
+    /** Milliseconds. */
     duration?: number;
     ease?: Ease;
     /** Where each keyframe falls, from 0 to 1. */
@@ -173,7 +176,8 @@ declare module "zorv" {
     opacity?: number | number[];
     bg?: Background | Background[];
     radius?: Radius | Radius[];
-    shadow?: "none" | "sm" | "md" | "lg";
+    /** true is a panel's shadow; "lifted" is a card held above the others. */
+    shadow?: boolean | "lifted";
     transition?: Transition;
   }
   /** What `useMotion` gives. */
@@ -191,7 +195,7 @@ declare module "zorv" {
     exit?: Motion;
     /** Keep the default. */
     transition?: Transition;
-    /** Seconds between the children's motions. */
+    /** Milliseconds between the children's motions. */
     stagger?: number;
     /** Moves smoothly to a new place in the layout. */
     layout?: boolean;
@@ -224,7 +228,8 @@ declare module "zorv" {
     fromIndex: number | null;
     fromApp: string | null;
   }
-  export interface Lift {
+  /** The look of a box while it is carried: a motion's values, and a scale. */
+  export interface Lift extends Motion {
     scale?: number;
   }
   export interface DragProps {
@@ -276,15 +281,21 @@ declare module "zorv" {
     onFollow?: (following: boolean) => void;
     children?: Node;
   }
+  /** A part of a Zoom's content, in px at actual size from its top-left. */
   export interface ZoomView {
     x: number;
     y: number;
+    width: number;
+    height: number;
+  }
+  /** What a Zoom shows, and how far it is zoomed (1 is actual size). */
+  export interface ZoomShown extends ZoomView {
     zoom: number;
   }
   export interface ZoomProps {
-    /** The part shown. Leave it out and tallowin keeps it. */
-    view?: ZoomView;
-    onView?: (view: ZoomView) => void;
+    /** The part shown, or "fit" for all of the content. Leave it out and tallowin keeps it. */
+    view?: ZoomView | "fit";
+    onView?: (shown: ZoomShown) => void;
     /** Stops the person panning and zooming for now. */
     still?: boolean;
     children?: Node;
@@ -465,7 +476,7 @@ declare module "zorv" {
     size?: number;
 )d.ts"
     R"d.ts(    tone?: TextTone;
-    color?: AppColor | HexColor;
+    color?: HexColor;
   }
   /** A kept file, as a `file()` column holds it. */
   export interface FileRef {
@@ -489,10 +500,10 @@ declare module "zorv" {
     src: FileRef | string;
     width?: Size;
     height?: Size;
-    fit?: "cover" | "contain" | "fill";
+    fit?: "cover" | "contain";
     radius?: Radius;
   }
-  export type BadgeProps = Labeled & { tone?: BadgeTone | AppColor; color?: HexColor };
+  export type BadgeProps = Labeled & { tone?: BadgeTone | "app"; color?: HexColor };
   export interface AvatarProps {
     name: string;
     color?: AppColor | HexColor;
@@ -520,8 +531,8 @@ declare module "zorv" {
     tone?: TextTone;
   }
   export interface ProgressProps {
-    /** From 0 to 1; null for work of unknown length. */
-    value: number | null;
+    /** From 0 to 1: how much of the work is done. */
+    value: number;
     tone?: TextTone;
     animate?: boolean;
   }
@@ -529,7 +540,7 @@ declare module "zorv" {
     name: string;
     values: number[];
     tone?: TextTone;
-    color?: AppColor | HexColor;
+    color?: HexColor;
   }
   export interface ChartProps {
     type?: "line" | "area" | "bar";
@@ -547,7 +558,8 @@ declare module "zorv" {
   }
   export interface TableProps {
     columns: TableColumn[];
-    rows: Record<string, Node>[];
+    /** Each row's values by column key: text, numbers and true or false; a cell draws no component. */
+    rows: Record<string, string | number | boolean | null | undefined>[];
     onRowPress?: (index: number) => void;
   }
   export interface MarkdownProps {
@@ -836,8 +848,8 @@ declare module "zorv" {
   }
   export interface CanvasProps {
     shapes: Shape[];
-    /** The part of the coordinates shown; the person pans and zooms it. */
-    view?: CanvasView;
+    /** The part of the coordinates shown, or "fit" for all the shapes; the person pans and zooms it. */
+    view?: CanvasView | "fit";
     onView?: (shown: CanvasShown) => void;
     width?: Size;
     height?: Size;

@@ -82,8 +82,7 @@ bool AppView::starts_exit(NodeId parent, NodeId child, ExitCounts& counts, gui::
     if (p)
         if (auto s = props::finite(p->props.find("stagger")))
             stagger = *s;
-    double const delay = std::max(0.0, stagger * counts[parent] / 1000.0);
-    moves::ExitArgs args{std::move(target), moves::transition_of(props), gui::Duration::seconds(delay),
+    moves::ExitArgs args{std::move(target), moves::transition_of(props), moves::stagger_delay(stagger, counts[parent]),
                          now, room, m_moves->reduce_motion()};
     if (!m_moves->exit(child, args))
         return false;

@@ -445,10 +445,12 @@ gui::Div Drawing::on_the_board(NodeId id, tree::Node const& node, props::Reader 
         float const top = step(layout.padding_top), right = step(layout.padding_right);
         float const bottom = step(layout.padding_bottom), left = step(layout.padding_left);
         return pointer::also_on_prepaint(std::move(box), [board, key, container = std::move(*container), lifted, top,
-                                                         right, bottom, left, drawn](gui::Bounds bounds, gui::Window&,
+                                                         right, bottom, left, drawn](gui::Bounds bounds, gui::Window& w,
                                                                                      gui::App&) mutable {
             bounds = drawn_bounds(bounds, *drawn);
             container.bounds = bounds;
+            container.window = w.id().value;
+            container.frame = w.frame_count();
             container.content = {{bounds.origin.x + left, bounds.origin.y + top},
                                  {std::max(0.f, bounds.size.width - left - right),
                                   std::max(0.f, bounds.size.height - top - bottom)}};

@@ -226,6 +226,7 @@ gui::Element AppView::render(gui::Window& window, Cx& cx) {
     keep_focus(window);
     auto const paint = frame_paint(window, cx);
     m_moves->start_frame(window.frame_instant(), app.reduce_motion(), paint.theme, paint.app_colour);
+    m_board->frames[window.id().value] = window.frame_count();
     struct AfterFrame {
         AppView& view;
         gui::Window& window;

@@ -98,4 +98,52 @@ TEST(ZorvTypings, RefuseHtmlElementsAndPixelSpacing) {
         << found[1].message;
 }
 
+
+// The values the typings let through are the ones the app view reads: motion timings in
+// milliseconds, "forever" repeats, shadows on or off (and lifted in motion), and sizes of
+// px, "fill" or "auto"; what the view would drop is refused before the app runs.
+TEST(ZorvTypings, TakeTheLookAndMotionValuesTheAppViewReads) {
+    auto const app = [](std::string_view body) {
+        return std::vector<zorv_check::files::Source>{
+            {"app.tsx", "import { Box, Icon, Image, Badge, Chart, Progress, Zoom, Canvas, Table } from \"zorv\";\n"
+                        "export default function App() {\n  return (\n" +
+                            std::string(body) + "\n  );\n}\n"}};
+    };
+    auto const read = check(app(
+        "    <Box shadow width=\"auto\" height=\"fill\" stagger={50}\n"
+        "      animate={{ x: 10, shadow: \"lifted\", transition: { type: \"tween\", duration: 300, delay: 100,\n"
+        "        repeat: \"forever\", repeatType: \"reverse\", ease: { steps: 4, position: \"start\" } } }}\n"
+        "      drag lift={{ shadow: \"lifted\", scale: 1.04 }}>\n"
+        "      <Badge tone=\"app\" label=\"New\" />\n"
+        "      <Zoom view=\"fit\" onView={(shown) => console.log(shown.width, shown.zoom)}><Box /></Zoom>\n"
+        "      <Zoom view={{ x: 0, y: 0, width: 400, height: 300 }}><Box /></Zoom>\n"
+        "      <Canvas shapes={[]} view=\"fit\" />\n"
+        "      <Box onPointerDown={(p) => { if (p.button === \"right\" || p.button === \"left\") console.log(p.x); }} />\n"
+        "      <Table columns={[{ key: \"a\", label: \"A\" }]} rows={[{ a: 1, b: \"x\", c: true, d: null }]} />\n"
+        "    </Box>"));
+    for (auto const& d : read)
+        ADD_FAILURE() << d.line << ":" << d.column << " " << d.message;
+    for (std::string_view dropped : {
+             "<Box shadow=\"md\" />",
+             "<Box width=\"50%\" />",
+             "<Box width=\"hug\" />",
+             "<Box animate={{ shadow: \"lg\" }} />",
+             "<Box animate={{ x: 1, transition: { type: \"tween\", repeatType: \"mirror\" } }} />",
+             "<Icon name=\"plus\" color=\"teal\" />",
+             "<Badge tone=\"teal\" label=\"x\" />",
+             "<Image src=\"a.png\" fit=\"fill\" />",
+             "<Progress value={null} />",
+             "<Zoom view={{ x: 0, y: 0, zoom: 2 }} />",
+             "<Table columns={[{ key: \"a\", label: \"A\" }]} rows={[{ a: <Badge label=\"x\" /> }]} />",
+             "<Chart labels={[\"a\"]} series={[{ name: \"s\", values: [1], color: \"teal\" }]} />",
+         }) {
+        EXPECT_FALSE(check(app("    " + std::string(dropped))).empty()) << dropped;
+    }
+    auto const typings = sdk::zorv_typings();
+    for (std::string_view timing : {"/** Milliseconds before it starts. */\n    delay?: number;",
+                                    "/** Milliseconds. */\n    duration?: number;",
+                                    "/** Milliseconds between the children's motions. */\n    stagger?: number;"})
+        EXPECT_NE(typings.find(timing), std::string::npos) << timing;
+}
+
 }

@@ -82,6 +82,21 @@ TEST(AppViewExits, ExitsStartedInOneBatchStaggerInRemovalOrder) {
     EXPECT_FALSE(held(s, 3));
 }
 
+// A stagger too long for the clock holds the later exits back as long as any delay may
+// last; the first still starts at once.
+TEST(AppViewExits, AStaggerBeyondTheClockHoldsTheLaterExits) {
+    for (auto const* stagger : {R"({"stagger": 1e300})", R"({"stagger": 1e13})"}) {
+        Scene s;
+        column_of(s, R"("exit": {"opacity": 0})", stagger);
+        s.apply({op::Remove{1, 4}, op::Remove{1, 2}, op::Remove{1, 3}});
+        s.window->advance(gui::Duration::ms(110));
+        s.window->advance(gui::Duration::ms(16));
+        EXPECT_FALSE(held(s, 4)) << stagger;
+        EXPECT_TRUE(held(s, 2)) << stagger;
+        EXPECT_TRUE(held(s, 3)) << stagger;
+    }
+}
+
 TEST(AppViewExits, AsidesThatEndAtOnce) {
     {
         // A new row with the same layoutId: the old one is not drawn leaving.

@@ -388,3 +388,33 @@ TEST(AppViewLiveBox, APlainChildOfAnAcceptingContainerSlidesOnTheSmoothSpring) {
     EXPECT_NEAR(top_of(s, 3), 40 + 30 * (1 - (1 + w * t) * std::exp(-w * t)), 0.05);
     EXPECT_FLOAT_EQ(top_of(s, 2), 0);
 }
+
+// A container no longer drawn (its tab closed) takes no drop: the card goes to the one
+// shown where the pointer is, though the hidden one was drawn there before.
+TEST(AppViewLiveBox, AContainerNoLongerDrawnTakesNoDrop) {
+    Scene s({480, 400});
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, R"({"direction": "row", "align": "start"})");
+    add(batch, 2, Kind::Box, R"({"width": 80, "height": 40, "dragItem": {"id": 7, "kind": "card"}})", 1);
+    add(batch, 3, Kind::Tabs, R"({"value": "a"})", 1);
+    add(batch, 4, Kind::Tab, R"({"value": "a", "label": "A"})", 3);
+    add(batch, 5, Kind::Box, R"({"width": 200, "height": 200, "accepts": "card", "onDrop": true})", 4);
+    add(batch, 6, Kind::Tab, R"({"value": "b", "label": "B"})", 3);
+    add(batch, 7, Kind::Box, R"({"width": 200, "height": 200, "accepts": "card", "onDrop": true})", 6);
+    s.apply(std::move(batch));
+    auto const first = s.window->bounds("node#5");
+    ASSERT_TRUE(first);
+    s.apply({op::SetProps{3, props(R"({"value": "b"})")}});
+    auto const second = s.window->bounds("node#7");
+    ASSERT_TRUE(second);
+    ASSERT_FALSE(s.window->bounds("node#5"));
+    ASSERT_TRUE(first->intersects(*second));
+    gui::Point const into{second->origin.x + 40, second->origin.y + 40};
+    s.window->press({10, 10});
+    s.window->move_to({20, 10}, gui::MouseButton::Left);
+    s.window->move_to(into, gui::MouseButton::Left);
+    s.window->release(into);
+    auto const events = s.take_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].node, tree::NodeId{7});
+}

@@ -164,6 +164,25 @@ TEST(AppViewMoves, ReduceMotionJumpsPlacesToTheEnd) {
     EXPECT_FLOAT_EQ(shown.y, -20);
 }
 
+// A parent's stagger too long for the clock (1e39 ms is past a float) delays its second
+// child as long as any delay may last, and its first not at all.
+TEST(AppViewMoves, AStaggerBeyondTheClockHoldsTheLaterChildren) {
+    Store s;
+    auto const p = props(R"({"enter":{"opacity":0},"transition":{"duration":100,"ease":"linear"}})");
+    auto const shown = [&](NodeId id) {
+        return s.motions.shown(NodeArgs{id, p, NodeId{9}, std::numeric_limits<float>::infinity(), {}});
+    };
+    s.motions.start_frame(t0, false, s.theme, app_colour);
+    EXPECT_FLOAT_EQ(shown(1).opacity, 0);
+    EXPECT_FLOAT_EQ(shown(2).opacity, 0);
+    s.motions.start_frame(at_ms(50), false, s.theme, app_colour);
+    EXPECT_NEAR(shown(1).opacity, 0.5f, 1e-3);
+    EXPECT_FLOAT_EQ(shown(2).opacity, 0);
+    s.motions.start_frame(at_ms(60'000), false, s.theme, app_colour);
+    EXPECT_FLOAT_EQ(shown(1).opacity, 1);
+    EXPECT_FLOAT_EQ(shown(2).opacity, 0);
+}
+
 // ---- starting and reporting ----------------------------------------------------
 
 std::vector<json::Value> ends(Motions& motions) {

@@ -2,6 +2,7 @@
 #include "view_fixture.h"
 
 #include "ui/app_view/pointer/pointing.h"
+#include "ui/keys/key_event.h"
 
 #include <gtest/gtest.h>
 
@@ -129,11 +130,26 @@ TEST(AppViewPointer, AWheelTurnStopsAtTheInnermostListeningBox) {
     EXPECT_FALSE(events[0].value.object()->find("button"));
 }
 
+// Ctrl, this computer's primary modifier, reaches an app the same way whatever it hears:
+// a box's pointer and wheel report the keys held as its key events do.
+TEST(AppViewPointer, HeldKeysReadAsTheKeyEventsReadThem) {
+    pointer::Box box{1, {{0, 0}, {100, 100}}, {}, 1};
+    for (auto m : {gui::Modifiers{true, false, false, false}, gui::Modifiers{false, true, true, false},
+                   gui::Modifiers{true, true, true, false}}) {
+        auto const pressed = pointer::value(box, MouseButton::Left, m, {1, 1});
+        auto const typed = zorv_ui::keys::key_event(gui::Keystroke{m, "a"}, std::nullopt, false);
+        EXPECT_EQ(*pressed.object()->find("keys"), *typed.object()->find("keys")) << json::compact(pressed);
+        gui::ScrollWheelEvent wheel{{1, 1}, {false, {0, 1}}, m, gui::TouchPhase::Other};
+        auto const turned = pointer::wheel_value(box, wheel, 20);
+        EXPECT_EQ(*turned.object()->find("keys"), *typed.object()->find("keys")) << json::compact(turned);
+    }
+}
+
 TEST(AppViewPointer, ValuesAreInUnscaledPixelsRoundedToHundredths) {
     pointer::Box box{1, {{10, 20}, {200, 90}}, {}, 2};
     auto v = pointer::value(box, MouseButton::Middle, gui::Modifiers{true, false, true, false}, {10 + 2.0f / 3, 60});
     EXPECT_EQ(v, json::parse(R"({"x":0.33,"y":20.0,"width":100.0,"height":45.0,"button":"middle",
-        "keys":{"shift":true,"alt":false,"command":true,"control":true}})").value());
+        "keys":{"shift":true,"alt":false,"command":true,"control":false}})").value());
     gui::ScrollWheelEvent wheel{{30, 20}, {false, {4, -6}}, {}, gui::TouchPhase::Other};
     auto w = pointer::wheel_value(box, wheel, 20);
     EXPECT_EQ(*w.object()->find("dx"), json::Value(-2.0));

@@ -67,6 +67,11 @@ void Board::forget(ViewId view, std::vector<NodeId> const& nodes) {
     }
 }
 
+bool Board::shown(Container const& c) const {
+    auto it = frames.find(c.window);
+    return it == frames.end() || it->second == c.frame;
+}
+
 Landing Board::over() const {
     Landing landing;
     if (!carry)
@@ -75,7 +80,7 @@ Landing Board::over() const {
     Container const* best = nullptr;
     Key best_key{};
     for (auto const& [key, c] : containers) {
-        if (!c.bounds.contains(p) || !c.takes(carry->item))
+        if (!c.bounds.contains(p) || !c.takes(carry->item) || !shown(c))
             continue;
         if (!best || c.depth > best->depth) {
             best = &c;

@@ -1,5 +1,6 @@
 // board: what a carry across app boxes needs to know: the accepting containers drawn
-// (registered as they are drawn, unregistered when their node is forgotten), the places
+// (registered as they are drawn, unregistered when their node is forgotten, and landed in
+// only while their window's last frame drew them), the places
 // lifted boxes were drawn, and the one carry under way.
 //
 // Carry: carrying -> dropped (released over an accepting container; its app answers)
@@ -65,6 +66,9 @@ struct Container {
     DropSink sink;  // where a drop into this container goes
     // Whether its app hears events (false while faulted); none means it always does.
     std::shared_ptr<bool const> running;
+    // The window (its id's value) and frame it was last drawn in.
+    std::uint64_t window = 0;
+    std::uint64_t frame = 0;
 
     // Whether an item of this kind may land here: never while its app hears nothing.
     bool takes(Item const& item) const;
@@ -143,8 +147,14 @@ struct Board {
     std::optional<Carry> carry;
     std::map<std::string, Landed> landed;  // by the item's identity key
     std::map<ViewId, gui::Instant> edge_scrolled;  // when each view last scrolled near an edge
+    // The frame each window (by its id's value) last drew its app views in: a container
+    // not drawn in it is not shown (a closed tab, a view no longer shown) and takes nothing.
+    std::map<std::uint64_t, std::uint64_t> frames;
 
     void enroll(Key key, Container container) { containers.insert_or_assign(key, std::move(container)); }
+    // Whether the container was drawn in its window's last frame (always, for a window
+    // whose frames the board was not told).
+    bool shown(Container const& c) const;
     // Drops the records of forgotten nodes of a view; a carry dropped into one of them
     // that still waits for its answer flies back.
     void forget(ViewId view, std::vector<NodeId> const& nodes);

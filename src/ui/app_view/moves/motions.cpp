@@ -1,5 +1,7 @@
 #include "ui/app_view/moves/motions.h"
 
+#include <algorithm>
+
 namespace zorv_ui::app_view::moves {
 
 namespace json = zorv_core::json;
@@ -100,6 +102,13 @@ struct Motions::Asked {
     }
 };
 
+gui::Duration stagger_delay(double stagger_ms, std::uint32_t count) {
+    constexpr double longest_delay_ms = 600'000;  // as a transition's own "delay" is held
+    if (!(stagger_ms > 0) || count == 0)
+        return {};
+    return gui::Duration::seconds(std::min(stagger_ms * count, longest_delay_ms) / 1000.0);
+}
+
 Motions::Asked Motions::asked(NodeArgs const& args) {
     Looks looks(m_theme, m_app);
     auto rest = rest_values(args.props, looks);
@@ -112,7 +121,7 @@ Motions::Asked Motions::asked(NodeArgs const& args) {
     bool const staggers = args.parent && args.stagger_ms > 0;
     if (staggers) {
         auto const n = m_stagger_counts[*args.parent];
-        transition = Transition::delayed(std::move(transition), gui::Duration::seconds(args.stagger_ms * n / 1000.0));
+        transition = Transition::delayed(std::move(transition), stagger_delay(args.stagger_ms, n));
     }
 
     std::optional<Goal> enter;

@@ -91,6 +91,10 @@ struct ExitArgs {
 Transition default_transition();
 // The box's `transition` prop, else the default.
 Transition transition_of(zorv_core::tree::Props const& props);
+// How long the child counted `count` waits under its parent's stagger of `stagger_ms`
+// (applied only above 0): never longer than a motion's own delay may be, so a stagger
+// beyond the clock's range holds the later children rather than overflowing it.
+gui::Duration stagger_delay(double stagger_ms, std::uint32_t count);
 // Beginning a plan on a box: true when something started.
 bool begin(BoxMotion& box, Plan const& plan, Looks const& looks, std::map<Key, Channels> const& rest,
            Transition const& transition, bool reduce_motion, gui::Instant now);

@@ -24,9 +24,11 @@ json::Value button_name(std::optional<MouseButton> button) {
     }
 }
 
+// Ctrl is the primary modifier here: it is "command", as in the key events of boxes and
+// the pointer of canvases, and "control" is never held besides.
 json::Object keys_of(gui::Modifiers m) {
     json::Object keys;
-    keys.add("shift", m.shift).add("alt", m.alt).add("command", m.command()).add("control", m.control);
+    keys.add("shift", m.shift).add("alt", m.alt).add("command", m.command()).add("control", false);
     return keys;
 }
 
