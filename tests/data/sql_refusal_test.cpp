@@ -214,6 +214,41 @@ TEST(SqlRefusal, DeepNestingIsRefusedWithoutPlace) {
     EXPECT_EQ(refusal(space.sql_catalog, text), "The query nests too deeply to read; write it more simply.");
 }
 
+// A chain of operators builds a tree as deep as the chain is long: a tree 500 nodes high
+// plans, one node more is refused like deep nesting, and so is a chain of any length,
+// also when the height adds up through a call or a query inside it.
+TEST(SqlRefusal, ALongChainOfOperatorsIsRefusedLikeDeepNesting) {
+    Space space;
+    auto chain = [](int terms, std::string const& term, std::string const& op) {
+        std::string text = term;
+        for (int i = 1; i < terms; ++i)
+            text += op + term;
+        return text;
+    };
+    struct Case {
+        std::string text;
+        bool plans;
+    };
+    Case const cases[] = {
+        {"select title from tasks where " + chain(499, "points = 1", " or "), true},
+        {"select title from tasks where " + chain(500, "points = 1", " or "), false},
+        {"select title from tasks where " + chain(100'000, "points = 1", " or "), false},
+        {"select " + chain(499, "points", " + ") + " as x from tasks", true},
+        {"select " + chain(500, "title", " || ") + " as x from tasks", true},
+        {"select " + chain(501, "title", " || ") + " as x from tasks", false},
+        {"select title from tasks where " + chain(300, "title is null", " and "), true},
+        {"select title from tasks where " + chain(600, "title", " is null is null"), false},
+        {"select title from tasks where " + chain(250, "not done", " and "), true},
+        {"select " + chain(260, "coalesce(" + chain(260, "points", " * ") + ", 0)", " - ") + " as x from tasks", false},
+        {"select (select " + chain(400, "points", " + ") + " from tasks) + " + chain(120, "1", " + ") + " as x", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        auto const answer = refusal(space.sql_catalog, c.text);
+        EXPECT_EQ(answer, c.plans ? "<planned>" : "The query nests too deeply to read; write it more simply.");
+    }
+}
+
 TEST(SqlNames, ShortenDistanceAndClosest) {
     namespace lower = sql::lower;
     EXPECT_EQ(lower::shorten(std::string(60, 'a')), std::string(60, 'a'));

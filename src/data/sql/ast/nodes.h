@@ -64,6 +64,7 @@ struct Expr {
     std::shared_ptr<Query const> query;
     std::vector<Expr> filter;               // zero or one condition of FILTER (WHERE …)
     std::shared_ptr<Window const> over;     // OVER (…) or OVER name
+    std::uint32_t height = 1;               // the most nodes on one path down, this one included
 };
 
 struct Order {

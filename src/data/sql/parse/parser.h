@@ -6,9 +6,11 @@
 #include "data/sql/parse.h"
 #include "data/sql/token.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zorv_data::sql::parse {
 
@@ -39,6 +41,12 @@ private:
     bool is_name_token(Token const& t) const;
     void enter();
     void leave() { --m_depth; }
+    // Parses one node with `parse`: its height is one more than the tallest of `below` (the
+    // height of an operand it takes from before) and the expressions finished meanwhile. A
+    // node taller than max_height fails with too_deep, so no such tree is ever built.
+    template<class Parse>
+    ast::Expr measured(std::uint32_t below, Parse&& parse);
+    void check_height(ast::Expr const& e) const;
 
     // expressions, lowest precedence first
     ast::Expr or_expr();
@@ -107,7 +115,18 @@ private:
     std::span<Token const> m_tokens;
     std::size_t m_at = 0;
     int m_depth = 0;
+    std::uint32_t m_tallest = 0;  // the tallest expression finished since the current node began
 };
+
+template<class Parse>
+ast::Expr Parser::measured(std::uint32_t below, Parse&& parse) {
+    auto const outer = std::exchange(m_tallest, below);
+    auto e = parse();
+    e.height = m_tallest + 1;
+    check_height(e);
+    m_tallest = std::max(outer, e.height);
+    return e;
+}
 
 // One level of nesting for the scope of a parse step.
 struct Depth {

@@ -57,6 +57,11 @@ void Parser::enter() {
         throw Stop{Failure{"recursion limit exceeded", true}};
 }
 
+void Parser::check_height(ast::Expr const& e) const {
+    if (e.height > max_height)
+        throw Stop{Failure{"recursion limit exceeded", true}};
+}
+
 bool Parser::is_name_token(Token const& t) const {
     return t.kind == TokenKind::Name || (t.kind == TokenKind::Word && !is_keyword(t.value));
 }
