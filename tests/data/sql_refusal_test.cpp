@@ -81,6 +81,8 @@ TEST(SqlRefusal, ForeignFormsGetTheirOwnSentence) {
                                             "combine queries with union, union all, intersect or except."},
         {"select *", "select * needs a table to read: add from and a table."},
         {"select x.* from tasks", "x.* names no table of this query; its tables are tasks."},
+        {"select main.tasks.* from tasks",
+         "main.tasks.* is not available in an app's SQL: write table.* with a table or alias of this query."},
         {"values (1, 2), (3)", "Every row of values needs the same number of values."},
         {"select 1 from tasks, tasks", "tasks appears twice in this query; give each one its own alias, as in "
                                            "from tasks a join tasks b."},

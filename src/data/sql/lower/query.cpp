@@ -238,6 +238,11 @@ void Lowering::select_item(ast::Item const& item, ir::Select& out, std::vector<O
                              (names.empty() ? "none" : names) + ".");
         return;
     }
+    // A star after a dotted name, such as main.tasks.*, reads as an expression.
+    if (item.expr.kind == ast::ExprKind::Star && !item.expr.parts.empty()) {
+        not_available(item.at, "write table.* with a table or alias of this query.");
+        return;
+    }
     auto t = expr(item.expr);
     auto name = item_name(item, t);
     bool const plain = t.expr.kind == ir::ExprKind::Column;
