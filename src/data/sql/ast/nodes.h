@@ -201,6 +201,7 @@ struct Assignment {
 struct Update {
     std::vector<std::string> table;
     std::size_t table_at = 0;
+    bool one_table = true;  // false: a join, a list or a query in place of the one table
     std::string alias;
     std::string conflict;
     std::vector<Assignment> set;
@@ -211,6 +212,8 @@ struct Update {
 struct Delete {
     std::vector<std::string> table;
     std::size_t table_at = 0;
+    bool one_table = true;  // false: a join or a list of tables after from
+    bool other_clause = false;  // tables named before from, or using …
     std::string alias;
     std::optional<Expr> where;
 };

@@ -7,6 +7,7 @@
 #include "data/sql/token.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -109,6 +110,8 @@ private:
     ast::Statement update(std::optional<ast::With> w, std::size_t at);
     ast::Statement remove(std::optional<ast::With> w, std::size_t at);
     void returning_and_tail(ast::Statement& s);
+    bool starts_join() const;
+    void skip_until(std::initializer_list<std::string_view> words);
     void upsert(ast::Insert& ins);
     std::vector<std::string> qualified_name(std::size_t& at);
 
