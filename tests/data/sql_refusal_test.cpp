@@ -81,6 +81,13 @@ TEST(SqlRefusal, ForeignFormsGetTheirOwnSentence) {
                                             "combine queries with union, union all, intersect or except."},
         {"select *", "select * needs a table to read: add from and a table."},
         {"select x.* from tasks", "x.* names no table of this query; its tables are tasks."},
+        {"select title from tasks where title like any ('a%', 'b%')",
+         "title like any ('a%', 'b%') is not available in an app's SQL: compare with one pattern at a time, joined "
+         "with or."},
+        {"select title from tasks where title not like all ('a%', titel)",
+         "title not like all ('a%', titel) is not available in an app's SQL: compare with one pattern at a time, "
+         "joined with or. tasks has no column titel. Did you mean title? Its columns are id, title, done, dueOn, "
+         "points, addedBy."},
         {"delete tasks from tasks where id = 1",
          "Write the delete as delete from table where …; to match rows of another table, use where … in (select …)."},
         {"delete from tasks using notes where tasks.id = 1",

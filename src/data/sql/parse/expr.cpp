@@ -183,6 +183,20 @@ Expr Parser::like_tail(Expr x, std::string op, bool negated) {
     e.text = std::move(op);
     e.negated = negated;
     e.args.push_back(std::move(x));
+    if ((peek().is("ANY") || peek().is("ALL")) && peek(1).is_op("(")) {
+        // x like any (p, q), of other dialects: the patterns are kept for refusal.
+        e.foreign = take().value;
+        auto patterns = node(ExprKind::Call, peek().start);
+        patterns.text = e.foreign;
+        take();
+        Depth depth(*this);
+        patterns.args = expr_list();
+        patterns.end = peek().end;
+        expect_op(")");
+        e.end = patterns.end;
+        e.args.push_back(std::move(patterns));
+        return e;
+    }
     e.args.push_back(comparison());
     if (word("ESCAPE"))
         e.args.push_back(comparison());
