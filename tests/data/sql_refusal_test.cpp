@@ -141,6 +141,14 @@ TEST(SqlRefusal, OtherDialectsClausesAndCallForms) {
          "title with fill is not available in an app's SQL: order by takes expressions with asc or desc."},
         {"select title from tasks order by title interpolate",
          "interpolate is not available in an app's SQL: order by takes expressions with asc or desc."},
+        {"select * exclude (title) from tasks", "* exclude (title) is not available in an app's SQL: write * alone, "
+                                                "or name the columns."},
+        {"select t.* rename done as finished from tasks t",
+         "t.* rename done as finished is not available in an app's SQL: write table.* alone, or name the columns."},
+        {"select title as a as b from tasks",
+         "title as a as b is not available in an app's SQL: give each result column one name with as."},
+        {"select title from tasks limit 2 by done",
+         "This part of the query is not available in an app's SQL: limit takes a number of rows."},
         {"select title from tasks fetch first 2 rows only",
          "select title is not available in an app's SQL: use select with where, group by, order by and limit."},
         {"select top 3 title from tasks", "select top 3 title is not available in an app's SQL: write select … from "

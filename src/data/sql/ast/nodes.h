@@ -131,6 +131,8 @@ struct Item {
     bool has_alias = false;
     std::string qualifier;  // t of t.*
     std::size_t at = 0;
+    bool wildcard_options = false;  // * exclude (…), * replace (…) and the like, of other dialects
+    bool several_aliases = false;   // x as a as b
 };
 
 struct Select {

@@ -89,6 +89,7 @@ private:
     void select_head(ast::Select& s);
     void select_tail(ast::Select& s);
     ast::Item item();
+    void wildcard_options(ast::Item& it);
     ast::TableRef table_ref();
     ast::TableRef table_factor();
     bool join_operator(ast::Join& join);
