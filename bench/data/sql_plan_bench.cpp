@@ -106,6 +106,19 @@ void PrepareRenderedCorpus(benchmark::State& state) {
 }
 BENCHMARK(PrepareRenderedCorpus);
 
+// A query written on one line with a long IN list, at 100, 1,000 and 10,000 values beside
+// one value (the baseline): linear work takes about ten times as long at each step.
+void PlanLongLine(benchmark::State& state) {
+    auto& s = setup();
+    std::string text = "select title from tasks where points in (0";
+    for (std::int64_t i = 1; i < state.range(0); ++i)
+        text += ", " + std::to_string(i);
+    auto const long_line = sql::Template::from_sql(text + ")");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sql::plan(s.sql_catalog, long_line));
+}
+BENCHMARK(PlanLongLine)->Arg(1)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
 }
 
 namespace {

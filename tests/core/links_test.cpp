@@ -56,12 +56,25 @@ TEST(PageLink, FindsLinksInMarkdown) {
         {"[a](zorv:x", {}, "[a](zorv:x"},
         // The opening bracket of a link is not looked for inside the link before it.
         {"[t](zorv:a[b) c](zorv:d)", {{"zorv:a[b", "t"}}, "t c](zorv:d)"},
+        // Matches that are no links, sharing one ")" or each with its own, before a link.
+        {"x](zorv:a y](zorv:b) [c](zorv:d)", {{"zorv:d", "c"}}, "x](zorv:a y](zorv:b) c"},
+        {"](zorv:a) ](zorv:b) [c](zorv:d)", {{"zorv:d", "c"}}, "](zorv:a) ](zorv:b) c"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(page_links_in(c.text), c.links);
         EXPECT_EQ(without_page_links(c.text), c.without);
     }
+}
+
+// However many matches fail before it, each ")" is looked for once.
+TEST(PageLink, FindsALinkAfterManyMatchesThatAreNone) {
+    std::string text;
+    for (int i = 0; i < 50'000; ++i)
+        text += "](zorv:x";
+    text += "[t](zorv:y)";
+    EXPECT_EQ(page_links_in(text), (std::vector<FoundLink>{{"zorv:y", "t"}}));
+    EXPECT_EQ(without_page_links(text), text.substr(0, text.size() - 11) + "t");
 }
 
 TEST(PageLink, DecodesPercentEscapesAndPlus) {

@@ -98,6 +98,34 @@ TEST(LiveText, ConfirmedBatchMatchesTheSessionsPieces) {
     EXPECT_EQ(edits_of(live.outgoing()), (std::vector<Splice>{{1, 1, ""}}));
 }
 
+// A new text that differs in thousands of places (as a replace-all makes) becomes one
+// batch of as many splices, made in one pass here and applied in one pass by the store,
+// which ends with the same pieces.
+TEST(LiveText, ATextChangedInManyPlacesIsOneBatchTheSessionAppliesAlike) {
+    std::string before, after;
+    for (int i = 0; i < 10'000; ++i) {
+        before += "ab";
+        after += i % 3 == 0 ? "a" : i % 3 == 1 ? "aX" : "abY";  // removed, replaced, inserted after
+    }
+    Session session(before, 1);
+    LiveText live("m1", before);
+    live.heard(session.join("m1"));
+    live.typed(after);
+    EXPECT_EQ(live.shown(), after);
+    auto ask = live.outgoing();
+    auto const edits = edits_of(ask);
+    ASSERT_EQ(edits.size(), 10'000u);
+    EXPECT_EQ(edits[0], (Splice{1, 1, ""}));
+    EXPECT_EQ(edits[1], (Splice{3, 1, "X"}));
+    EXPECT_EQ(edits[2], (Splice{6, 0, "Y"}));
+    auto step = session.answer("m1", *ask);
+    ASSERT_TRUE(step);
+    live.heard(*step);
+    EXPECT_EQ(session.text().text(is_visible), after);
+    EXPECT_EQ(live.text().runs(), session.text().runs());
+    EXPECT_EQ(live.shown(), after);
+}
+
 TEST(LiveText, AnotherMembersBatchFromTheSameVersionUnsendsMine) {
     auto live = live_on("ab");
     live.typed("abX");

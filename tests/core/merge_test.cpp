@@ -22,6 +22,8 @@ TEST(MergeUnits, ChipsAreOneUnit) {
         {"[P] (page:x)", {"[", "P", "]", " ", "(", "p", "a", "g", "e", ":", "x", ")"}},
         {"[a\nb](page:x)", {"[", "a", "\n", "b", "]", "(", "p", "a", "g", "e", ":", "x", ")"}},
         {"[[P](page:p)", {"[", "[P](page:p)"}},            // a "[" in the label ends that try; the next "[" starts one
+        {"[\\[x[P](page:p)", {"[", "\\", "[", "x", "[P](page:p)"}},  // an escaped "[" starts no try of its own
+        {"[a](page:x[b](page:y)", {"[", "a", "]", "(", "p", "a", "g", "e", ":", "x", "[b](page:y)"}},  // nor does it end one in a target
         {"é😀", {"é", "😀"}},
         {"", {}},
     };
@@ -30,6 +32,19 @@ TEST(MergeUnits, ChipsAreOneUnit) {
         EXPECT_EQ(units(c.text), c.units);
     }
     EXPECT_EQ(char_starts(units("a[P](page:p)é")), (std::vector<std::size_t>{0, 1, 12, 13}));
+}
+
+// A long label of escaped brackets is one chip when a target closes it, and one unit per
+// character when none does, found in one pass either way.
+TEST(MergeUnits, ALongRunOfEscapedBracketsIsScannedOnce) {
+    std::string label = "[";
+    for (int i = 0; i < 20'000; ++i)
+        label += "\\[";
+    EXPECT_EQ(units(label + "](page:p)"), std::vector<std::string>{label + "](page:p)"});
+    auto const apart = units(label + "](page:p q)");
+    ASSERT_EQ(apart.size(), label.size() + 11);
+    EXPECT_EQ(apart[1], "\\");
+    EXPECT_EQ(apart[2], "[");
 }
 
 TEST(MergeDiff, GroupsOperationsInCharacters) {

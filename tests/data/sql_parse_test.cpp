@@ -65,6 +65,7 @@ TEST(SqlToken, FailuresCarryTheirPlaceInCharacters) {
         {"select 12abc", 1, 8},
         {"select ééé #", 1, 12},
         {"select \"no end", 1, 8},
+        {"select 1,\n 2, 'open", 2, 5},  // counted afresh on each line
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
@@ -73,6 +74,23 @@ TEST(SqlToken, FailuresCarryTheirPlaceInCharacters) {
         EXPECT_EQ(tokens.error().line, c.line);
         EXPECT_EQ(tokens.error().column, c.column);
     }
+}
+
+// Every token of a long line has its column, counted once along the line.
+TEST(SqlToken, TokensOfALongLineKnowTheirColumns) {
+    std::string text = "select ";
+    for (int i = 0; i < 20'000; ++i)
+        text += "é, ";
+    text += "x\n y";
+    auto tokens = sql::tokenize(text);
+    ASSERT_TRUE(tokens);
+    ASSERT_EQ(tokens->size(), 40'004u);  // select, 20,000 é and commas, x, y and the end
+    EXPECT_EQ((*tokens)[1].column, 8u);
+    EXPECT_EQ((*tokens)[2].column, 9u);
+    EXPECT_EQ((*tokens)[40'000].column, 8u + 3 * 19'999 + 1);  // the last comma
+    EXPECT_EQ((*tokens)[40'001].column, 8u + 3 * 20'000);      // x
+    EXPECT_EQ((*tokens)[40'002].line, 2u);
+    EXPECT_EQ((*tokens)[40'002].column, 2u);
 }
 
 TEST(SqlParse, PrecedenceFollowsSqlite) {

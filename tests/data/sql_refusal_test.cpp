@@ -81,6 +81,27 @@ TEST(SqlRefusal, ForeignFormsGetTheirOwnSentence) {
                                             "combine queries with union, union all, intersect or except."},
         {"select *", "select * needs a table to read: add from and a table."},
         {"select x.* from tasks", "x.* names no table of this query; its tables are tasks."},
+        {"select title from tasks where title like any ('a%', 'b%')",
+         "title like any ('a%', 'b%') is not available in an app's SQL: compare with one pattern at a time, joined "
+         "with or."},
+        {"select title from tasks where title not like all ('a%', titel)",
+         "title not like all ('a%', titel) is not available in an app's SQL: compare with one pattern at a time, "
+         "joined with or. tasks has no column titel. Did you mean title? Its columns are id, title, done, dueOn, "
+         "points, addedBy."},
+        {"delete tasks from tasks where id = 1",
+         "Write the delete as delete from table where …; to match rows of another table, use where … in (select …)."},
+        {"delete from tasks using notes where tasks.id = 1",
+         "Write the delete as delete from table where …; to match rows of another table, use where … in (select …)."},
+        {"delete from tasks, notes where tasks.id = 1",
+         "A delete removes rows of one table of schema.ts: delete from table where …."},
+        {"delete from tasks t join notes n on n.taskId = t.id where n.body = ''",
+         "A delete removes rows of one table of schema.ts: delete from table where …."},
+        {"update tasks t join notes n on n.taskId = t.id set title = 'x'",
+         "An update changes one table of schema.ts: update table set … where …."},
+        {"update (select * from tasks) set title = 'x'",
+         "An update changes one table of schema.ts: update table set … where …."},
+        {"select main.tasks.* from tasks",
+         "main.tasks.* is not available in an app's SQL: write table.* with a table or alias of this query."},
         {"values (1, 2), (3)", "Every row of values needs the same number of values."},
         {"select 1 from tasks, tasks", "tasks appears twice in this query; give each one its own alias, as in "
                                            "from tasks a join tasks b."},
@@ -120,6 +141,14 @@ TEST(SqlRefusal, OtherDialectsClausesAndCallForms) {
          "title with fill is not available in an app's SQL: order by takes expressions with asc or desc."},
         {"select title from tasks order by title interpolate",
          "interpolate is not available in an app's SQL: order by takes expressions with asc or desc."},
+        {"select * exclude (title) from tasks", "* exclude (title) is not available in an app's SQL: write * alone, "
+                                                "or name the columns."},
+        {"select t.* rename done as finished from tasks t",
+         "t.* rename done as finished is not available in an app's SQL: write table.* alone, or name the columns."},
+        {"select title as a as b from tasks",
+         "title as a as b is not available in an app's SQL: give each result column one name with as."},
+        {"select title from tasks limit 2 by done",
+         "This part of the query is not available in an app's SQL: limit takes a number of rows."},
         {"select title from tasks fetch first 2 rows only",
          "select title is not available in an app's SQL: use select with where, group by, order by and limit."},
         {"select top 3 title from tasks", "select top 3 title is not available in an app's SQL: write select … from "
@@ -212,6 +241,41 @@ TEST(SqlRefusal, DeepNestingIsRefusedWithoutPlace) {
     for (int i = 0; i < 60; ++i)
         text += ")";
     EXPECT_EQ(refusal(space.sql_catalog, text), "The query nests too deeply to read; write it more simply.");
+}
+
+// A chain of operators builds a tree as deep as the chain is long: a tree 500 nodes high
+// plans, one node more is refused like deep nesting, and so is a chain of any length,
+// also when the height adds up through a call or a query inside it.
+TEST(SqlRefusal, ALongChainOfOperatorsIsRefusedLikeDeepNesting) {
+    Space space;
+    auto chain = [](int terms, std::string const& term, std::string const& op) {
+        std::string text = term;
+        for (int i = 1; i < terms; ++i)
+            text += op + term;
+        return text;
+    };
+    struct Case {
+        std::string text;
+        bool plans;
+    };
+    Case const cases[] = {
+        {"select title from tasks where " + chain(499, "points = 1", " or "), true},
+        {"select title from tasks where " + chain(500, "points = 1", " or "), false},
+        {"select title from tasks where " + chain(100'000, "points = 1", " or "), false},
+        {"select " + chain(499, "points", " + ") + " as x from tasks", true},
+        {"select " + chain(500, "title", " || ") + " as x from tasks", true},
+        {"select " + chain(501, "title", " || ") + " as x from tasks", false},
+        {"select title from tasks where " + chain(300, "title is null", " and "), true},
+        {"select title from tasks where " + chain(600, "title", " is null is null"), false},
+        {"select title from tasks where " + chain(250, "not done", " and "), true},
+        {"select " + chain(260, "coalesce(" + chain(260, "points", " * ") + ", 0)", " - ") + " as x from tasks", false},
+        {"select (select " + chain(400, "points", " + ") + " from tasks) + " + chain(120, "1", " + ") + " as x", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        auto const answer = refusal(space.sql_catalog, c.text);
+        EXPECT_EQ(answer, c.plans ? "<planned>" : "The query nests too deeply to read; write it more simply.");
+    }
 }
 
 TEST(SqlNames, ShortenDistanceAndClosest) {

@@ -46,15 +46,20 @@ std::optional<Chip> chip_target(std::string_view text, std::size_t at, std::size
 
 // The chip that starts with the "[" at `start`, if there is one: a label with
 // backslash escapes and no line feed or "[", then "](" and a page or mention target.
-std::optional<Chip> chip_at(std::string_view text, std::size_t start) {
+// `label_end` is set to where the label's scan stopped. Every "[" before it and after
+// `start` is an escaped one, and the scan from it meets the same end in the same state:
+// when this "[" starts no chip, neither does any of those.
+std::optional<Chip> chip_at(std::string_view text, std::size_t start, std::size_t& label_end) {
     std::size_t at = start + 1;
     std::size_t chars = 1;
     while (at < text.size()) {
         auto const c = char_at(text, at);
         if (c.scalar == ']')
             break;
-        if (c.scalar == '\n' || c.scalar == '[')
+        if (c.scalar == '\n' || c.scalar == '[') {
+            label_end = at;
             return std::nullopt;
+        }
         at += c.length;
         ++chars;
         if (c.scalar == '\\' && at < text.size()) {
@@ -62,6 +67,7 @@ std::optional<Chip> chip_at(std::string_view text, std::size_t start) {
             ++chars;
         }
     }
+    label_end = at;
     if (at + 1 >= text.size() || text[at + 1] != '(')
         return std::nullopt;
     return chip_target(text, at + 2, chars + 2);
@@ -81,13 +87,16 @@ std::size_t char_count(std::string_view text) {
 std::vector<UnitSpan> unit_spans(std::string_view text) {
     std::vector<UnitSpan> spans;
     std::size_t at = 0;
+    std::size_t no_chip_before = 0;  // the "["s before it were scanned for a chip in vain
     while (at < text.size()) {
-        if (text[at] == '[') {
-            if (auto chip = chip_at(text, at)) {
+        if (text[at] == '[' && at >= no_chip_before) {
+            std::size_t label_end = at;
+            if (auto chip = chip_at(text, at, label_end)) {
                 spans.push_back(UnitSpan{at, chip->end - at, chip->chars});
                 at = chip->end;
                 continue;
             }
+            no_chip_before = label_end;
         }
         auto const c = char_at(text, at);
         spans.push_back(UnitSpan{at, c.length, 1});

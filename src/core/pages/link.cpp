@@ -39,13 +39,17 @@ struct Span {
 constexpr std::string_view link_start = "](zorv:";
 
 // The next link at or after `from`. The opening bracket is looked for no further back
-// than `from`, so that a link never reaches into the one before it.
+// than `from`, so that a link never reaches into the one before it. A match that is no
+// link leaves the ")" found for it to the next match before that ")", since none lies
+// between the two: each ")" is looked for once, however many matches fail.
 std::optional<Span> next_link(std::string_view text, std::size_t from) {
+    std::size_t close = std::string_view::npos;
     while (true) {
         auto const bracket = text.find(link_start, from);
         if (bracket == std::string_view::npos)
             return std::nullopt;
-        auto const close = text.find(')', bracket + 2);
+        if (close == std::string_view::npos || close < bracket + 2)
+            close = text.find(')', bracket + 2);
         if (close == std::string_view::npos)
             return std::nullopt;
         auto const before = text.substr(from, bracket - from);

@@ -38,6 +38,57 @@ void edit_shown(std::vector<Piece>& pieces, std::size_t i, std::size_t r, std::v
     }
 }
 
+// One edit of the person, in shown characters, as edit_shown takes it.
+struct ShownEdit {
+    std::size_t at = 0;
+    std::size_t removed = 0;
+    std::vector<char32_t> inserted;
+};
+
+// Whether the edits lie apart, as a diff gives them: each within the shown text and ending
+// at or before the next one's start.
+bool apart(std::vector<ShownEdit> const& edits, std::size_t shown) {
+    for (std::size_t k = 0; k < edits.size(); ++k) {
+        auto const& e = edits[k];
+        if (e.at > shown || e.removed > shown - e.at || (k + 1 < edits.size() && e.at + e.removed > edits[k + 1].at))
+            return false;
+    }
+    return true;
+}
+
+// Edits that lie apart, made in one pass from the start, each where edit_shown, going last
+// first, makes it: an edit changes only what lies after the shown character before it.
+void edit_shown_apart(std::vector<Piece>& pieces, std::vector<ShownEdit> const& edits) {
+    auto const shown = positions_where(pieces, is_shown);
+    std::vector<Piece> out;
+    out.reserve(pieces.size());
+    std::size_t done = 0;  // pieces before it are in `out`
+    auto copy_until = [&](std::size_t end) {
+        out.insert(out.end(), pieces.begin() + static_cast<std::ptrdiff_t>(done), pieces.begin() + static_cast<std::ptrdiff_t>(end));
+        done = end;
+    };
+    for (auto const& edit : edits) {
+        copy_until(edit.at == 0 ? 0 : shown[edit.at - 1] + 1);
+        for (auto c : edit.inserted)
+            out.push_back(Piece{c, {}, {}, Here::Added, false});
+        for (auto q = edit.at; q < edit.at + edit.removed; ++q) {
+            copy_until(shown[q]);
+            auto piece = pieces[done++];
+            if (piece.here == Here::Added && !piece.sent)
+                continue;  // local additions not sent yet simply go
+            if (piece.here == Here::Added) {
+                piece.here = Here::AddedRemoved;
+            } else {
+                piece.here = Here::Removed;
+                piece.sent = false;
+            }
+            out.push_back(piece);
+        }
+    }
+    copy_until(pieces.size());
+    pieces = std::move(out);
+}
+
 // The splices of the local changes not sent yet, counted in the store's characters. A
 // splice inserts and then removes what follows; an insertion after removals starts a
 // splice of its own.
@@ -99,13 +150,19 @@ void LiveText::typed(std::string_view text) {
     if (new_shown == old_shown)
         return;
     auto const added = scalars_of(new_shown);
-    auto const ops = merge::diff_keeping_chips_whole(old_shown, new_shown);
-    for (auto it = ops.rbegin(); it != ops.rend(); ++it) {
-        if (std::holds_alternative<merge::Equal>(*it))
+    std::vector<ShownEdit> edits;
+    for (auto const& op : merge::diff_keeping_chips_whole(old_shown, new_shown)) {
+        if (std::holds_alternative<merge::Equal>(op))
             continue;
-        auto const s = merge::span_of(*it);
+        auto const s = merge::span_of(op);
         auto const first = added.begin() + static_cast<std::ptrdiff_t>(s.new_at);
-        edit_shown(m_text.pieces, s.old_at, s.old_length, std::vector<char32_t>(first, first + static_cast<std::ptrdiff_t>(s.new_length)));
+        edits.push_back(ShownEdit{s.old_at, s.old_length, std::vector<char32_t>(first, first + static_cast<std::ptrdiff_t>(s.new_length))});
+    }
+    if (edits.size() > 1 && apart(edits, static_cast<std::size_t>(std::count_if(m_text.pieces.begin(), m_text.pieces.end(), is_shown)))) {
+        edit_shown_apart(m_text.pieces, edits);
+    } else {
+        for (auto it = edits.rbegin(); it != edits.rend(); ++it)
+            edit_shown(m_text.pieces, it->at, it->removed, std::move(it->inserted));
     }
     m_text.tidy();
 }

@@ -49,6 +49,54 @@ void apply_splice(std::vector<Piece>& pieces, OwnerIndex owner, Splice const& sp
     }
 }
 
+// Whether applying the splices in one pass gives what applying them last first gives:
+// each within the text and ending at or before the next one's start, and no insertion
+// alone at the start of the next one (that one's removals would become tombstones its
+// insertion point skips).
+bool apart(std::vector<Splice> const& splices, std::size_t anchors) {
+    for (std::size_t k = 0; k < splices.size(); ++k) {
+        auto const& s = splices[k];
+        if (s.at > anchors || s.removed > anchors - s.at)
+            return false;
+        if (k + 1 < splices.size()) {
+            auto const next = splices[k + 1].at;
+            if (s.at + s.removed > next || (s.removed == 0 && s.at == next))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The splices applied as apply_splice applies them, last first, but in one pass from the
+// start: every splice finds its insertion point and its anchors where the text before the
+// batch has them, since a later splice changes only what lies after its own anchor.
+void apply_apart(std::vector<Piece>& pieces, OwnerIndex owner, std::vector<Splice> const& splices) {
+    auto const anchor = positions_where(pieces, is_visible);
+    std::vector<Piece> out;
+    out.reserve(pieces.size());
+    std::size_t done = 0;  // pieces before it are in `out`
+    auto copy_until = [&](std::size_t end) {
+        out.insert(out.end(), pieces.begin() + static_cast<std::ptrdiff_t>(done), pieces.begin() + static_cast<std::ptrdiff_t>(end));
+        done = end;
+    };
+    for (auto const& splice : splices) {
+        copy_until(insertion_point(pieces, anchor, splice.at));
+        for (auto c : scalars_of(splice.inserted))
+            out.push_back(Piece{c, owner, {}, Here::Shared, false});
+        for (auto i = splice.at; i < splice.at + splice.removed; ++i) {
+            copy_until(anchor[i]);
+            auto piece = pieces[done++];
+            if (piece.typed_by)
+                continue;  // pending typing removed again goes outright
+            piece.gone_by = owner;
+            piece.here = Here::Shared;
+            out.push_back(piece);
+        }
+    }
+    copy_until(pieces.size());
+    pieces = std::move(out);
+}
+
 }
 
 std::vector<char32_t> scalars_of(std::string_view text) {
@@ -115,8 +163,12 @@ std::optional<std::string> Text::owner_name(std::optional<OwnerIndex> owner) con
 }
 
 void Text::apply(OwnerIndex owner, std::vector<Splice> const& splices) {
-    for (auto it = splices.rbegin(); it != splices.rend(); ++it)
-        apply_splice(pieces, owner, *it);
+    if (splices.size() > 1 && apart(splices, static_cast<std::size_t>(std::count_if(pieces.begin(), pieces.end(), is_visible)))) {
+        apply_apart(pieces, owner, splices);
+    } else {
+        for (auto it = splices.rbegin(); it != splices.rend(); ++it)
+            apply_splice(pieces, owner, *it);
+    }
     tidy();
 }
 

@@ -4,7 +4,10 @@
 // GLOB MATCH REGEXP BETWEEN ISNULL NOTNULL; < <= > >=; & | << >>; + -; * / %; || -> ->>;
 // COLLATE; unary - + ~. Compound selects are left-associative with equal precedence.
 // Every statement, query and expression the parser descends into counts one level; more
-// than `max_depth` levels fail with `too_deep`. Other failures read
+// than `max_depth` levels fail with `too_deep`, and so does an expression tree with more
+// than `max_height` nodes on one path down (a long chain of operators, such as a or b or
+// c …, builds a tree as deep as it is long, which every later step walks recursively).
+// Other failures read
 // "<what went wrong> at Line: L, Column: C".
 #pragma once
 
@@ -12,6 +15,7 @@
 #include "data/sql/ast/nodes.h"
 #include "data/sql/token.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 namespace zorv_data::sql::parse {
 
 inline constexpr int max_depth = 50;
+inline constexpr std::uint32_t max_height = 500;
 
 struct Failure {
     std::string text;

@@ -52,12 +52,18 @@ public:
     }
 
 private:
+    // The column of `at` on the current line, in characters, counted on from where the
+    // last count of this line stopped: a long line is counted once, not once per token.
     std::uint32_t column_at(std::size_t at) const {
-        std::uint32_t column = 1;
-        for (std::size_t i = m_line_start; i < at; ++i)
-            if ((static_cast<unsigned char>(m_text[i]) & 0xC0) != 0x80)
-                ++column;
-        return column;
+        if (m_counted_line != m_line_start || at < m_counted_to) {
+            m_counted_line = m_line_start;
+            m_counted_to = m_line_start;
+            m_column = 1;
+        }
+        for (; m_counted_to < at; ++m_counted_to)
+            if ((static_cast<unsigned char>(m_text[m_counted_to]) & 0xC0) != 0x80)
+                ++m_column;
+        return m_column;
     }
     char peek(std::size_t ahead = 0) const { return m_at + ahead < m_text.size() ? m_text[m_at + ahead] : '\0'; }
     void advance_to(std::size_t to) {
@@ -216,6 +222,10 @@ private:
     std::size_t m_at = 0;
     std::uint32_t m_line = 1;
     std::size_t m_line_start = 0;
+    // Where column_at last stopped counting: the line it counted, the byte and its column.
+    mutable std::size_t m_counted_line = 0;
+    mutable std::size_t m_counted_to = 0;
+    mutable std::uint32_t m_column = 1;
 };
 
 }

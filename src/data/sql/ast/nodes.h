@@ -64,6 +64,7 @@ struct Expr {
     std::shared_ptr<Query const> query;
     std::vector<Expr> filter;               // zero or one condition of FILTER (WHERE …)
     std::shared_ptr<Window const> over;     // OVER (…) or OVER name
+    std::uint32_t height = 1;               // the most nodes on one path down, this one included
 };
 
 struct Order {
@@ -130,6 +131,8 @@ struct Item {
     bool has_alias = false;
     std::string qualifier;  // t of t.*
     std::size_t at = 0;
+    bool wildcard_options = false;  // * exclude (…), * replace (…) and the like, of other dialects
+    bool several_aliases = false;   // x as a as b
 };
 
 struct Select {
@@ -200,6 +203,7 @@ struct Assignment {
 struct Update {
     std::vector<std::string> table;
     std::size_t table_at = 0;
+    bool one_table = true;  // false: a join, a list or a query in place of the one table
     std::string alias;
     std::string conflict;
     std::vector<Assignment> set;
@@ -210,6 +214,8 @@ struct Update {
 struct Delete {
     std::vector<std::string> table;
     std::size_t table_at = 0;
+    bool one_table = true;  // false: a join or a list of tables after from
+    bool other_clause = false;  // tables named before from, or using …
     std::string alias;
     std::optional<Expr> where;
 };

@@ -290,6 +290,13 @@ Typed Lowering::like(ast::Expr const& e) {
     }
     if (e.text == "MATCH")
         return found(e);
+    if (!e.foreign.empty()) {  // like any (…) or like all (…)
+        not_available(e.at, "compare with one pattern at a time, joined with or.");
+        expr(e.args[0]);
+        for (auto const& pattern : e.args[1].args)
+            expr(pattern);
+        return placeholder();
+    }
     catalog::ColumnKind const text{catalog::KindType::Text, {}};
     auto x = expr(e.args[0]);
     auto pattern = expr(e.args[1]);

@@ -45,6 +45,8 @@ std::pair<ir::Query, std::vector<Output>> Lowering::query(ast::Query const& q) {
             not_available(at, "name what to order by.");
         else if (word == "INTERPOLATE")
             not_available(at, "order by takes expressions with asc or desc.");
+        else if (word == "LIMIT BY")
+            not_available(at, "limit takes a number of rows.");
         else
             not_available(at, "use select with where, group by, order by and limit.");
     }
@@ -217,6 +219,11 @@ void Lowering::select_item(ast::Item const& item, ir::Select& out, std::vector<O
             outputs.push_back({c.name, c.kind, std::move(e), true, c.ty});
         }
     };
+    if (item.wildcard_options)
+        not_available(item.at, item.kind == ast::Item::Kind::Star ? "write * alone, or name the columns."
+                                                                  : "write table.* alone, or name the columns.");
+    if (item.several_aliases)
+        not_available(item.at, "give each result column one name with as.");
     if (item.kind == ast::Item::Kind::Star) {
         auto const before = outputs.size();
         for (auto const& b : frame().bindings)
@@ -236,6 +243,11 @@ void Lowering::select_item(ast::Item const& item, ir::Select& out, std::vector<O
             names += (names.empty() ? "" : ", ") + b.name;
         problem(item.at, item.qualifier + ".* names no table of this query; its tables are " +
                              (names.empty() ? "none" : names) + ".");
+        return;
+    }
+    // A star after a dotted name, such as main.tasks.*, reads as an expression.
+    if (item.expr.kind == ast::ExprKind::Star && !item.expr.parts.empty()) {
+        not_available(item.at, "write table.* with a table or alias of this query.");
         return;
     }
     auto t = expr(item.expr);

@@ -186,6 +186,11 @@ ir::Update Lowering::update(ast::Statement const& s) {
     out.with = with(s.with);
     if (!up.conflict.empty())
         problem(s.at, "update or … is not available: write a plain update.");
+    if (!up.one_table) {
+        problem(s.at, "An update changes one table of schema.ts: update table set … where ….");
+        pop_with(s.with);
+        return out;
+    }
     auto const* table = write_target(*this, up.table, up.table_at, "update");
     if (!table) {
         pop_with(s.with);
@@ -248,6 +253,13 @@ ir::Delete Lowering::remove(ast::Statement const& s) {
     ir::Delete out;
     auto const& del = s.del;
     out.with = with(s.with);
+    if (del.other_clause)
+        problem(s.at, "Write the delete as delete from table where …; to match rows of another table, use where … in (select …).");
+    if (!del.one_table) {
+        problem(s.at, "A delete removes rows of one table of schema.ts: delete from table where ….");
+        pop_with(s.with);
+        return out;
+    }
     auto const* table = write_target(*this, del.table, del.table_at, "delete from");
     if (!table) {
         pop_with(s.with);

@@ -113,9 +113,16 @@ std::vector<ast::Order> Parser::order_by() {
 }
 
 void Parser::limit(ast::Query& q) {
+    auto const at = peek().start;
     if (!word("LIMIT"))
         return;
     auto first = expr();
+    if (word("BY")) {  // limit n by x, of other dialects
+        q.foreign.emplace_back("LIMIT BY", at);
+        expr_list();
+        q.limit = std::move(first);
+        return;
+    }
     if (op(",")) {
         q.offset = std::move(first);
         q.limit = expr();

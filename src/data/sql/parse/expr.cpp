@@ -43,14 +43,14 @@ Expr Parser::expr() {
 Expr Parser::or_expr() {
     auto left = and_expr();
     while (word("OR"))
-        left = binary("OR", std::move(left), and_expr());
+        left = measured(left.height, [&] { return binary("OR", std::move(left), and_expr()); });
     return left;
 }
 
 Expr Parser::and_expr() {
     auto left = not_expr();
     while (word("AND"))
-        left = binary("AND", std::move(left), not_expr());
+        left = measured(left.height, [&] { return binary("AND", std::move(left), not_expr()); });
     return left;
 }
 
@@ -58,12 +58,14 @@ Expr Parser::not_expr() {
     if (peek().is("NOT") && !peek(1).is("EXISTS")) {
         auto const at = take().start;
         Depth depth(*this);
-        auto operand = not_expr();
-        auto e = node(ExprKind::Unary, at);
-        e.text = "NOT";
-        e.end = operand.end;
-        e.args.push_back(std::move(operand));
-        return e;
+        return measured(0, [&] {
+            auto operand = not_expr();
+            auto e = node(ExprKind::Unary, at);
+            e.text = "NOT";
+            e.end = operand.end;
+            e.args.push_back(std::move(operand));
+            return e;
+        });
     }
     return equality();
 }
@@ -74,13 +76,13 @@ Expr Parser::equality() {
         auto const& t = peek();
         if (t.is_op("=") || t.is_op("==") || t.is_op("!=") || t.is_op("<>")) {
             auto op = take().text;
-            left = binary(op == "==" ? "=" : op == "!=" ? "<>" : op, std::move(left), comparison());
+            left = measured(left.height, [&] { return binary(op == "==" ? "=" : op == "!=" ? "<>" : op, std::move(left), comparison()); });
         } else if (t.is("ISNULL") || t.is("NOTNULL") || (t.is("NOT") && peek(1).is("NULL"))) {
-            left = null_tail(std::move(left));
+            left = measured(left.height, [&] { return null_tail(std::move(left)); });
         } else if (t.is("IS")) {
-            left = is_tail(std::move(left));
+            left = measured(left.height, [&] { return is_tail(std::move(left)); });
         } else if (starts_pattern()) {
-            left = pattern_tail(std::move(left));
+            left = measured(left.height, [&] { return pattern_tail(std::move(left)); });
         } else {
             return left;
         }
@@ -181,6 +183,20 @@ Expr Parser::like_tail(Expr x, std::string op, bool negated) {
     e.text = std::move(op);
     e.negated = negated;
     e.args.push_back(std::move(x));
+    if ((peek().is("ANY") || peek().is("ALL")) && peek(1).is_op("(")) {
+        // x like any (p, q), of other dialects: the patterns are kept for refusal.
+        e.foreign = take().value;
+        auto patterns = node(ExprKind::Call, peek().start);
+        patterns.text = e.foreign;
+        take();
+        Depth depth(*this);
+        patterns.args = expr_list();
+        patterns.end = peek().end;
+        expect_op(")");
+        e.end = patterns.end;
+        e.args.push_back(std::move(patterns));
+        return e;
+    }
     e.args.push_back(comparison());
     if (word("ESCAPE"))
         e.args.push_back(comparison());
@@ -192,7 +208,7 @@ Expr Parser::comparison() {
     auto left = bitwise();
     while (peek().is_op("<") || peek().is_op("<=") || peek().is_op(">") || peek().is_op(">=")) {
         auto op = take().text;
-        left = binary(op, std::move(left), bitwise());
+        left = measured(left.height, [&] { return binary(op, std::move(left), bitwise()); });
     }
     return left;
 }
@@ -201,7 +217,7 @@ Expr Parser::bitwise() {
     auto left = additive();
     while (peek().is_op("&") || peek().is_op("|") || peek().is_op("<<") || peek().is_op(">>")) {
         auto op = take().text;
-        left = binary(op, std::move(left), additive());
+        left = measured(left.height, [&] { return binary(op, std::move(left), additive()); });
     }
     return left;
 }
@@ -210,7 +226,7 @@ Expr Parser::additive() {
     auto left = multiplicative();
     while (peek().is_op("+") || peek().is_op("-")) {
         auto op = take().text;
-        left = binary(op, std::move(left), multiplicative());
+        left = measured(left.height, [&] { return binary(op, std::move(left), multiplicative()); });
     }
     return left;
 }
@@ -219,7 +235,7 @@ Expr Parser::multiplicative() {
     auto left = concat();
     while (peek().is_op("*") || peek().is_op("/") || peek().is_op("%")) {
         auto op = take().text;
-        left = binary(op, std::move(left), concat());
+        left = measured(left.height, [&] { return binary(op, std::move(left), concat()); });
     }
     return left;
 }
@@ -228,7 +244,7 @@ Expr Parser::concat() {
     auto left = postfix();
     while (peek().is_op("||") || peek().is_op("->") || peek().is_op("->>")) {
         auto op = take().text;
-        left = binary(op, std::move(left), postfix());
+        left = measured(left.height, [&] { return binary(op, std::move(left), postfix()); });
     }
     return left;
 }
@@ -237,18 +253,22 @@ Expr Parser::postfix() {
     auto e = unary();
     while (true) {
         if (word("COLLATE")) {
-            auto c = node(ExprKind::Collate, e.at);
-            c.text = name("a collation");
-            c.end = m_tokens[m_at - 1].end;
-            c.args.push_back(std::move(e));
-            e = std::move(c);
+            e = measured(e.height, [&] {
+                auto c = node(ExprKind::Collate, e.at);
+                c.text = name("a collation");
+                c.end = m_tokens[m_at - 1].end;
+                c.args.push_back(std::move(e));
+                return c;
+            });
         } else if (op("::")) {
-            auto c = node(ExprKind::Cast, e.at);
-            c.foreign = "::";
-            c.text = type_name();
-            c.end = m_tokens[m_at - 1].end;
-            c.args.push_back(std::move(e));
-            e = std::move(c);
+            e = measured(e.height, [&] {
+                auto c = node(ExprKind::Cast, e.at);
+                c.foreign = "::";
+                c.text = type_name();
+                c.end = m_tokens[m_at - 1].end;
+                c.args.push_back(std::move(e));
+                return c;
+            });
         } else {
             return e;
         }
@@ -260,14 +280,17 @@ Expr Parser::unary() {
     if (t.is_op("-") || t.is_op("+") || t.is_op("~")) {
         auto const at = take().start;
         Depth depth(*this);
-        auto operand = unary();
-        auto e = node(ExprKind::Unary, at);
-        e.text = t.text;
-        e.end = operand.end;
-        e.args.push_back(std::move(operand));
-        return e;
+        return measured(0, [&] {
+            auto operand = unary();
+            auto e = node(ExprKind::Unary, at);
+            e.text = t.text;
+            e.end = operand.end;
+            e.args.push_back(std::move(operand));
+            return e;
+        });
     }
-    return primary();
+    // A call, a case or a query in parentheses stands above the expressions inside it.
+    return measured(0, [&] { return primary(); });
 }
 
 Expr Parser::primary() {

@@ -6,9 +6,12 @@
 #include "data/sql/parse.h"
 #include "data/sql/token.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zorv_data::sql::parse {
 
@@ -39,6 +42,12 @@ private:
     bool is_name_token(Token const& t) const;
     void enter();
     void leave() { --m_depth; }
+    // Parses one node with `parse`: its height is one more than the tallest of `below` (the
+    // height of an operand it takes from before) and the expressions finished meanwhile. A
+    // node taller than max_height fails with too_deep, so no such tree is ever built.
+    template<class Parse>
+    ast::Expr measured(std::uint32_t below, Parse&& parse);
+    void check_height(ast::Expr const& e) const;
 
     // expressions, lowest precedence first
     ast::Expr or_expr();
@@ -80,6 +89,7 @@ private:
     void select_head(ast::Select& s);
     void select_tail(ast::Select& s);
     ast::Item item();
+    void wildcard_options(ast::Item& it);
     ast::TableRef table_ref();
     ast::TableRef table_factor();
     bool join_operator(ast::Join& join);
@@ -101,13 +111,26 @@ private:
     ast::Statement update(std::optional<ast::With> w, std::size_t at);
     ast::Statement remove(std::optional<ast::With> w, std::size_t at);
     void returning_and_tail(ast::Statement& s);
+    bool starts_join() const;
+    void skip_until(std::initializer_list<std::string_view> words);
     void upsert(ast::Insert& ins);
     std::vector<std::string> qualified_name(std::size_t& at);
 
     std::span<Token const> m_tokens;
     std::size_t m_at = 0;
     int m_depth = 0;
+    std::uint32_t m_tallest = 0;  // the tallest expression finished since the current node began
 };
+
+template<class Parse>
+ast::Expr Parser::measured(std::uint32_t below, Parse&& parse) {
+    auto const outer = std::exchange(m_tallest, below);
+    auto e = parse();
+    e.height = m_tallest + 1;
+    check_height(e);
+    m_tallest = std::max(outer, e.height);
+    return e;
+}
 
 // One level of nesting for the scope of a parse step.
 struct Depth {

@@ -57,6 +57,11 @@ void Parser::enter() {
         throw Stop{Failure{"recursion limit exceeded", true}};
 }
 
+void Parser::check_height(ast::Expr const& e) const {
+    if (e.height > max_height)
+        throw Stop{Failure{"recursion limit exceeded", true}};
+}
+
 bool Parser::is_name_token(Token const& t) const {
     return t.kind == TokenKind::Name || (t.kind == TokenKind::Word && !is_keyword(t.value));
 }
@@ -219,17 +224,41 @@ void Parser::select_tail(ast::Select& s) {
     }
 }
 
+// The options other dialects put after a star: exclude, except, replace, rename and
+// ilike, each with a list in parentheses or one name or text; read so they can be refused.
+void Parser::wildcard_options(ast::Item& it) {
+    while (true) {
+        bool const listed = peek(1).is_op("(");
+        bool const option = peek().is("EXCLUDE") || peek().is("REPLACE") || peek().is("RENAME") || peek().is("ILIKE") ||
+                            (peek().is("EXCEPT") && listed);
+        if (!option)
+            return;
+        it.wildcard_options = true;
+        bool const rename = peek().is("RENAME");
+        take();
+        if (listed) {
+            skip_parenthesized();
+            continue;
+        }
+        take();
+        if (rename && word("AS"))
+            take();
+    }
+}
+
 ast::Item Parser::item() {
     ast::Item it;
     it.at = peek().start;
     if (op("*")) {
         it.kind = ast::Item::Kind::Star;
+        wildcard_options(it);
         return it;
     }
     if (is_name_token(peek()) && peek(1).is_op(".") && peek(2).is_op("*")) {
         it.kind = ast::Item::Kind::TableStar;
         it.qualifier = name("a table name");
         m_at += 2;
+        wildcard_options(it);
         return it;
     }
     it.expr = expr();
@@ -244,6 +273,14 @@ ast::Item Parser::item() {
             it.alias = name("an alias");
             it.has_alias = true;
         }
+    }
+    // x as a as b, of other dialects: the further names are read so they can be refused.
+    while (it.has_alias && word("AS")) {
+        it.several_aliases = true;
+        if (peek().kind == TokenKind::String)
+            take();
+        else
+            name("an alias");
     }
     return it;
 }

@@ -127,6 +127,31 @@ void Parser::upsert(ast::Insert& ins) {
     }
 }
 
+// A join or a list of tables goes on after a table of a write, which takes one.
+bool Parser::starts_join() const {
+    for (auto const* w : {"JOIN", "LEFT", "RIGHT", "INNER", "CROSS", "FULL", "NATURAL", "OUTER"})
+        if (peek().is(w))
+            return true;
+    return peek().is_op(",");
+}
+
+// The forms of other dialects in a write are passed over, outside parentheses, up to one
+// of `words`, a semicolon or the end, so that the write can be refused by what it holds.
+void Parser::skip_until(std::initializer_list<std::string_view> words) {
+    int level = 0;
+    while (peek().kind != TokenKind::End && !(level == 0 && peek().is_op(";"))) {
+        if (level == 0)
+            for (auto w : words)
+                if (peek().is(w))
+                    return;
+        if (peek().is_op("("))
+            ++level;
+        if (peek().is_op(")"))
+            --level;
+        take();
+    }
+}
+
 ast::Statement Parser::update(std::optional<ast::With> w, std::size_t at) {
     ast::Statement s;
     s.kind = ast::Statement::Kind::Update;
@@ -136,9 +161,19 @@ ast::Statement Parser::update(std::optional<ast::With> w, std::size_t at) {
     expect_word("UPDATE");
     if (word("OR"))
         up.conflict = take().value;
-    up.table = qualified_name(up.table_at);
-    std::size_t alias_at = 0;
-    up.alias = alias_after(alias_at);
+    if (peek().is_op("(")) {
+        up.one_table = false;
+        up.table_at = peek().start;
+        skip_until({"SET"});
+    } else {
+        up.table = qualified_name(up.table_at);
+        std::size_t alias_at = 0;
+        up.alias = alias_after(alias_at);
+    }
+    if (starts_join()) {
+        up.one_table = false;
+        skip_until({"SET"});
+    }
     if (word("INDEXED")) {
         expect_word("BY");
         name("an index name");
@@ -177,10 +212,22 @@ ast::Statement Parser::remove(std::optional<ast::With> w, std::size_t at) {
     s.at = at;
     s.with = std::move(w);
     expect_word("DELETE");
+    if (!peek().is("FROM") && peek().kind != TokenKind::End) {
+        s.del.other_clause = true;  // delete t from t …
+        skip_until({"FROM"});
+    }
     expect_word("FROM");
     s.del.table = qualified_name(s.del.table_at);
     std::size_t alias_at = 0;
     s.del.alias = alias_after(alias_at);
+    if (starts_join()) {
+        s.del.one_table = false;
+        skip_until({"USING", "WHERE", "RETURNING", "ORDER", "LIMIT"});
+    }
+    if (word("USING")) {
+        s.del.other_clause = true;
+        skip_until({"WHERE", "RETURNING", "ORDER", "LIMIT"});
+    }
     if (word("WHERE"))
         s.del.where = expr();
     returning_and_tail(s);
