@@ -727,6 +727,28 @@ struct Drawn {
     }
 };
 
+// An MCP client's every read is an entry, so a log runs to thousands: a frame builds the
+// rows in view, and the whole log can still be scrolled to its oldest entry.
+TEST(DataActivityLog, ALongLogBuildsTheRowsInView) {
+    Rig rig;
+    rig.flows.show_activity_log("home");
+    rig.give(rig.ops.audit, LogAnswer(entries(10'000)));
+    Drawn drawn(rig);
+    ASSERT_TRUE(drawn.has("activity-log-entry-0"));
+    EXPECT_FLOAT_EQ(drawn.height("activity-log-entries"), sheets::entries_height);
+    EXPECT_FALSE(drawn.has("activity-log-entry-5000"));
+    EXPECT_FALSE(drawn.has("activity-log-entry-9999"));
+    auto list = drawn.at("activity-log-entries");
+    for (int i = 0; i < 40 && !drawn.has("activity-log-entry-9999"); ++i) {
+        drawn.window->scroll({list.left() + 20, list.top() + 40}, {0, -1'000'000});
+        drawn.again();
+    }
+    ASSERT_TRUE(drawn.has("activity-log-entry-9999")) << "the oldest entry is reached";
+    auto oldest = drawn.at("activity-log-entry-9999");
+    EXPECT_NEAR(oldest.bottom(), list.bottom(), 2) << "it ends the list";
+    EXPECT_FALSE(drawn.has("activity-log-entry-0"));
+}
+
 // A schema whose notes table has many columns, one of them a number, so rows can fail.
 ImportSchema wide_schema(std::size_t columns) {
     auto s = schema();
