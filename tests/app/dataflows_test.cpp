@@ -713,6 +713,14 @@ struct Drawn {
     }
     bool has(std::string const& id) const { return window->bounds(id).has_value(); }
     gui::Bounds at(std::string const& id) const { return window->bounds(id).value_or(gui::Bounds{}); }
+    // Scrolls the list `id` to its end, whose lines are built only there.
+    void to_end(std::string const& id) {
+        auto list = at(id);
+        for (int i = 0; i < 3; ++i) {
+            window->scroll({list.left() + 20, list.top() + 20}, {0, -1'000'000});
+            again();
+        }
+    }
     float width(std::string const& id) const { return at(id).size.width; }
     float height(std::string const& id) const { return at(id).size.height; }
     // The ASCII words drawn, run after run (the monospace shaper's glyph ids are the scalars).
@@ -726,6 +734,28 @@ struct Drawn {
         return out;
     }
 };
+
+// An MCP client's every read is an entry, so a log runs to thousands: a frame builds the
+// rows in view, and the whole log can still be scrolled to its oldest entry.
+TEST(DataActivityLog, ALongLogBuildsTheRowsInView) {
+    Rig rig;
+    rig.flows.show_activity_log("home");
+    rig.give(rig.ops.audit, LogAnswer(entries(10'000)));
+    Drawn drawn(rig);
+    ASSERT_TRUE(drawn.has("activity-log-entry-0"));
+    EXPECT_FLOAT_EQ(drawn.height("activity-log-entries"), sheets::entries_height);
+    EXPECT_FALSE(drawn.has("activity-log-entry-5000"));
+    EXPECT_FALSE(drawn.has("activity-log-entry-9999"));
+    auto list = drawn.at("activity-log-entries");
+    for (int i = 0; i < 40 && !drawn.has("activity-log-entry-9999"); ++i) {
+        drawn.window->scroll({list.left() + 20, list.top() + 40}, {0, -1'000'000});
+        drawn.again();
+    }
+    ASSERT_TRUE(drawn.has("activity-log-entry-9999")) << "the oldest entry is reached";
+    auto oldest = drawn.at("activity-log-entry-9999");
+    EXPECT_NEAR(oldest.bottom(), list.bottom(), 2) << "it ends the list";
+    EXPECT_FALSE(drawn.has("activity-log-entry-0"));
+}
 
 // A schema whose notes table has many columns, one of them a number, so rows can fail.
 ImportSchema wide_schema(std::size_t columns) {
@@ -824,11 +854,13 @@ TEST(DataSheets, TheMatchingListSamplesAndProblems) {
     EXPECT_FALSE(drawn.has("import-sample-5"));
     // 33 problems: 30 lines in a list of 112 px, then the footer.
     EXPECT_FLOAT_EQ(drawn.height("import-problems"), sheets::problems_height);
+    drawn.to_end("import-problems");
     EXPECT_TRUE(drawn.has("import-problem-29"));
     EXPECT_FALSE(drawn.has("import-problem-30"));
     EXPECT_TRUE(drawn.has("import-problems-more"));
     EXPECT_TRUE(drawn.window->click_element("import-problems-show-all"));
     drawn.again();
+    drawn.to_end("import-problems");
     EXPECT_TRUE(drawn.has("import-problem-32"));
     EXPECT_FALSE(drawn.has("import-problems-more"));
     EXPECT_EQ(sheets::single_import_button(rig.single()), std::make_pair(std::string("Import 7 rows"), false));
@@ -838,8 +870,31 @@ TEST(DataSheets, TheMatchingListSamplesAndProblems) {
     thirty.open("home", wide_schema(8));
     thirty.pick_csv(wide_csv(8, 40, 30));
     Drawn all(thirty);
+    all.to_end("import-problems");
     EXPECT_TRUE(all.has("import-problem-29"));
     EXPECT_FALSE(all.has("import-problems-more"));
+}
+
+// A file put into the wrong table fails on every row: once "Show all" is pressed, a frame
+// builds the problem lines in view, and the list still scrolls to its last line.
+TEST(DataSheets, AllTheProblemsOfALongFileScroll) {
+    Rig rig;
+    rig.open("home", wide_schema(3));
+    rig.pick_csv(wide_csv(3, 10'000, 10'000));
+    rig.flows.show_all_problems();
+    Drawn drawn(rig);
+    ASSERT_EQ(rig.single().preview.problems.size(), 10'000u);
+    ASSERT_TRUE(drawn.has("import-problem-0"));
+    EXPECT_FLOAT_EQ(drawn.height("import-problems"), sheets::problems_height);
+    EXPECT_FALSE(drawn.has("import-problem-5000"));
+    auto list = drawn.at("import-problems");
+    for (int i = 0; i < 40 && !drawn.has("import-problem-9999"); ++i) {
+        drawn.window->scroll({list.left() + 20, list.top() + 20}, {0, -1'000'000});
+        drawn.again();
+    }
+    ASSERT_TRUE(drawn.has("import-problem-9999")) << "the last line is reached";
+    EXPECT_NEAR(drawn.at("import-problem-9999").bottom(), list.bottom(), 2) << "it ends the list";
+    EXPECT_FALSE(drawn.has("import-problem-0"));
 }
 
 TEST(DataSheets, TheExportPreviewListsEveryTable) {

@@ -624,7 +624,8 @@ void DataFlows::show_activity_log(std::string const& space) {
         if (read != m_log_reads || !shows<ov::ActivityLog>(m_window.overlay_slot(), space))
             return;
         if (answer) {
-            logged = logged::Read{std::move(*answer)};
+            bool intact = std::holds_alternative<zorv_data::audit::chain::Intact>(zorv_data::audit::broken(*answer));
+            logged = logged::Read{std::move(*answer), intact};
         } else {
             logged = logged::Failed{read_trouble(m_ops, "the space's activity log wasn't read", answer.error())};
         }

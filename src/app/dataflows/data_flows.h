@@ -136,7 +136,13 @@ std::string exported_notice(Exported const& exported, std::filesystem::path cons
 
 namespace logged {
 struct Reading { bool operator==(Reading const&) const = default; };
-struct Read { std::vector<AuditEntry> entries; bool operator==(Read const&) const = default; };
+// `intact`: whether the chain of `entries` holds, checked once as they arrive: the check
+// hashes every entry, too much for every frame the sheet draws.
+struct Read {
+    std::vector<AuditEntry> entries;
+    bool intact = true;
+    bool operator==(Read const&) const = default;
+};
 struct Failed { std::string sentence; bool operator==(Failed const&) const = default; };
 }
 using Logged = std::variant<logged::Reading, logged::Read, logged::Failed>;

@@ -10,6 +10,7 @@
 #include "ui/kit/display.h"
 #include "ui/kit/image.h"
 
+#include "gui/uniform_list.h"
 #include "gui/window.h"
 
 #include <string>
@@ -88,21 +89,26 @@ gui::Div list_column(ChatView const& view, Theme const& t, Reach const& reach, g
                       .child(kit::Tile{std::string("orange"), 24, IconName::Chat}.render(t))
                       .child(ui::text(t.ink, "Chat", 14).font_weight(600).flex_1().min_w(gui::px(0)).text_ellipsis())
                       .child(std::move(plus).render(window, app));
-    auto list = gui::div().id("conversations").flex_1().min_h(gui::px(0)).overflow_y_scroll().padding(edges(8, 8, 8 + view.bottom_room, 8))
-                    .flex().flex_col().gap(2);
-    if (!view.open)
-        list = std::move(list).child(row_box("conversation-new", true, t)
-                                         .child(row_content(IconName::Chat, "orange", words::new_conversation, std::nullopt, true, t)));
-    if (view.conversations)
-        for (auto const& c : *view.conversations) {
-            bool selected = view.open && view.open->id == c.id;
-            list = std::move(list).child(row_box("conversation-" + c.id, selected, t)
-                                             .child(row_content(ui::icon_named(c.icon, IconName::Chat), c.color, c.title,
-                                                                trailing_of(c, view, t), selected, t))
-                                             .on_click(ui::clicked(ui::on_shell(reach, [id = c.id](ToShell& shell, gui::Window&, gui::App&) {
-                                                 shell.open_conversation(id);
-                                             }))));
-        }
+    // A space keeps every conversation, and the chat draws a frame for each piece of a
+    // reply: only the rows in view are built, each 40 high with the 2 px gap below it.
+    std::size_t const fresh = view.open ? 0 : 1;
+    std::size_t const count = fresh + (view.conversations ? view.conversations->size() : 0);
+    auto scroll = window.element_state<gui::ScrollHandle>("conversations-scroll:" + (view.space ? view.space->id : std::string()),
+                                                          [] { return gui::ScrollHandle(); });
+    gui::UniformList rows{count, 40 + 2, 2, {}};
+    auto list = gui::uniform_list(window, rows, scroll, [&](std::size_t i) -> gui::Element {
+                    if (i < fresh)
+                        return row_box("conversation-new", true, t)
+                            .child(row_content(IconName::Chat, "orange", words::new_conversation, std::nullopt, true, t));
+                    auto const& c = (*view.conversations)[i - fresh];
+                    bool selected = view.open && view.open->id == c.id;
+                    return row_box("conversation-" + c.id, selected, t)
+                        .child(row_content(ui::icon_named(c.icon, IconName::Chat), c.color, c.title, trailing_of(c, view, t), selected, t))
+                        .on_click(ui::clicked(ui::on_shell(reach, [id = c.id](ToShell& shell, gui::Window&, gui::App&) {
+                            shell.open_conversation(id);
+                        })));
+                })
+                    .id("conversations").flex_1().min_h(gui::px(0)).padding(edges(8, 8, 8 + view.bottom_room, 8));
     return gui::div().id("chat-list").w(list_width).flex_shrink_none().flex().flex_col().bg(t.raised).border_widths({0, 1, 0, 0}, t.line)
         .child(std::move(header)).child(std::move(list));
 }

@@ -37,7 +37,14 @@ using Space = live::workspace::Space;
 
 inline constexpr float loading_width = 480, choosing_width = 500, log_width = 520, preview_width = 620, export_width = 480;
 inline constexpr float columns_height = 148, problems_height = 112, tables_height = 180, entries_height = 320;
+// An activity log row: its two lines of 13 and 11.5 px, 2 apart, padded 8 above and below,
+// and the 1 px line above every row but the first.
+inline constexpr float entry_line_height = 1.45f;
+inline constexpr float entry_height = 8 + 13 * entry_line_height + 2 + 11.5f * entry_line_height + 8 + 1;
 inline constexpr std::size_t problems_shown = 30;
+// A problem line of one line of text, before it is measured: padded 6 above and below,
+// with its 1 px line above.
+inline constexpr float problem_estimate = 6 + 12 * 1.45f + 6 + 1;
 
 gui::Element import_sheet(Space const& space, dataflows::DataFlows& flows, Shell& shell, gui::Window& window, gui::App& app);
 gui::Element single_preview_sheet(Space const& space, dataflows::SingleImport const& single, dataflows::DataFlows& flows, Shell& shell, gui::Window& window,

@@ -7,6 +7,8 @@
 #include "data/exports/size_in_words.h"
 #include "ui/controls/toggle.h"
 
+#include "gui/uniform_list.h"
+
 #include <algorithm>
 
 namespace zorv_mac::shell::import_sheets {
@@ -81,7 +83,7 @@ gui::Element export_sheet(Space const& space, df::DataFlows& flows, Shell& shell
 
 gui::Div entry_row(std::size_t position, df::AuditEntry const& entry, Theme const& theme) {
     auto row = gui::div().id("activity-log-entry-" + std::to_string(position)).flex().flex_col().gap(2).px_(12).py(8)
-                   .flex_shrink_none()
+                   .flex_shrink_none().line_height(entry_line_height)
                    .child(one_line(zorv_data::audit::described(entry.what), theme.ink, 13))
                    .child(one_line(entry.who.name + " \xC2\xB7 " + entry.device + " \xC2\xB7 " +
                                        time::day_and_time(std::max<std::int64_t>(0, entry.at_ms)),
@@ -107,13 +109,17 @@ gui::Element activity_log_sheet(Space const& space, df::DataFlows& flows, Shell&
     if (std::holds_alternative<df::logged::Reading>(logged)) {
         parts.push_back(text_of("Reading the activity log\xE2\x80\xA6", theme.ink2, 13).id("activity-log-reading"));
     } else if (read) {
-        auto list = gui::div().id("activity-log-entries").flex().flex_col().max_h(px(entries_height)).overflow_y_scroll()
-                        .rounded(10).border(1, theme.line);
+        // A log holds an entry for each read of an MCP client, so it runs to thousands: only
+        // the rows in view are built, all of one height (the first's missing line included).
         auto const& entries = read->entries;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            list = std::move(list).child(entry_row(i, entries[entries.size() - 1 - i], theme));
+        auto scroll = window.element_state<gui::ScrollHandle>("activity-log-scroll:" + space.id, [] { return gui::ScrollHandle(); });
+        gui::UniformList rows{entries.size(), entry_height, 2, {}};
+        auto list = gui::uniform_list(window, rows, scroll, [&](std::size_t i) {
+                        return gui::Element(entry_row(i, entries[entries.size() - 1 - i], theme));
+                    })
+                        .id("activity-log-entries").max_h(px(entries_height)).rounded(10).border(1, theme.line);
         parts.push_back(std::move(list));
-        if (!std::holds_alternative<zorv_data::audit::chain::Intact>(zorv_data::audit::broken(entries)))
+        if (!read->intact)
             parts.push_back(notice_line("An entry of this log was removed or changed after it was written.", theme)
                                 .id("activity-log-broken"));
     } else {

@@ -7,7 +7,11 @@
 #include "data/import/values/preview_text.h"
 #include "ui/controls/select.h"
 
+#include "gui/variable_list.h"
+
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 
 namespace zorv_mac::shell::import_sheets {
@@ -188,19 +192,29 @@ gui::Div problems_card(std::vector<Problem> const& problems, bool show_all, df::
                                           .child(overlays::icon(IconName::Warning, 13, theme.warn))
                                           .child(text_of("Rows that won't fit", theme.ink2, 11.5f, 600)))
                                .child(text_of(df::counted(total, "issue"), theme.muted, 11.5f, 400)));
-    auto list = gui::div().id("import-problems").flex().flex_col().max_h(px(problems_height)).overflow_y_scroll();
-    for (std::size_t i = 0; i < shown; ++i) {
-        auto const& [table, problem] = problems[i];
-        auto label = table ? *table + " \xC2\xB7 Row " + std::to_string(problem.row) : "Row " + std::to_string(problem.row);
-        auto line = gui::div().id("import-problem-" + std::to_string(i)).flex().flex_row().items(gui::AlignItems::Start).gap(10).px_(12).py(6)
-                        .flex_shrink_none()
-                        .child(gui::div().flex_shrink_none().text_color(theme.muted).text_size(11.5f)
-                                   .font_family(std::string(theme.fonts.mono)).child(gui::text(label)))
-                        .child(gui::div().flex_1().min_w(px(0)).text_color(theme.ink2).text_size(12).child(gui::text(problem.message)));
-        if (i > 0)
-            line = std::move(line).border_widths({1, 0, 0, 0}, theme.line);
-        list = std::move(list).child(std::move(line));
-    }
+    // Every row of a file can fail, and "Show all" lists them all: only the lines in view
+    // are built, each measured as it comes into view (a long message wraps).
+    auto rows = window.element_state<std::shared_ptr<gui::VariableListState>>(
+        "import-problems-rows", [] { return std::make_shared<gui::VariableListState>(); });
+    gui::VariableList lines;
+    lines.estimate = problem_estimate;
+    lines.keys.reserve(shown);
+    for (std::size_t i = 0; i < shown; ++i)
+        lines.keys.push_back(i ^ (std::hash<std::string>{}(problems[i].second.message) << 20));
+    auto list = gui::variable_list(window, lines, rows, [&](std::size_t i) {
+                    auto const& [table, problem] = problems[i];
+                    auto label = table ? *table + " \xC2\xB7 Row " + std::to_string(problem.row) : "Row " + std::to_string(problem.row);
+                    auto line = gui::div().id("import-problem-" + std::to_string(i)).flex().flex_row().items(gui::AlignItems::Start)
+                                    .gap(10).px_(12).py(6).flex_shrink_none()
+                                    .child(gui::div().flex_shrink_none().text_color(theme.muted).text_size(11.5f)
+                                               .font_family(std::string(theme.fonts.mono)).child(gui::text(label)))
+                                    .child(gui::div().flex_1().min_w(px(0)).text_color(theme.ink2).text_size(12)
+                                               .child(gui::text(problem.message)));
+                    if (i > 0)
+                        line = std::move(line).border_widths({1, 0, 0, 0}, theme.line);
+                    return gui::Element(std::move(line));
+                })
+                    .id("import-problems").max_h(px(problems_height));
     card = std::move(card).child(std::move(list));
     if (total > shown)
         card = std::move(card).child(

@@ -144,6 +144,29 @@ TEST(ChatScreen, ConversationRows) {
     EXPECT_NE(empty.shown().find("What should we make? | Describe an app in your own words"), std::string::npos);
 }
 
+// A space used for long keeps every conversation: a frame builds the rows in view (the
+// chat redraws with each piece of a reply), and the list still scrolls to the oldest.
+TEST(ChatScreen, ALongListBuildsTheRowsInView) {
+    Chat chat;
+    for (int i = 0; i < 2000; ++i)
+        chat.conversations.push_back(conversation("c" + std::to_string(i), "Conversation " + std::to_string(i)));
+    chat.open.reset();
+    auto drawn = chat.draw();
+    ASSERT_TRUE(drawn.has("conversation-new"));
+    ASSERT_TRUE(drawn.has("conversation-c0"));
+    EXPECT_FLOAT_EQ(drawn.bounds("conversation-c0").size.height, 40);
+    EXPECT_NEAR(drawn.bounds("conversation-c0").origin.y - drawn.bounds("conversation-new").origin.y, 42, 0.01) << "2 apart";
+    EXPECT_FALSE(drawn.has("conversation-c1000"));
+    auto list = drawn.bounds("conversations");
+    for (int i = 0; i < 40 && !drawn.has("conversation-c1999"); ++i) {
+        drawn.window->scroll({list.left() + 20, list.top() + 20}, {0, -1'000'000});
+        drawn.redraw();
+    }
+    ASSERT_TRUE(drawn.has("conversation-c1999")) << "the oldest is reached";
+    EXPECT_NEAR(drawn.bounds("conversation-c1999").bottom(), list.bottom() - 2 - 8, 1) << "above its gap and the list's padding";
+    EXPECT_FALSE(drawn.has("conversation-c0"));
+}
+
 TEST(ChatScreen, DockRoomAndReach) {
     Chat chat;
     chat.bottom_room = 62;
