@@ -231,12 +231,41 @@ TEST(ShellDevices, LeavingTheSheetByNavigationRefusesItsQuestion) {
 
     access->ask_permission(q.ask("ping", Use::Notifications));
     ASSERT_TRUE(shell.overlay && std::holds_alternative<overlay::DevicePermission>(*shell.overlay));
+    shell.device_sheet_seen = true;  // as the window sets it when it draws the sheet
     shell.act(window_actions::OpenChat{});
     ASSERT_EQ(q.answers.size(), 1u);
     EXPECT_EQ(q.answers[0], (std::pair<std::string, std::optional<std::string>>{"ping", ""}));
     EXPECT_FALSE(shell.overlay);
     access->ask_permission(q.ask("other", Use::Notifications));
     EXPECT_TRUE(shell.overlay && std::holds_alternative<overlay::DevicePermission>(*shell.overlay)) << "another app may ask";
+}
+
+// A question asked while the welcome is shown is not drawn there: Escape answers nothing,
+// and leaving the welcome brings the sheet, which the person then answers.
+TEST(ShellDevices, AQuestionOverTheWelcomeWaitsUntilItIsDrawn) {
+    Questions q;
+    Quiet outside;
+    Shell shell(signed_in_home(), outside);
+    devices::DeviceAccess::Around around;
+    around.captures = q.root.path / "captures";
+    around.notices = q.notices;
+    around.show_sheet = [&](overlay::DevicePermission sheet) { shell.show(sheet); };
+    around.hide_sheet = [&] { shell.hide_overlay(); };
+    auto access = devices::DeviceAccess::make(permissions::Permissions::load(q.root.path), std::move(around));
+    shell.device_sheet_gone = [access] { access->sheet_closed(); };
+    shell.navigate([](nav::Nav& n) { n.screen = nav::Welcome{}; });
+    ASSERT_EQ(shell.content(), Content::Welcome);
+
+    access->ask_permission(q.ask("ping", Use::Notifications));
+    EXPECT_FALSE(shell.overlay_shown()) << "no sheet over the welcome";
+    shell.act(window_actions::Dismiss{});
+    EXPECT_TRUE(q.answers.empty()) << "Escape refused a question nobody saw";
+    shell.navigate([](nav::Nav& n) { n.screen = nav::Home{}; });
+    EXPECT_TRUE(q.answers.empty()) << "leaving the welcome refused a question nobody saw";
+    ASSERT_TRUE(shell.overlay_shown() && std::holds_alternative<overlay::DevicePermission>(*shell.overlay_shown()));
+    shell.device_sheet_seen = true;  // as the window sets it when it draws the sheet
+    shell.act(window_actions::Dismiss{});
+    ASSERT_EQ(q.answers.size(), 1u) << "the drawn sheet is answered by Escape";
 }
 
 }

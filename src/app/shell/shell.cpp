@@ -217,6 +217,8 @@ void Shell::show(Overlay shown) {
     }
     if (flows)
         flows->shown(shown);
+    if (std::holds_alternative<overlay::DevicePermission>(shown) && !(overlay && *overlay == shown))
+        device_sheet_seen = false;
     overlay = std::move(shown);
     tell(ask::Redraw{});
 }
@@ -307,13 +309,14 @@ void Shell::after_navigation(nav::Nav const& before) {
             tell(ask::ReloadCloudMcp{});
     }
     // A device question whose sheet the navigation takes away is refused, as when another
-    // sheet replaces it.
-    if (holds<overlay::DevicePermission>(overlay))
+    // sheet replaces it; one not drawn yet stays for the screen the navigation brings.
+    bool const question_waits = holds<overlay::DevicePermission>(overlay) && !device_sheet_seen && approvals.empty();
+    if (holds<overlay::DevicePermission>(overlay) && !question_waits)
         device_sheet_left();
-    if (approvals.empty())
-        overlay.reset();
-    else
+    if (!approvals.empty())
         overlay = overlay::McpApproval{};
+    else if (!question_waits)
+        overlay.reset();
     last_focused.reset();
     tell(ask::Redraw{});
 }
@@ -497,7 +500,9 @@ bool Shell::act(wa::OpenSettings const&) {
 }
 
 bool Shell::act(wa::Dismiss const&) {
-    if (overlay) {
+    // Escape closes only a sheet the person sees: one waiting undrawn over the sign-in or
+    // the welcome is not answered by it.
+    if (overlay_shown()) {
         // Escape leaves the palette with nothing asked: its text goes with it (a click
         // elsewhere only closes it, keeping what was typed).
         bool const palette = holds<overlay::Palette>(overlay) && approvals.empty();

@@ -185,6 +185,9 @@ public:
     // Whether the front request's sheet has been drawn: only a request the person saw is
     // refused by closing the overlay (Escape); the window sets it as it draws the sheet.
     bool approval_seen = false;
+    // Whether the device question's sheet has been drawn: one asked over the sign-in or the
+    // welcome, where it is not drawn, waits there instead of being refused unseen.
+    bool device_sheet_seen = false;
     std::optional<std::string> renaming;
     std::string renaming_space;  // the space the rename started in; empty: the open one
     // The rows the palette's search found in the open space for the ask text, and the

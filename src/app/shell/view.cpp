@@ -496,6 +496,8 @@ gui::Div with_overlay(gui::Div root, Shell& shell, Theme const& theme, gui::Wind
     auto shown = shell.overlay_shown();
     if (!shown)
         return root;
+    if (std::holds_alternative<overlay::DevicePermission>(*shown))
+        shell.device_sheet_seen = true;
     auto* data_flows = app.global<DataFlowsOf>().flows;
     auto drawn = data_flows ? data_sheet(shell, *data_flows, *shown, window, app) : std::nullopt;
     if (!drawn && shell.flows)
