@@ -147,6 +147,26 @@ TEST(AppViewCanvas, InkAndCursorKeys) {
     EXPECT_EQ(s.w().frame_count(), frames + 0);  // the same list again draws nothing new
 }
 
+TEST(AppViewCanvas, AMembersPointerStopsAskingForFramesWhenItsGlideEnds) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Canvas, R"({"width": 200, "height": 100, "cursors": "board"})");
+    s.apply(std::move(batch));
+    auto show_at = [&](double x) {
+        std::vector<zorv_core::host::Pointer> pointers{{"m1", "Ann", "blue", "board", x, 2}};
+        s.with([&](AppView& v, auto& cx) { v.show_pointers(pointers, cx); });
+        s.draw();
+    };
+    // From 1.4 to 0.3 the eased end point, worked in floats, lands one step off 0.3.
+    show_at(1.4);
+    show_at(0.3);
+    s.window->advance(gui::Duration::ms(300));
+    auto const frames = s.w().frame_count();
+    s.window->advance(gui::Duration::ms(100));
+    EXPECT_EQ(s.w().frame_count(), frames) << "the glide lasts 200 ms; after it the pointer rests";
+    EXPECT_FALSE(s.w().needs_draw());
+}
+
 TEST(AppViewCanvas, ThePersonsPointerIsReportedUnderTheCanvasKey) {
     Scene s;
     std::vector<std::pair<std::string, std::optional<std::pair<double, double>>>> heard;
