@@ -154,8 +154,11 @@ SliderValue slider_value(zorv_core::tree::Props const& props, SliderScale const&
         auto b = snap(props::finite(&(*pair)[1]));
         return {std::min(a, b), std::max(a, b)};
     }
+    // A number too large for single precision snaps to min as a non-number does; any other
+    // is snapped at full precision, as the slider reports its steps, so that a value the app
+    // takes back is the one the next step starts from.
     auto const one = props::finite(v);
-    return {snap(one ? std::optional<double>(single(*one)) : std::nullopt), std::nullopt};
+    return {snap(one && std::isfinite(single(*one)) ? one : std::nullopt), std::nullopt};
 }
 
 Value slider_json(SliderValue const& value) {

@@ -155,6 +155,10 @@ void pressed(Frame const& f, gui::MouseDownEvent const& e, gui::EventControl& co
         s.live = g::live::LiveInk::start(*f.ink, *f.shapes, at);
     control.stop_propagation();
     window.refresh();
+    // A move still waiting for the frame came before the press: the app hears it first.
+    auto move = std::exchange(s.pending_move, std::nullopt);
+    if (move && f.handlers.pointer_move)
+        (*f.handlers.pointer_move)(std::move(*move), app);
     if (f.handlers.pointer_down)
         (*f.handlers.pointer_down)(canvas_events::pointer_value(*f.shapes, s.mapping, e.button, e.modifiers, e.position), app);
 }

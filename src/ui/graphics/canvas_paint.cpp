@@ -201,10 +201,11 @@ void draw(Context const& cx, Built& built, Painting& painting) {
         auto colour = CanvasColor::resolve(c, theme, cx.app_colour);
         return colour.with_alpha(colour.a * opacity);
     };
+    shapes::IdSet const dimmed(cx.dimmed.begin(), cx.dimmed.end());
     for (std::size_t i = 0; i < cx.shapes->size(); ++i) {
         auto const& shape = (*cx.shapes)[i];
         float opacity = shape.opacity;
-        if (shape.id && std::find(cx.dimmed.begin(), cx.dimmed.end(), *shape.id) != cx.dimmed.end())
+        if (shape.id && dimmed.contains(*shape.id))
             opacity *= 0.25f;
         if (auto const* r = std::get_if<shapes::Rect>(&shape.form)) {
             gui::QuadPrimitive q;

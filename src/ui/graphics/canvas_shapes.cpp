@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 namespace zorv_ui::graphics::shapes {
 
@@ -330,13 +331,32 @@ Shapes read_all(Value const* value) {
     return out;
 }
 
+std::size_t IdHash::operator()(Value const& id) const {
+    // Equal values have equal hashes; lists and objects, never ids, share one per kind.
+    std::size_t const kind = id.data.index();
+    std::size_t const within = std::visit(
+        [](auto const& v) -> std::size_t {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, std::int64_t> ||
+                          std::is_same_v<T, std::uint64_t> || std::is_same_v<T, double>)
+                return std::hash<T>{}(v);
+            else
+                return 0;
+        },
+        id.data);
+    return within ^ (kind * 0x9E3779B97F4A7C15ull);
+}
+
 std::vector<Value> touched_along(std::vector<Shape> const& shapes, std::span<CanvasPoint const> path, float tolerance) {
     std::vector<Value> out;
+    IdSet seen;
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
-        if (!it->id || std::find(out.begin(), out.end(), *it->id) != out.end())
+        if (!it->id || seen.contains(*it->id))
             continue;
-        if (Reach::touched_along(it->reach, path, tolerance))
+        if (Reach::touched_along(it->reach, path, tolerance)) {
+            seen.insert(*it->id);
             out.push_back(*it->id);
+        }
     }
     return out;
 }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -119,6 +120,13 @@ using Shapes = std::shared_ptr<std::vector<Shape> const>;
 // The readable items of a "shapes" prop; a missing prop or one that is not a list gives
 // an empty list.
 Shapes read_all(zorv_core::json::Value const* value);
+
+// Shape ids (numbers or texts) held for look-ups by value, so that checking a canvas's
+// shapes against the ids an eraser touched costs one step a shape.
+struct IdHash {
+    std::size_t operator()(zorv_core::json::Value const& id) const;
+};
+using IdSet = std::unordered_set<zorv_core::json::Value, IdHash>;
 
 // The ids of the shapes whose reach the path touches, topmost first, each once.
 std::vector<zorv_core::json::Value> touched_along(std::vector<Shape> const& shapes, std::span<CanvasPoint const> path,

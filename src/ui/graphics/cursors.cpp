@@ -9,6 +9,10 @@ namespace {
 
 CanvasPoint at(Glide const& g, gui::Instant now) {
     double const t = std::min(std::max(0.0, (now - g.start).in_seconds()) / glide_seconds, 1.0);
+    // At the end the pointer is its target exactly: from + (to - from) in floats can land
+    // a step off it, and the pointer would then count as moving for ever.
+    if (t >= 1)
+        return g.to;
     float const e = static_cast<float>(1 - std::pow(1 - t, 3));
     return {g.from.x + (g.to.x - g.from.x) * e, g.from.y + (g.to.y - g.from.y) * e};
 }

@@ -10,7 +10,7 @@ namespace zorv_ui::graphics::live {
 using zorv_core::json::Value;
 
 LiveInk LiveInk::start(Ink ink, std::vector<shapes::Shape> const& shapes, CanvasPoint at) {
-    LiveInk live{std::move(ink), {at}, {}};
+    LiveInk live{std::move(ink), {at}, {}, {}};
     erase_along(live, live.points, shapes);
     return live;
 }
@@ -34,7 +34,7 @@ void LiveInk::erase_along(LiveInk& live, std::span<CanvasPoint const> path, std:
     if (!live.ink.erase)
         return;
     for (auto& id : shapes::touched_along(shapes, path, live.ink.width / 2))
-        if (std::find(live.erased.begin(), live.erased.end(), id) == live.erased.end())
+        if (live.erased_ids.insert(id).second)
             live.erased.push_back(std::move(id));
 }
 
@@ -42,7 +42,7 @@ Finished LiveInk::finish(LiveInk live, std::vector<shapes::Shape> const& shapes,
     auto points = ink::finished(live.points, scale > 0 ? 0.6f / scale : 0.6f);
     std::vector<Value> erased;
     for (auto& id : shapes::ids_topmost_first(shapes))
-        if (std::find(live.erased.begin(), live.erased.end(), id) != live.erased.end())
+        if (live.erased_ids.contains(id))
             erased.push_back(std::move(id));
     auto record = ink::stroke_record(points, live.ink.color, live.ink.width, live.ink.erase, erased);
     Handed handed{live.ink.erase ? std::vector<CanvasPoint>{} : std::move(points), std::move(erased),

@@ -38,7 +38,8 @@ struct Finished {
 struct LiveInk {
     Ink ink;
     std::vector<CanvasPoint> points;
-    std::vector<zorv_core::json::Value> erased;
+    std::vector<zorv_core::json::Value> erased;  // in the order the eraser met them
+    shapes::IdSet erased_ids;                     // the same ids, for look-ups
 
     static LiveInk start(Ink ink, std::vector<shapes::Shape> const& shapes, CanvasPoint at);
     // Whether the position was kept (the caller then draws again).

@@ -78,11 +78,12 @@ TEST(AppViewCanvasElement, ADragReachesTheAppAsMovesAStrokeAndARelease) {
     move(60, 20);
     s.w().dispatch_mouse_up({gui::MouseButton::Left, {start.x + 60, start.y + 20}, {}, 1});
     auto events = s.take_events();
-    // The press's own frame delivers the move that came with it; the five moves of the
-    // next frame arrive as one, and the last move comes before the stroke and the release.
-    ASSERT_EQ(names(events), (std::vector{EventName::PointerDown, EventName::PointerMove, EventName::PointerMove, EventName::PointerMove,
+    // The move that came with the press is heard before it; the five moves of the next
+    // frame arrive as one, and the last move comes before the stroke and the release.
+    ASSERT_EQ(names(events), (std::vector{EventName::PointerMove, EventName::PointerDown, EventName::PointerMove, EventName::PointerMove,
                                           EventName::Stroke, EventName::PointerUp}));
-    EXPECT_EQ(json::compact(events[0].value),
+    EXPECT_EQ(*events[0].value.object()->find("button"), json::Value(nullptr));
+    EXPECT_EQ(json::compact(events[1].value),
               R"({"x":10.0,"y":10.0,"width":480.0,"height":200.0,"button":"left","keys":{"shift":false,"alt":false,"command":false,"control":false},"shape":"r1"})");
     EXPECT_EQ(*events[2].value.object()->find("x"), json::Value(60.0));
     EXPECT_EQ(*events[3].value.object()->find("x"), json::Value(70.0));

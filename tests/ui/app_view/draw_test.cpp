@@ -120,6 +120,35 @@ TEST(AppViewDraw, MarkdownEditorsStackOnlyForTheColumnLayout) {
     }
 }
 
+// The slider reports a key step at full precision; the value the app gives back is the one
+// shown, so the next step goes on from it, also past the integers a float holds exactly.
+TEST(AppViewDraw, ASliderStepTheAppTakesBackIsWhereTheNextStepStarts) {
+    Scene s;
+    auto const slider = [](std::string const& value) {
+        return R"({"onCommit": true, "min": 0, "max": 20000000, "step": 1, "value": )" + value + "}";
+    };
+    tree::Batch batch;
+    add(batch, 1, Kind::Slider, slider("16777215"));
+    s.apply(std::move(batch));
+    auto const thumb = s.window->bounds("node#1/thumb");
+    ASSERT_TRUE(thumb);
+    // A click on the thumb focuses it; the value under the pointer that it commits is put back.
+    s.window->click({thumb->left() + thumb->size.width / 2, thumb->top() + thumb->size.height / 2});
+    s.take_events();
+    s.apply({op::SetProps{1, props(slider("16777215"))}});
+    s.draw();
+    std::vector<std::string> reported;
+    for (int i = 0; i < 3; ++i) {
+        s.window->key("right");
+        auto const events = s.take_events();
+        ASSERT_EQ(events.size(), 1u) << "step " << i;
+        reported.push_back(json::compact(events[0].value));
+        s.apply({op::SetProps{1, props(slider(reported.back()))}});
+        s.draw();
+    }
+    EXPECT_EQ(reported, (std::vector<std::string>{"16777216.0", "16777217.0", "16777218.0"}));
+}
+
 TEST(AppViewCanvas, InkAndCursorKeys) {
     namespace canvas = zorv_ui::app_view::canvas;
     auto read_ink = [](std::string_view text) { auto v = json::parse(text); return canvas::ink_of(&*v); };
@@ -145,6 +174,26 @@ TEST(AppViewCanvas, InkAndCursorKeys) {
     s.with([&](AppView& v, auto& cx) { v.show_pointers(pointers, cx); });
     s.draw();
     EXPECT_EQ(s.w().frame_count(), frames + 0);  // the same list again draws nothing new
+}
+
+TEST(AppViewCanvas, AMembersPointerStopsAskingForFramesWhenItsGlideEnds) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Canvas, R"({"width": 200, "height": 100, "cursors": "board"})");
+    s.apply(std::move(batch));
+    auto show_at = [&](double x) {
+        std::vector<zorv_core::host::Pointer> pointers{{"m1", "Ann", "blue", "board", x, 2}};
+        s.with([&](AppView& v, auto& cx) { v.show_pointers(pointers, cx); });
+        s.draw();
+    };
+    // From 1.4 to 0.3 the eased end point, worked in floats, lands one step off 0.3.
+    show_at(1.4);
+    show_at(0.3);
+    s.window->advance(gui::Duration::ms(300));
+    auto const frames = s.w().frame_count();
+    s.window->advance(gui::Duration::ms(100));
+    EXPECT_EQ(s.w().frame_count(), frames) << "the glide lasts 200 ms; after it the pointer rests";
+    EXPECT_FALSE(s.w().needs_draw());
 }
 
 TEST(AppViewCanvas, ThePersonsPointerIsReportedUnderTheCanvasKey) {
