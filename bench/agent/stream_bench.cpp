@@ -54,7 +54,35 @@ void parsing_only(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
+// A tool input of many small top-level fields, one delta each: every field completes the
+// input before a comma once more, and each member is read once, so the time grows with the
+// fields and their lookups, not with the fields times the input before each comma.
+std::vector<std::string> many_fields(std::size_t fields) {
+    std::vector<std::string> lines;
+    lines.push_back(R"({"type":"stream_event","event":{"type":"content_block_start","index":1,"content_block":{"type":"tool_use","id":"b1","name":"Bash"}}})");
+    auto delta = [](std::string const& piece) {
+        return Json{{"type", "stream_event"},
+                    {"event", {{"type", "content_block_delta"}, {"index", 1}, {"delta", {{"type", "input_json_delta"}, {"partial_json", piece}}}}}}.dump();
+    };
+    lines.push_back(delta(R"({"command":"ls")"));
+    for (std::size_t i = 0; i < fields; ++i)
+        lines.push_back(delta(R"(,"k)" + std::to_string(i) + R"(":"v")"));
+    return lines;
+}
+
+void many_fields_reader(benchmark::State& state) {
+    auto lines = many_fields(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        zorv_agent::claude::Stream stream("/w");
+        std::size_t events = 0;
+        for (auto const& line : lines)
+            events += stream.line(*zorv_agent::json::parse(line)).size();
+        benchmark::DoNotOptimize(events);
+    }
+}
+
 BENCHMARK(reader)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(parsing_only)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(many_fields_reader)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }

@@ -87,6 +87,36 @@ TEST(ClaudeStream, PartialInputRefreshesTheToolOncePerCompletedField) {
               (std::vector<AgentEvent>{ToolUpdate{"r1", std::nullopt, std::nullopt, ToolStatus::Running, std::nullopt}}));
 }
 
+// The input before the last comma is read as the object it would be if it ended there:
+// fed a byte at a time, a Read shows each path once the field holding it is complete, and
+// nothing once that input no longer reads as one object.
+TEST(ClaudeStream, PartialInputReadsAsTheObjectBeforeItsLastComma) {
+    struct Case {
+        std::string input;
+        std::vector<std::string> shown;  // the path of each update, in order
+    };
+    std::vector<Case> const cases = {
+        {R"(  {"file_path": "/w/a.md", "limit": 5, "offset": 1})", {"/w/a.md"}},
+        {R"({"limit": 5, "file_path": "/w/a.md", "offset": 1, "x": 2})", {"/w/a.md"}},
+        {R"({"file_path": "/w/a.md", "file_path": "/w/b.md", "x": 1})", {"/w/a.md", "/w/b.md"}},
+        {R"({"file_path": "/w/a.md", "bad": tru, "file_path": "/w/b.md", "x": 1})", {"/w/a.md"}},
+        {R"({, "file_path": "/w/a.md", "x": 1})", {}},
+        {R"([{"file_path": "/w/a.md"}, 1, 2])", {}},
+        {R"({"x": 1} {"file_path": "/w/a.md", "y": 2})", {}},
+        {R"(x {"file_path": "/w/a.md", "y": 2})", {}},
+    };
+    for (auto const& c : cases) {
+        Stream stream("/w");
+        stream.line(block_start(1, "r1", "Read"));
+        std::vector<std::string> shown;
+        for (char byte : c.input)
+            for (auto const& event : stream.line(input_delta(1, std::string(1, byte))))
+                if (auto const* update = std::get_if<ToolUpdate>(&event); update && update->paths)
+                    shown.push_back(update->paths->empty() ? "" : update->paths->front());
+        EXPECT_EQ(shown, c.shown) << c.input;
+    }
+}
+
 TEST(ClaudeStream, ToolResultsFinishToolsOnce) {
     Stream stream("/w");
     auto call = assistant(Json::array({{{"type", "tool_use"}, {"id", "b1"}, {"name", "Bash"}, {"input", {{"command", "make"}}}}}));

@@ -181,6 +181,33 @@ std::optional<AgentEvent> Stream::chunk(std::uint64_t index, bool thought, std::
     return MessageChunk{text};
 }
 
+namespace {
+
+// The member that ends at the comma the scan stands on joins the block's members. The
+// input before this comma reads as an object only when the one before the last comma did,
+// nothing but this member came since, and the outermost object is still open; the first
+// member may be empty (a lone "{"), but then no comma may follow it.
+void completed_member(ToolBlock& block) {
+    if (block.broken)
+        return;
+    if (!block.opened || block.closed) {
+        block.broken = true;
+        return;
+    }
+    auto const member = json::parse("{" + block.json.substr(block.member_start, block.scanned - block.member_start) + "}");
+    bool const fits = member && member->is_object() && (member->size() == 1 || (block.commas == 1 && member->empty()));
+    bool const after_empty = block.commas > 1 && block.members.empty();
+    if (!fits || after_empty) {
+        block.broken = true;
+        return;
+    }
+    for (auto& [key, value] : member->items())
+        block.members[key] = value;
+    block.member_start = block.scanned + 1;
+}
+
+}
+
 std::optional<AgentEvent> Stream::partial_input(std::uint64_t index, std::string const& piece) {
     auto found = m_blocks.find(index);
     if (found == m_blocks.end())
@@ -199,30 +226,33 @@ std::optional<AgentEvent> Stream::partial_input(std::uint64_t index, std::string
                 block.in_string = false;
             continue;
         }
-        if (c == '"')
+        if (c == '"') {
             block.in_string = true;
-        else if (c == '[' || c == '{')
-            ++block.depth;
-        else if (c == ']' || c == '}')
-            --block.depth;
-        else if (c == ',' && block.depth == 1) {
+        } else if (c == '[' || c == '{') {
+            if (++block.depth == 1 && !block.opened) {
+                block.opened = true;
+                block.member_start = block.scanned + 1;
+                // What comes before the outermost brace must read as nothing at all.
+                block.broken = c != '{' || !json::parse(block.json.substr(0, block.scanned) + "{}");
+            }
+        } else if (c == ']' || c == '}') {
+            if (--block.depth == 0 && block.opened)
+                block.closed = true;
+        } else if (c == ',' && block.depth == 1) {
             ++block.commas;
-            block.last_comma = block.scanned;
+            completed_member(block);
         }
     }
-    // The text before the last comma only changes with a new comma, so it is parsed only
-    // when more fields are complete than were reported.
-    if (block.commas == 0 || block.commas <= block.fields)
-        return std::nullopt;
-    auto parsed = json::parse(block.json.substr(0, block.last_comma) + "}");
-    if (!parsed)
+    // The input before the last comma only changes with a new comma, so it is reported
+    // only when more fields are complete than were reported.
+    if (block.commas == 0 || block.commas <= block.fields || block.broken)
         return std::nullopt;
     block.fields = block.commas;
     auto tool = m_tools.find(block.id);
     if (tool == m_tools.end())
         return std::nullopt;
     auto name = tool->second.name;
-    return tool_use(block.id, name, *parsed, false);
+    return tool_use(block.id, name, block.members, false);
 }
 
 std::optional<AgentEvent> Stream::tool_use(std::string const& id, std::string const& name, Json const& input, bool from_message) {

@@ -37,7 +37,9 @@ struct Tool {
 };
 
 // A tool block's input while it arrives. The scan keeps its place, so each delta is
-// scanned once: depth, string and escape state, and the last comma at depth 1.
+// scanned once: depth, string and escape state, and the commas at depth 1. Each member
+// completed by such a comma is parsed once and kept in `members`, so the input before the
+// last comma is never parsed again from its start.
 struct ToolBlock {
     std::string id;
     std::string json;
@@ -47,7 +49,11 @@ struct ToolBlock {
     bool in_string = false;
     bool escaped = false;
     std::size_t commas = 0;
-    std::size_t last_comma = 0;
+    std::size_t member_start = 0;  // where the member after the last comma (or the opening brace) begins
+    bool opened = false;           // the outermost object has begun
+    bool closed = false;           // and ended
+    bool broken = false;           // the input before a comma no longer reads as an object
+    Json members = Json::object(); // the completed members, as the input before the last comma gives them
 };
 
 struct Streamed {
