@@ -99,6 +99,29 @@ export default function App() {
 })";
 }
 
+// The list app whose every row shows a live query of its own (its count of notes), as a
+// list of projects each counting its tasks does: the first render watches `rows` queries,
+// a change watches them all again. Compare 1,000 against 10,000: the cost of a watch
+// must not grow with the number of queries the app already shows.
+std::string query_list_app(int rows) {
+    return R"(import { Box, Badge, Input, List, Text, sql, useQuery, useState } from "zorv";
+const start = Array.from({ length: )" + std::to_string(rows) + R"( }, (_, i) => ({ id: i + 1, title: "Row " + (i + 1) }));
+function Row({ row }) {
+  const notes = useQuery(sql`select count(*) as n from notes where row = ${row.id}`);
+  return <Box><Text>{row.title}</Text><Badge label={String(notes.rows.length)} /></Box>;
+}
+export default function App() {
+  const [shown, setShown] = useState(false);
+  const [rows, setRows] = useState(start);
+  const change = (i) => setRows((list) => list.map((row, j) => (j === i ? { ...row, title: row.title + "!" } : row)));
+  return <Box>
+    <Input label="show" onChange={setShown} />
+    <Input label="change" onChange={change} />
+    {shown ? <List>{rows.map((row) => <Row key={row.id} row={row} />)}</List> : null}
+  </Box>;
+})";
+}
+
 // A tree nested 200 levels deep: 100 components, each drawing a box around the next,
 // the last one a text that changes. Every level renders again on a change, as every
 // matched component does.
@@ -274,6 +297,12 @@ BENCHMARK(LoopFirstRenderOf100000Rows)->Unit(benchmark::kMillisecond)->Iteration
 
 void LoopOneChangedRowOf100000(benchmark::State& state) { one_change(state, list_app(100000), 100000); }
 BENCHMARK(LoopOneChangedRowOf100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void LoopFirstRenderOf1000QueryRows(benchmark::State& state) { first_render(state, query_list_app(1000)); }
+BENCHMARK(LoopFirstRenderOf1000QueryRows)->Unit(benchmark::kMillisecond);
+
+void LoopFirstRenderOf10000QueryRows(benchmark::State& state) { first_render(state, query_list_app(10000)); }
+BENCHMARK(LoopFirstRenderOf10000QueryRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void LoopOneChangedLeafAt200Deep(benchmark::State& state) { one_change(state, deep_app, 1000); }
 BENCHMARK(LoopOneChangedLeafAt200Deep)->Unit(benchmark::kMillisecond);

@@ -32,4 +32,18 @@ std::vector<std::string> local_names(syntax::Tree const& t, std::string_view kit
     return out;
 }
 
+std::vector<std::string> namespace_names(syntax::Tree const& t, std::string_view module) {
+    std::vector<std::string> out;
+    for (auto s : t.in(0, "statements")) {
+        if (!t.is(s, "ImportDeclaration") || t.value(t.one(s, "moduleSpecifier")) != module)
+            continue;
+        auto clause = t.one(s, "importClause");
+        if (clause == no_node)
+            continue;
+        if (auto bindings = t.one(clause, "namedBindings"); t.is(bindings, "NamespaceImport"))
+            out.emplace_back(t.value(t.one(bindings, "name")));
+    }
+    return out;
+}
+
 }

@@ -25,5 +25,7 @@ std::vector<KitImport> of(syntax::Tree const& t, std::string_view module = "zorv
 // The local names the module's export `kit` is imported under.
 std::vector<std::string> local_names(syntax::Tree const& t, std::string_view kit, std::string_view module = "zorv",
                                      Marked marked = Marked::ValuesOnly);
+// The local names the whole module is imported under (`import * as z from "zorv"`).
+std::vector<std::string> namespace_names(syntax::Tree const& t, std::string_view module = "zorv");
 
 }

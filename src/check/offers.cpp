@@ -158,20 +158,29 @@ Offered offered(syntax::Frontend& frontend, std::string_view app, std::string_vi
         out.problems.push_back(Diagnostic::at("functions.ts", text, finding.start,
                                               wording::filled(m::spell_out_types, {{"text", message}})));
     }
-    // Every exported function's written result becomes a Promise of it.
+    // Every exported function's written result becomes a Promise of it: a function
+    // declared as such, or a constant of a function type (an arrow function), since
+    // other apps call both through the same caller.
     std::string declarations = made->text;
     if (auto tree = frontend.tree(declarations, false)) {
         auto const& t = **tree;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> wraps;
-        for (auto s : t.in(0, "statements")) {
-            if (!t.is(s, "FunctionDeclaration") || !has_modifier(t, s, "ExportKeyword"))
-                continue;
-            auto type = t.one(s, "type");
+        auto wrap = [&](NodeId type) {
             if (type == no_node)
-                continue;
+                return;
             bool promise = t.is(type, "TypeReference") && t.value(t.one(type, "typeName")) == "Promise";
             if (!promise)
                 wraps.emplace_back(t.node(type).start, t.node(type).end);
+        };
+        for (auto s : t.in(0, "statements")) {
+            if (!has_modifier(t, s, "ExportKeyword"))
+                continue;
+            if (t.is(s, "FunctionDeclaration"))
+                wrap(t.one(s, "type"));
+            else if (t.is(s, "VariableStatement"))
+                for (auto d : t.in(t.one(s, "declarationList"), "declarations"))
+                    if (auto type = t.one(d, "type"); t.is(type, "FunctionType"))
+                        wrap(t.one(type, "type"));
         }
         for (auto w = wraps.rbegin(); w != wraps.rend(); ++w) {
             declarations.insert(w->second, ">");

@@ -73,11 +73,31 @@ bool may_import_sql(std::string_view text) {
            text.find("\\x") != std::string_view::npos;
 }
 
-bool is_sql(Tree const& t, NodeId node, std::vector<std::string> const& names) {
+// The names a file reaches the tag by: its own names for the import of sql, and the
+// names of the whole module, whose member sql the app's code runs as well.
+struct SqlNames {
+    std::vector<std::string> tags;
+    std::vector<std::string> modules;
+
+    static SqlNames of(Tree const& t) {
+        return {kit_imports::local_names(t, "sql", "zorv", kit_imports::Marked::AlsoTypes), kit_imports::namespace_names(t, "zorv")};
+    }
+};
+
+bool named(std::vector<std::string> const& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool is_sql(Tree const& t, NodeId node, SqlNames const& names) {
     if (!t.is(node, "TaggedTemplateExpression"))
         return false;
     auto tag = t.unwrapped(t.one(node, "tag"));
-    return t.is(tag, "Identifier") && std::find(names.begin(), names.end(), t.value(tag)) != names.end();
+    if (t.is(tag, "Identifier"))
+        return named(names.tags, t.value(tag));
+    if (!t.is(tag, "PropertyAccessExpression") || t.value(t.one(tag, "name")) != "sql")
+        return false;
+    auto module = t.unwrapped(t.one(tag, "expression"));
+    return t.is(module, "Identifier") && named(names.modules, t.value(module));
 }
 
 struct Entry {
@@ -141,13 +161,20 @@ bool plain_string(Tree const& t, NodeId e) {
     return t.is(e, "StringLiteral") || t.is(e, "NoSubstitutionTemplateLiteral") || t.is(e, "TemplateExpression");
 }
 
+// Whether `e` names the kit's export `name`: by itself, or as a member of the whole module.
+bool kit_name(Tree const& t, NodeId e, std::string_view name, SqlNames const& names) {
+    if (t.is(e, "Identifier"))
+        return t.value(e) == name;
+    return t.is(e, "PropertyAccessExpression") && t.value(t.one(e, "name")) == name &&
+           t.is(t.one(e, "expression"), "Identifier") && named(names.modules, t.value(t.one(e, "expression")));
+}
+
 // "useQuery", "db.exec" or "" for a callee.
-std::string callee_name(Tree const& t, NodeId call) {
+std::string callee_name(Tree const& t, NodeId call, SqlNames const& names) {
     auto callee = t.unwrapped(t.one(call, "expression"));
-    if (t.is(callee, "Identifier") && t.value(callee) == "useQuery")
+    if (kit_name(t, callee, "useQuery", names))
         return "useQuery";
-    if (t.is(callee, "PropertyAccessExpression") && t.is(t.one(callee, "expression"), "Identifier") &&
-        t.value(t.one(callee, "expression")) == "db")
+    if (t.is(callee, "PropertyAccessExpression") && kit_name(t, t.one(callee, "expression"), "db", names))
         return "db." + std::string(t.value(t.one(callee, "name")));
     return {};
 }
@@ -158,7 +185,7 @@ struct Checking {
     Tree const& t;
     files::Source const& source;
     AppTables const& tables;
-    std::vector<std::string> names;
+    SqlNames names;
     bool functions;  // functions.ts, which may write tables only its functions write
     std::vector<Diagnostic> out;
 
@@ -174,7 +201,7 @@ struct Checking {
 // functions write.
 void call_query_problems(Checking& c, NodeId i) {
     auto const& t = c.t;
-    auto name = callee_name(t, i);
+    auto name = callee_name(t, i, c.names);
     auto args = t.in(i, "arguments");
     if ((name == "useQuery" || name == "db.exec") && !args.empty() && !t.is(args[0], "SpreadElement") &&
         plain_string(t, args[0]) && !is_sql(t, t.unwrapped(args[0]), c.names))
@@ -201,7 +228,7 @@ bool inside_another_template(Checking const& c, NodeId i) {
 }
 
 // "useQuery" or "db.exec" when the template is the first argument of that call, else "".
-std::string calling_place(Tree const& t, NodeId i) {
+std::string calling_place(Tree const& t, NodeId i, SqlNames const& names) {
     auto up = t.node(i).parent;
     while (up != no_node && (t.is(up, "ParenthesizedExpression") || t.is(up, "AsExpression") || t.is(up, "NonNullExpression")))
         up = t.node(up).parent;
@@ -209,7 +236,7 @@ std::string calling_place(Tree const& t, NodeId i) {
         return {};
     auto args = t.in(up, "arguments");
     if (!args.empty() && t.unwrapped(args[0]) == i)
-        return callee_name(t, up);
+        return callee_name(t, up, names);
     return {};
 }
 
@@ -229,7 +256,7 @@ void template_problems(Checking& c, NodeId i) {
         c.at(t.node(i).start, std::string(m::whole_query));
         return;
     }
-    auto const place = calling_place(t, i);
+    auto const place = calling_place(t, i, c.names);
     // A place in the query's text, as a place in the source.
     auto placed = [&](std::optional<std::size_t> offset) -> std::uint32_t {
         if (!offset)
@@ -263,7 +290,7 @@ std::vector<Diagnostic> source_problems(syntax::Frontend& frontend, files::Sourc
     if (!tree || (*tree)->has_errors())
         return {};
     auto const& t = **tree;
-    Checking c{t, source, tables, kit_imports::local_names(t, "sql", "zorv", kit_imports::Marked::AlsoTypes), source.path == "functions.ts", {}};
+    Checking c{t, source, tables, SqlNames::of(t), source.path == "functions.ts", {}};
     for (NodeId i = 1; i < t.nodes.size(); ++i) {
         if (t.is(i, "CallExpression"))
             call_query_problems(c, i);
@@ -324,7 +351,7 @@ std::vector<sql::Template> templates(syntax::Frontend& frontend, std::map<std::s
         if (!tree || (*tree)->has_errors())
             continue;
         auto const& t = **tree;
-        auto names = kit_imports::local_names(t, "sql", "zorv", kit_imports::Marked::AlsoTypes);
+        auto names = SqlNames::of(t);
         for (NodeId i = 1; i < t.nodes.size(); ++i)
             if (is_sql(t, i, names)) {
                 auto q = query_of(t, bytes, i);

@@ -54,11 +54,19 @@ Outcome run(Provider const& provider, std::string const& name, std::vector<json:
     if (!opened)
         return tl::make_unexpected(opened.error().message);
     auto& loop = **opened;
-    auto text_of = [&](ScriptError const& error) {
+    // The budget is the whole run's: its steps call the module without starting the
+    // budget again, and without the loop's recovery, since a failed step ends the run.
+    auto step = [&](char const* function, std::vector<json::Value> step_arguments) {
+        return loop.engine->call("zorv:runtime", function, step_arguments);
+    };
+    // A spent budget explains the failure, also when the interruption came inside the
+    // function's own promise jobs and reached it as a rejection.
+    auto explained = [&](std::string message) {
         if (loop.meter->spent())
             return fmt::format("{} in {} ran too long and was stopped; is there a loop that never ends?", name, provider.app);
-        return error.message;
+        return message;
     };
+    auto text_of = [&](ScriptError const& error) { return explained(error.message); };
     loop.meter->start_call();
     if (auto imported = loop.engine->import("v1/@offers"); !imported) {
         auto text = text_of(imported.error());
@@ -66,7 +74,7 @@ Outcome run(Provider const& provider, std::string const& name, std::vector<json:
             return tl::make_unexpected(fmt::format("{}:{}:{}: {}", place->module, place->line, place->column, text));
         return tl::make_unexpected(text);
     }
-    auto started = app::call(loop, "callOffered", {json::Value(provider.app), json::Value(name), json::Value(std::move(arguments))});
+    auto started = step("callOffered", {json::Value(provider.app), json::Value(name), json::Value(std::move(arguments))});
     if (!started)
         return tl::make_unexpected(text_of(started.error()));
     for (;;) {
@@ -75,16 +83,16 @@ Outcome run(Provider const& provider, std::string const& name, std::vector<json:
             if (auto const* settle = std::get_if<answers::letter::Settle>(&letter))
                 settlements.push_back(answers::settlement(*settle));
         if (!settlements.empty())
-            if (auto delivered = app::call(loop, "deliver", {json::Value(std::move(settlements))}); !delivered)
+            if (auto delivered = step("deliver", {json::Value(std::move(settlements))}); !delivered)
                 return tl::make_unexpected(text_of(delivered.error()));
-        auto answer = app::call(loop, "offeredOutcome", {});
+        auto answer = step("offeredOutcome", {});
         if (!answer)
             return tl::make_unexpected(text_of(answer.error()));
         auto const* object = answer->object();
         if (object && object->find("value"))
             return *object->find("value");
         if (auto const* error = object ? object->find("error") : nullptr; error && error->string())
-            return tl::make_unexpected(*error->string());
+            return tl::make_unexpected(explained(*error->string()));
         auto const* waiting = object ? object->find("waiting") : nullptr;
         if (!waiting || *waiting != json::Value(true))
             return tl::make_unexpected(never_settles(name, provider.app));

@@ -3,6 +3,7 @@
 #include "core/overloaded.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace zorv_runtime::queries {
 
@@ -51,15 +52,13 @@ Watched Queries::subscribe(std::string key, host::Query query, std::vector<std::
 
 json::Value Queries::watch(std::uint64_t slot, host::Query query) {
     auto key = key_of(query);
-    auto same_key = [&](Watched const& w) { return w.key == key; };
-    auto found = std::find_if(m_watched.begin(), m_watched.end(), same_key);
-    if (found != m_watched.end() && std::find(found->slots.begin(), found->slots.end(), slot) != found->slots.end())
-        return result_of(found->shown);
+    if (auto used = m_by_slot.find(slot); used != m_by_slot.end() && used->second->key == key)
+        return result_of(used->second->shown);
     release({slot});
-    found = std::find_if(m_watched.begin(), m_watched.end(), same_key);
-    if (found != m_watched.end()) {
-        found->slots.push_back(slot);
-        return result_of(found->shown);
+    if (auto found = m_by_key.find(key); found != m_by_key.end()) {
+        found->second->slots.push_back(slot);
+        m_by_slot[slot] = found->second;
+        return result_of(found->second->shown);
     }
     std::optional<Shown> shown;
     auto recent = std::find_if(m_recent.begin(), m_recent.end(), [&](auto const& pair) { return pair.first == key; });
@@ -67,54 +66,78 @@ json::Value Queries::watch(std::uint64_t slot, host::Query query) {
         shown = Shown{std::move(recent->second), std::nullopt};
         m_recent.erase(recent);
     }
-    m_watched.push_back(subscribe(std::move(key), std::move(query), {slot}, std::move(shown)));
-    return result_of(m_watched.back().shown);
+    auto entry = m_watched.insert(m_watched.end(), subscribe(key, std::move(query), {slot}, std::move(shown)));
+    m_by_key.emplace(std::move(key), entry);
+    m_by_number.emplace(entry->number, entry);
+    m_by_slot[slot] = entry;
+    return result_of(entry->shown);
 }
 
-void Queries::release(std::vector<std::uint64_t> const& slots) {
-    std::vector<Watched> kept;
-    for (auto& watched : m_watched) {
-        std::erase_if(watched.slots, [&](std::uint64_t s) { return std::find(slots.begin(), slots.end(), s) != slots.end(); });
-        if (!watched.slots.empty()) {
-            kept.push_back(std::move(watched));
-            continue;
-        }
-        if (!watched.shown || watched.shown->problem)
-            continue;
-        std::erase_if(m_recent, [&](auto const& pair) { return pair.first == watched.key; });
-        m_recent.emplace_back(watched.key, std::move(watched.shown->rows));
+void Queries::retire(Entry entry) {
+    m_by_key.erase(entry->key);
+    m_by_number.erase(entry->number);
+    if (entry->shown && !entry->shown->problem) {
+        std::erase_if(m_recent, [&](auto const& pair) { return pair.first == entry->key; });
+        m_recent.emplace_back(entry->key, std::move(entry->shown->rows));
         while (m_recent.size() > recent_limit)
             m_recent.pop_front();
     }
-    m_watched = std::move(kept);  // dropping the others ends their subscriptions
+    m_watched.erase(entry);  // ends its subscription
+}
+
+void Queries::release(std::vector<std::uint64_t> const& slots) {
+    // The entries the slots used, in the order they were made, each once.
+    std::unordered_set<std::uint64_t> leaving;
+    std::vector<Entry> touched;
+    for (auto slot : slots) {
+        auto used = m_by_slot.find(slot);
+        if (used == m_by_slot.end())
+            continue;
+        leaving.insert(slot);
+        touched.push_back(used->second);
+        m_by_slot.erase(used);
+    }
+    if (touched.empty())
+        return;
+    std::sort(touched.begin(), touched.end(), [](Entry a, Entry b) { return a->number < b->number; });
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (auto entry : touched) {
+        std::erase_if(entry->slots, [&](std::uint64_t s) { return leaving.contains(s); });
+        if (entry->slots.empty())
+            retire(entry);
+    }
 }
 
 std::optional<app::Changed> Queries::answered(std::uint64_t number, host::QueryAnswer answer) {
-    auto found = std::find_if(m_watched.begin(), m_watched.end(), [&](Watched const& w) { return w.number == number; });
-    if (found == m_watched.end())
+    auto found = m_by_number.find(number);
+    if (found == m_by_number.end())
         return std::nullopt;
+    auto& watched = *found->second;
     auto shown = folded(std::move(answer));
-    if (found->shown == shown)
+    if (watched.shown == shown)
         return std::nullopt;
-    found->shown = std::move(shown);
-    return app::Changed{found->slots, result_of(found->shown)};
+    watched.shown = std::move(shown);
+    return app::Changed{watched.slots, result_of(watched.shown)};
 }
 
 std::vector<app::Changed> Queries::renew() {
     std::vector<app::Changed> changes;
-    auto old = std::move(m_watched);
-    m_watched.clear();
-    for (auto& watched : old) {
+    m_by_number.clear();
+    for (auto& watched : m_watched) {
         auto renewed = subscribe(watched.key, watched.query, watched.slots, watched.shown);
         if (renewed.shown != watched.shown)
             changes.push_back(app::Changed{renewed.slots, result_of(renewed.shown)});
-        { auto ended = std::move(watched.subscription); }
-        m_watched.push_back(std::move(renewed));
+        watched = std::move(renewed);  // ends the old subscription
     }
+    for (auto entry = m_watched.begin(); entry != m_watched.end(); ++entry)
+        m_by_number[entry->number] = entry;
     return changes;
 }
 
 void Queries::drop_all() {
+    m_by_key.clear();
+    m_by_number.clear();
+    m_by_slot.clear();
     m_watched.clear();
     m_recent.clear();
 }

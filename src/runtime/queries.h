@@ -20,9 +20,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,9 +71,19 @@ private:
     Watched subscribe(std::string key, zorv_core::host::Query query, std::vector<std::uint64_t> slots,
                       std::optional<Shown> shown);
 
+    using Entry = std::list<Watched>::iterator;
+
+    // Takes a released entry out, keeping its rows among the recent ones.
+    void retire(Entry entry);
+
     std::shared_ptr<zorv_core::host::DataHost> m_data;
     answers::Mailbox m_mailbox;
-    std::vector<Watched> m_watched;
+    std::list<Watched> m_watched;  // in the order they were made
+    // Indexes into m_watched, so that an app with thousands of query hooks renders in
+    // time proportional to them: by key, by subscription number, and each slot's entry.
+    std::unordered_map<std::string, Entry> m_by_key;
+    std::unordered_map<std::uint64_t, Entry> m_by_number;
+    std::unordered_map<std::uint64_t, Entry> m_by_slot;
     std::deque<std::pair<std::string, std::vector<zorv_core::json::Object>>> m_recent;  // oldest first
     std::uint64_t m_count = 0;
 };

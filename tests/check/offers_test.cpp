@@ -61,7 +61,8 @@ TEST(Offered, DeclarationsAreTheCompilersWithEveryResultAPromise) {
         {"people.ts", {{"): Person | undefined;", "): Promise<Person | undefined>;"},
                        {"): {\n    count: number;\n    names: string[];\n};", "): Promise<{\n    count: number;\n    names: string[];\n}>;"}}},
         {"shapes.ts", {{"area(shape: Shape): number;", "area(shape: Shape): Promise<number>;"},
-                       {"label(shape: Shape): string;", "label(shape: Shape): Promise<string>;"}}},
+                       {"label(shape: Shape): string;", "label(shape: Shape): Promise<string>;"},
+                       {"double: (x: number) => number;", "double: (x: number) => Promise<number>;"}}},
     };
     for (auto const& c : cases) {
         auto text = fixture(c.file);
@@ -81,6 +82,22 @@ TEST(Offered, DeclarationsAreTheCompilersWithEveryResultAPromise) {
         }
         EXPECT_EQ(ours.declarations, "// Written by tallowin from shop/functions.ts: what shop offers. Do not edit.\n" + want) << c.file;
     }
+}
+
+// A constant holding an arrow function is offered and called as a function is, so its
+// result reaches other apps as a Promise too.
+TEST(Offered, AnOfferedArrowFunctionsResultIsAPromise) {
+    auto ours = offered(*check_test::frontend(), "shop",
+                        "export const total = (rows: number[]): number => rows.length;\n"
+                        "export const later = async (n: number): Promise<number> => n;\n"
+                        "export const named = function (n: number): string { return String(n); };\n"
+                        "export const limit: number = 10;\n");
+    EXPECT_TRUE(ours.problems.empty());
+    for (auto const* line : {"export declare const total: (rows: number[]) => Promise<number>;",
+                             "export declare const later: (n: number) => Promise<number>;",
+                             "export declare const named: (n: number) => Promise<string>;",
+                             "export declare const limit: number;"})
+        EXPECT_NE(ours.declarations.find(line), std::string::npos) << line << " in\n" << ours.declarations;
 }
 
 TEST(Offered, AnUntypedExportIsAProblemWhereTheCompilerPlacesIt) {

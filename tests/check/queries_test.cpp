@@ -95,6 +95,29 @@ TEST(QueryTemplates, DistinctTemplatesOfAnApp) {
     EXPECT_EQ(got[0].parts, (std::vector<std::string>{"select * from tasks where done = ", ""}));
 }
 
+// The app's code runs sql`…` reached through the whole module as well: such a template
+// is checked and kept as a plan like one tagged by its own import, and the module's
+// useQuery and db.exec are the same calls.
+TEST(QueryTemplates, TheModulesOwnSqlIsATemplateToo) {
+    auto checked = [](std::string const& body) {
+        auto text = "import * as z from \"zorv\";\n" + body;
+        std::vector<std::string> out;
+        for (auto const& d : problems(*check_test::frontend(), "notes", {files::Source::make("app.tsx", text)}, tasks_schema(), {"notes"}, {}))
+            out.push_back(std::to_string(d.line) + ":" + std::to_string(d.column) + " " + d.message.substr(0, 28));
+        return out;
+    };
+    EXPECT_EQ(checked("z.useQuery(z.sql`select * from nope`);"),
+              (std::vector<std::string>{"2:32 There is no table named nope", "2:25 select * needs a table to re"}));
+    EXPECT_EQ(checked("z.useQuery(z.sql`insert into tasks (title) values (${t})`);"),
+              (std::vector<std::string>{"2:18 useQuery only reads rows; ch"}));
+    EXPECT_EQ(checked("z.db.exec(z.sql`select * from tasks`);"), (std::vector<std::string>{"2:17 db.exec changes rows; read t"}));
+    EXPECT_EQ(checked("z.useQuery(\"select * from tasks\");").size(), 1u);
+    EXPECT_TRUE(checked("z.useQuery(other.sql`select * from nope`);").empty());  // not the kit's module
+    auto kept = templates(*check_test::frontend(), {{"a.ts", "import * as z from \"zorv\";\nexport const a = z.sql`select * from tasks`;"}});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].parts, (std::vector<std::string>{"select * from tasks"}));
+}
+
 // A call the dialect refuses is reported where useQuery holds it, as typeof() is, before
 // SQLite would refuse it when the app runs.
 TEST(QueryTemplates, RefusedFunctionCallsAreReportedInUseQuery) {

@@ -238,3 +238,55 @@ export default function App() {
         EXPECT_NE(app.mirror().dump().find(std::string("\"") + day + "\""), std::string::npos) << app.mirror().dump();
     }
 }
+
+namespace {
+
+// The budget of an offered function covers its whole run: four steps between its
+// awaits, each well inside the budget, together use it up. The count of interrupt
+// checks decides, not the clock, so the outcome is the same under any load.
+TEST(Calls, AnOfferedFunctionsBudgetCoversItsWholeRun) {
+    TempFolder notes;
+    notes.write({{"app.json", R"({"id":"notes","name":"Notes","icon":"box","color":"blue"})"},
+                 {"functions.ts", "import { db } from \"zorv\";\n"
+                                  "export const spin = async (rounds: number, n: number) => {\n"
+                                  "  let x = 0;\n"
+                                  "  for (let r = 0; r < rounds; r++) {\n"
+                                  "    if (r > 0) await db.insert(\"log\", { at: r });\n"
+                                  "    for (let i = 0; i < n; i++) x += 1;\n"
+                                  "  }\n"
+                                  "  return x;\n"
+                                  "};\n"}});
+    auto data = std::make_shared<zorv_runtime_tests::FakeDataHost>();
+    data->offered["notes"] = notes.path();
+    struct Wakes {
+        std::mutex mutex;
+        std::condition_variable posted;
+        bool woken = false;
+    };
+    auto wakes = std::make_shared<Wakes>();
+    zorv_runtime::answers::Mailbox mailbox([wakes] {
+        std::scoped_lock lock(wakes->mutex);
+        wakes->woken = true;
+        wakes->posted.notify_all();
+    });
+    zorv_runtime::app::Calls calls(data, mailbox, std::make_shared<zorv_runtime_tests::FakeClock>(),
+                                   zorv_runtime_tests::compiler_handle(), std::make_shared<std::atomic<bool>>(false));
+    auto outcome = [&](std::uint64_t request, int rounds, double n) {
+        wakes->woken = false;
+        calls.start(request, "notes", "spin", {zorv_core::json::Value(rounds), zorv_core::json::Value(n)});
+        std::unique_lock lock(wakes->mutex);
+        EXPECT_TRUE(wakes->posted.wait_for(lock, std::chrono::minutes(5), [&] { return wakes->woken; }));
+        lock.unlock();
+        auto letters = mailbox.take();
+        EXPECT_EQ(letters.size(), 1u);
+        return letters.empty() ? std::string()
+                               : zorv_core::json::compact(zorv_runtime::answers::settlement(
+                                     std::get<zorv_runtime::answers::letter::Settle>(letters.front())));
+    };
+    // One step of this size ends well inside the budget.
+    EXPECT_EQ(outcome(1, 1, 6e7), R"({"request":1,"value":60000000})");
+    EXPECT_EQ(outcome(2, 4, 6e7),
+              R"({"request":2,"error":"spin in notes ran too long and was stopped; is there a loop that never ends?"})");
+}
+
+}

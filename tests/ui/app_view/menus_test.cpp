@@ -94,3 +94,33 @@ TEST(AppViewMenus, EscapeAndTheBackdropClose) {
     EXPECT_FALSE(open(s));
     EXPECT_TRUE(s.take_events().empty());
 }
+
+// Eight levels of a menu are drawn: the keys reach a row of the eighth and no deeper, so
+// nothing is chosen that the person can't see.
+TEST(AppViewMenus, TheKeysStayInTheLevelsDrawn) {
+    for (int depth : {8, 9}) {
+        SCOPED_TRACE(depth);
+        std::string items = R"(["leaf"])";
+        for (int level = depth - 2; level >= 0; --level)
+            items = R"([{"label": "L)" + std::to_string(level) + R"(", "items": )" + items + "}]";
+        Scene s;
+        menu(s, items);
+        ASSERT_TRUE(s.window->click_element("anchor#1"));
+        s.draw();
+        s.window->key("down");
+        for (int i = 0; i < depth + 2; ++i) {
+            s.window->key("right");
+            s.draw();
+        }
+        auto const& levels = s.read().overlay(1)->path.levels;
+        auto highlighted = std::count_if(levels.begin(), levels.end(), [](auto const& l) { return l.has_value(); });
+        EXPECT_EQ(highlighted, 8);
+        EXPECT_TRUE(s.window->bounds("menu-level-7#1"));
+        s.window->key("enter");
+        auto events = s.take_events();
+        if (depth == 8)
+            EXPECT_EQ(events, (std::vector{tree::UiEvent{1, EventName::Select, json::Value("leaf")}}));
+        else
+            EXPECT_TRUE(events.empty());
+    }
+}

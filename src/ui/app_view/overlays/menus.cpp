@@ -131,11 +131,28 @@ void AppView::menu_point(NodeId node, std::size_t level, std::size_t index, Cx& 
         cx.notify();
 }
 
+namespace {
+
+// Only the first max_levels levels are drawn: a step that would highlight a row of a
+// deeper one, which the person can't see, is undone and means nothing.
+overlay::Outcome within_drawn(overlay::MenuPath& path, overlay::MenuPath before, overlay::Outcome outcome) {
+    for (std::size_t level = max_levels; level < path.levels.size(); ++level)
+        if (path.levels[level]) {
+            path = std::move(before);
+            return overlay::Ignored{};
+        }
+    return outcome;
+}
+
+}
+
 void AppView::menu_choose(NodeId node, std::size_t level, std::size_t index, gui::Window& window, Cx& cx) {
     auto it = m_overlays.find(node);
     if (it == m_overlays.end())
         return;
-    auto outcome = it->second.path.choose(menu_entries(m_tree, node), level, index);
+    auto& path = it->second.path;
+    auto before = path;
+    auto outcome = within_drawn(path, std::move(before), path.choose(menu_entries(m_tree, node), level, index));
     menu_settled(node, std::move(outcome), window, cx);
 }
 
@@ -143,7 +160,9 @@ void AppView::menu_key(NodeId node, overlay::MenuKey key, gui::Window& window, C
     auto it = m_overlays.find(node);
     if (it == m_overlays.end())
         return;
-    auto outcome = it->second.path.key(menu_entries(m_tree, node), key);
+    auto& path = it->second.path;
+    auto before = path;
+    auto outcome = within_drawn(path, std::move(before), path.key(menu_entries(m_tree, node), key));
     menu_settled(node, std::move(outcome), window, cx);
 }
 
