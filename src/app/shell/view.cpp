@@ -192,12 +192,7 @@ gui::Element render_part(std::weak_ptr<Shell*> const& weak, zorv_ui::app_view::P
         auto [fold, folding] = shell.fold.progress(app.now());
         if (folding)
             window.request_animation_frame();
-        if (fold >= 1)
-            return gui::div().id("layout-sidebar");
-        return gui::div().id("layout-sidebar").w((1 - fold) * sidebar::column_width).flex_shrink_none().h(gui::percent(100))
-            .overflow_hidden().flex().flex_row()
-            .child(gui::div().w(sidebar::column_width).flex_shrink_none().h(gui::percent(100)).opacity(1 - fold).flex().flex_col()
-                       .children(std::move(call.children)));
+        return sidebar::column("layout-sidebar", std::move(call.children), fold);
     }
     case Part::AppArea:
         return gui::div().id("layout-app-area").flex_1().min_w(gui::px(0)).h(gui::percent(100)).flex().flex_col()
