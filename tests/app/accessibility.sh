@@ -148,4 +148,14 @@ look kit
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 pid=
+
+# An app's table of 100,000 orders: named by its columns, its rows counted though only
+# those in view are built, its column headers read through its Table interface.
+"$views" table >"$work/table.out" 2>&1 &
+pid=$!
+fail_logs+=("$work/table.out")
+look table "Order, Customer, Total, State" 100000 Order Customer Total State
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
 echo "accessibility test passed"
