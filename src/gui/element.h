@@ -111,7 +111,7 @@ struct DragMoveListener {
 // (an answer, a link made, a title), named by the texts drawn inside it.
 enum class Role {
     Button, Checkbox, Switch, Menu, MenuItem, Dialog, TextField, Table, Row, Cell, TabList, Tab, RadioGroup, Radio,
-    ComboBox, ListBox, Option, Slider, ColorWell, Heading, Label
+    ComboBox, ListBox, Option, Slider, ColorWell, Heading, Label, ColumnHeader
 };
 
 // A slider's number and the bounds it moves between.
@@ -133,6 +133,8 @@ struct Accessibility {
     std::optional<std::string> value;  // a combo box's choice, a slider's value as shown
     std::optional<AccessibleNumber> number;  // a slider's value as a number, with its bounds
     bool active = false;           // the highlighted option of an open list: its active descendant
+    std::optional<std::size_t> rows;  // a table's rows, those not built as well
+    std::optional<std::size_t> row;   // a table row's place among them
 
     // The records are written in order, the later ones mostly left out.
     Accessibility(Role role_ = Role::Button, std::string label_ = {}, std::optional<bool> checked_ = {},

@@ -411,6 +411,7 @@ private:
     Point m_mouse{-1, -1};
     std::set<std::string> m_hovered;   // element paths under the pointer
     std::set<std::string> m_pressed;   // node keys (see node_key) under the last press
+    std::map<std::string, std::string> m_pressed_ids;  // their own ids, to their keys
     std::optional<std::size_t> m_text_press;  // byte index under the last press on interactive text
     // An element's key from frame to frame: its path, and its place in the tree, since
     // elements without ids share their parent's path.

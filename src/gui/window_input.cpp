@@ -129,8 +129,12 @@ void Window::dispatch_mouse_down(MouseDownEvent e) {
                 l(e, c, *this, m_app);
             }
     m_pressed.clear();
-    for (int n : path)
+    m_pressed_ids.clear();
+    for (int n : path) {
         m_pressed.insert(node_key(*frame, n));
+        if (!nodes[n].id_text.empty())
+            m_pressed_ids[nodes[n].id_text] = node_key(*frame, n);
+    }
     m_press_undrawn = true;
     m_text_press.reset();
     if (!path.empty() && text_interaction(*frame, path.back()))
@@ -178,7 +182,25 @@ void Window::dispatch_mouse_up(MouseUpEvent e) {
     run_phases(path, nodes, &Interactivity::mouse_up, e, control, *this, m_app);
     // A click: pressed and released on the same element; innermost first.
     auto pressed = std::exchange(m_pressed, {});
+    auto pressed_ids = std::exchange(m_pressed_ids, {});
     auto text_press = std::exchange(m_text_press, std::nullopt);
+    // Pressed: the element under the press, or the same element drawn anew under other
+    // boxes by a frame between the press and the release (a space's layout taking over from
+    // the window's first drawing of it), known by its own id while the pressed one is gone.
+    std::optional<std::set<std::string>> drawn;
+    auto was_pressed = [&](int node) {
+        if (pressed.count(node_key(*frame, node)))
+            return true;
+        auto found = pressed_ids.find(nodes[node].id_text);
+        if (found == pressed_ids.end())
+            return false;
+        if (!drawn) {
+            drawn.emplace();
+            for (auto const& n : nodes)
+                drawn->insert(n.key);
+        }
+        return !drawn->count(found->second);
+    };
     if (!control.stopped && !path.empty() && pressed.count(node_key(*frame, path.back())))
         if (auto* t = text_interaction(*frame, path.back()); t && t->click) {
             auto const& siblings = nodes[nodes[path.back()].parent].children;
@@ -190,7 +212,7 @@ void Window::dispatch_mouse_up(MouseUpEvent e) {
     if (!control.stopped)
         for (std::size_t i = path.size(); i-- > 0;) {
             auto* d = div_of(path, i, nodes);
-            if (!d || d->interactivity().click.empty() || !pressed.count(node_key(*frame, path[i])))
+            if (!d || d->interactivity().click.empty() || !was_pressed(path[i]))
                 continue;
             ClickEvent click{e.button, e.position, e.modifiers, e.click_count, false};
             EventControl c;
@@ -235,6 +257,7 @@ bool Window::move_drag(MouseMoveEvent const& e) {
             return false;
         m_drag->active = true;
         m_pressed.clear();  // a drag is not a click
+        m_pressed_ids.clear();
     }
     auto frame = m_rendered;
     auto source = m_drag->source;
@@ -251,6 +274,7 @@ bool Window::drop_drag(Point p) {
     auto drag = std::move(*m_drag);
     m_drag.reset();
     m_pressed.clear();
+    m_pressed_ids.clear();
     refresh();
     for (int h : hovered_nodes(*m_rendered, p))
         for (int n = m_rendered->hitboxes[h].node; n >= 0; n = m_rendered->nodes[n].parent)

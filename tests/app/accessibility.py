@@ -57,6 +57,8 @@ accessibility bus. Each command waits (60 s at most) until what it looks for is 
                                      "key" V with xdotool) and hears on the bus the state or value
                                      event that tells of it; prints the choice events heard
   accessibility.py absent ROLE NAME  no showing object of that role and name ("-": any) is left
+  accessibility.py table NAME ROWS HEADER...  a table NAME whose Table interface tells ROWS
+                                     rows and a column header per HEADER, with the first row's cells
   accessibility.py list-moves KEY N  with a list open, presses KEY N times and hears its
                                      highlighted option told as the active descendant each time,
                                      the option chosen selected, and the list gone on Escape
@@ -911,6 +913,25 @@ def slider_at(name, value):
     print("slider %r at %s" % (name, found[0].queryValue().currentValue))
 
 
+def table(name, rows, *headers):
+    # A table NAME read through its Table interface: ROWS rows (those not built included),
+    # one column header per HEADER in order, the first built row's cells under them.
+    # The rows come with the app's query: waited for.
+    o = wait_for("a table %r of %s rows and %d columns" % (name, rows, len(headers)), lambda: next(
+        (o for o in named(pyatspi.ROLE_TABLE, name)
+         if o.queryTable().nRows == int(rows) and o.queryTable().nColumns == len(headers)), None))
+    t = o.queryTable()
+    for c, header in enumerate(headers):
+        h = t.getColumnHeader(c)
+        if h is None or h.getRole() != pyatspi.ROLE_COLUMN_HEADER or h.name != header:
+            fail("column %d's header is %s, not the column header %r" % (c, describe(h) if h else "nothing", header))
+    cells = [t.getAccessibleAt(0, c) for c in range(len(headers))]
+    if any(c is None or c.getRole() != pyatspi.ROLE_TABLE_CELL for c in cells):
+        fail("the first row's cells are %s" % [describe(c) if c else None for c in cells])
+    print("table %r: %d rows, columns %s; first row %s" % (name, t.nRows, ", ".join(headers),
+                                                          " | ".join(c.name for c in cells)))
+
+
 # Each command by its name, given the words that follow it.
 COMMANDS = {
     "sign-in": lambda words: sign_in(),
@@ -947,6 +968,7 @@ COMMANDS = {
     "heard": lambda words: heard(*words[:5]),
     "list-moves": lambda words: list_moves(words[0], words[1]),
     "absent": lambda words: absent(words[0], words[1]),
+    "table": lambda words: table(words[0], words[1], *words[2:]),
 }
 
 

@@ -31,6 +31,11 @@ require_atspi "$python"
 window_test ZORV_ACCESSIBILITY_DISPLAY --bus xdotool import gnome-keyring-daemon -- "$@"
 failed_shot=${TMPDIR:-/tmp}/tallowin-accessibility-failed.ppm
 start_desktop
+# The scripted stand-in of the coding agent: with an agent, the palette's results end
+# with the ask to it, so that a query has more than one result to move through.
+mkdir -p "$work/bin"
+ln -s "$here/../fixtures/agent/fake_claude.py" "$work/bin/claude"
+export PATH=$work/bin:$PATH
 
 "$program" >"$work/out" 2>&1 &
 pid=$!
@@ -70,13 +75,15 @@ look click "Start without an app"
 look sidebar
 look spaces Personal
 
-# The palette: its results a list of options; Escape gives
-# focus back where it was; Tab out of its field closes it.
+# The palette: its results a list of options whose highlighted one is told as Down and Up
+# move it; Escape gives focus back where it was; Tab out of its field closes it.
 look tab-to Settings
 xdotool key ctrl+k
 look focused text "Ask or search"
 xdotool type --delay 40 se
 look object "list box" Results showing
+look list-moves Down 1
+look list-moves Up 1
 xdotool key Escape
 look absent "list box" Results
 look focused "push button" Settings
@@ -87,11 +94,11 @@ look object "list box" Results showing
 look press Tab
 look absent "list box" Results
 
-# Ctrl+, opens Settings with focus on its first control.
+# Ctrl+, from the space's home opens Settings with focus on its first control.
 look focused - -
 xdotool key ctrl+comma
 look object "push button" General selected
-look focused - -
+look focused "push button" General
 
 # General: Week starts on by keys (Down opens it on the chosen day and moves on, Return
 # picks, Escape closes), focus staying on it; its toggle heard as Space flips it.
@@ -138,6 +145,16 @@ pid=
 "$views" kit >"$work/kit.out" 2>&1 &
 pid=$!
 look kit
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
+
+# An app's table of 100,000 orders: named by its columns, its rows counted though only
+# those in view are built, its column headers read through its Table interface.
+"$views" table >"$work/table.out" 2>&1 &
+pid=$!
+fail_logs+=("$work/table.out")
+look table "Order, Customer, Total, State" 100000 Order Customer Total State
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 pid=

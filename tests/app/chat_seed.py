@@ -3,9 +3,9 @@
   chat_seed.py RECORD TURNS
       RECORD is a conversation file the program wrote (<space>/conversations/<id>.json);
       beside it comes long-TURNS.json, the newest conversation of the space: in each turn
-      the person asks "Make the NAME part" and the agent replies with two paragraphs,
-      "Made the NAME part: ..." and "The NAME part keeps ...", and the app's card of the
-      record's last turn. NAME is alpha, bravo, ... in turn. The agent's events and the card
+      the person asks "Make the NAME part" and the agent replies as agents write, a
+      paragraph "Made the NAME part: ...", a list, and a paragraph "The NAME part keeps
+      ...", and the app's card of the record's last turn. NAME is alpha, bravo, ... in turn. The agent's events and the card
       are copies of the record's own, so the file reads as the program writes it.
 """
 import copy
@@ -39,6 +39,7 @@ def main():
         said = {"entry": "you", "text": f"Make the {name} part"}
         reply = copy.deepcopy(chunk)
         reply["event"]["text"] = (f"Made the {name} part: a list of the days you kept a habit, one row a day, with a box to tick.\n\n"
+                                  "- add a habit\n- keep it **today**\n- see the days in a row\n\n"
                                   f"The {name} part keeps what you ticked, and you can rename or remove a habit from its row.")
         seeded["log"] += [said, reply, copy.deepcopy(ended), copy.deepcopy(ready)]
     out = os.path.join(os.path.dirname(path), f"long-{turns}.json")

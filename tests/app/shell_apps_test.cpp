@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include <csignal>
@@ -855,6 +856,16 @@ TEST(ShellLayout, PartsAndActionsAreReadStrictly) {
 TEST(ShellLayout, TheOfficialLayoutDrawsTheWindowAroundTheApp) {
     Window w;
     ASSERT_TRUE(w.live);
+    // The built-in sidebar, drawn until the layout app draws: what it places must not move
+    // when the layout app takes over, or a click made on it right after a start misses.
+    w.redraw();
+    ASSERT_TRUE(w.window->bounds("sidebar-column"));
+    std::map<std::string, gui::Bounds> built_in;
+    for (auto const* id : {"space-header", "ask-bar", "open-space-home", "open-chat", "app-counter", "open-settings"}) {
+        auto b = w.window->bounds(id);
+        ASSERT_TRUE(b) << id;
+        built_in[id] = *b;
+    }
     w.use_layout_apps();
     auto& layouts = w.shell->running.layouts->by_space;
     ASSERT_EQ(layouts.size(), 1u);
@@ -871,6 +882,13 @@ TEST(ShellLayout, TheOfficialLayoutDrawsTheWindowAroundTheApp) {
     EXPECT_TRUE(w.window->bounds("panel"));
     EXPECT_TRUE(w.window->bounds("sidebar-toggle"));
     EXPECT_TRUE(w.shell->has_sidebar());
+    EXPECT_FALSE(w.window->bounds("sidebar-column")) << "the layout app's sidebar in its place";
+    for (auto const& [id, was] : built_in) {
+        auto now = w.window->bounds(id);
+        ASSERT_TRUE(now) << id;
+        EXPECT_EQ(*now, was) << id << " moved from " << was.origin.x << "," << was.origin.y << " to " << now->origin.x << ","
+                             << now->origin.y;
+    }
 
     // The layout app is given the space's members, as its apps are.
     auto const* members = layout.read().pushed().find("members");

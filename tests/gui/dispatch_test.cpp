@@ -363,3 +363,38 @@ TEST(Dispatch, AClickSurvivesAFrameThatAddsBoxesBeforeIt) {
     w->release(centre);
     EXPECT_EQ(clicks, 1);
 }
+
+// A frame drawn between a press and its release may draw the pressed element anew under
+// other boxes (a space's layout taking over from the window's first drawing of it): the
+// element, known by its own id where it now stands, still takes the click. While the
+// pressed one is still drawn, another of the same id elsewhere takes none.
+TEST(Dispatch, AClickSurvivesAFrameThatDrawsItsElementUnderOtherBoxes) {
+    headless::Host host;
+    int clicks = 0;
+    std::string holder = "first-holder";
+    bool two = false;
+    auto w = host.open({200, 200}, [&](Window&, App&) {
+        auto button = [&] {
+            return div().id("button").size(40).on_click([&](ClickEvent const&, EventControl&, Window&, App&) { ++clicks; });
+        };
+        auto root = div().flex_row().child(div().id(holder).child(button()));
+        if (two)
+            root = std::move(root).child(div().id("second-holder").child(button()));
+        return root;
+    });
+    Point const first{20, 20}, second{60, 20};
+    w->press(first);
+    holder = "layout-holder";
+    w->window().refresh();
+    w->window().draw();
+    ASSERT_TRUE(w->bounds("button").value().contains(first));
+    w->release(first);
+    EXPECT_EQ(clicks, 1);
+
+    two = true;
+    w->window().refresh();
+    w->run_until_idle();
+    w->press(first);
+    w->release(second);
+    EXPECT_EQ(clicks, 1) << "pressed on one button, released on the other";
+}

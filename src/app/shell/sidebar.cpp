@@ -289,10 +289,10 @@ gui::Div app_list(live::workspace::Space const& space, badges::Map const& badges
     return reorder::drop_area(std::move(list), reorder::Place::AppList, shell);
 }
 
-gui::Div column(std::vector<gui::Element> children, float fold) {
+gui::Div column(std::string const& id, std::vector<gui::Element> children, float fold) {
     if (fold >= 1)
-        return gui::div().id("sidebar-column");
-    return gui::div().id("sidebar-column").w((1 - fold) * column_width).h(gui::percent(100)).flex_shrink_none().overflow_hidden()
+        return gui::div().id(id);
+    return gui::div().id(id).w((1 - fold) * column_width).h(gui::percent(100)).flex_shrink_none().overflow_hidden()
         .flex().flex_row()
         .child(gui::div().id("sidebar-column-content").w(column_width).h(gui::percent(100)).flex_shrink_none().opacity(1 - fold)
                    .padding({px(48), px(12), px(12), px(4)}).flex().flex_col().gap(12).children(std::move(children)));
@@ -313,7 +313,7 @@ gui::Div render(Inputs const& in, Theme const& theme, Shell& shell, gui::Window&
         children.push_back(gui::div().flex_1());
         children.push_back(settings_link(in.nav, theme, shell));
     }
-    return std::move(box).child(column(std::move(children), in.fold));
+    return std::move(box).child(column("sidebar-column", std::move(children), in.fold));
 }
 
 }

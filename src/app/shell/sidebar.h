@@ -55,7 +55,10 @@ struct Item {
 };
 
 gui::Div render(Inputs const& in, Theme const& theme, Shell& shell, gui::Window& window, gui::App& app);
-gui::Div column(std::vector<gui::Element> children, float fold);
+// The foldable column, its children below the room for the window buttons at its top: the
+// built-in sidebar's and the one a layout app places, alike, so that nothing in it moves
+// when the space's layout app takes over from the built-in sidebar after a start.
+gui::Div column(std::string const& id, std::vector<gui::Element> children, float fold);
 gui::Div section(std::string title, std::vector<gui::Element> children, Theme const& theme);
 gui::Div item(Item const& item, Theme const& theme);
 gui::Div row(std::string id, bool selected, Theme const& theme);

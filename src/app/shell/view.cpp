@@ -191,12 +191,7 @@ gui::Element render_part(std::weak_ptr<Shell*> const& weak, zorv_ui::app_view::P
         auto [fold, folding] = shell.fold.progress(app.now());
         if (folding)
             window.request_animation_frame();
-        if (fold >= 1)
-            return gui::div().id("layout-sidebar");
-        return gui::div().id("layout-sidebar").w((1 - fold) * sidebar::column_width).flex_shrink_none().h(gui::percent(100))
-            .overflow_hidden().flex().flex_row()
-            .child(gui::div().w(sidebar::column_width).flex_shrink_none().h(gui::percent(100)).opacity(1 - fold).flex().flex_col()
-                       .children(std::move(call.children)));
+        return sidebar::column("layout-sidebar", std::move(call.children), fold);
     }
     case Part::AppArea:
         return gui::div().id("layout-app-area").flex_1().min_w(gui::px(0)).h(gui::percent(100)).flex().flex_col()
@@ -319,7 +314,9 @@ std::string screen_shown(Shell const& shell) {
 
 // When the screen changes, its first control takes focus (after the frame that draws it),
 // so that a screen reader says where the person is; unless the screen put focus somewhere
-// of its own (a composer, an app's area), or a sheet holds it. The screen may be drawn
+// of its own (a composer, an app's area), the press that changed it moved focus, or a sheet
+// holds it. Focus where it stood on the old screen (a sidebar row still drawn, left there
+// as a shortcut opened Settings) is no place the new screen chose. The screen may be drawn
 // anew over its first frames (the space's layout app taking over from the built-in
 // sidebar), losing that focus to the window's root: it is given again until focus is on
 // something the screen or the person chose.
@@ -328,24 +325,29 @@ void focus_new_screen(Shell& shell, gui::Window& window) {
         std::string screen;
         bool settling = false;
         std::optional<gui::FocusHandle> given;
+        std::optional<gui::FocusHandle> before;  // the focus as the old screen last had it
     };
     auto shown = window.element_state<std::shared_ptr<Shown>>("screen-shown", [] { return std::make_shared<Shown>(); });
     auto now = screen_shown(shell);
     if (shown->screen != now)
-        *shown = Shown{now, true, std::nullopt};
-    if (!shown->settling)
+        *shown = Shown{now, true, std::nullopt, shown->before};
+    if (!shown->settling) {
+        shown->before = window.focused();
         return;
+    }
     window.defer([shown, root = *shell.focus, panel = *shell.panel_focus](gui::Window& w, gui::App&) {
         auto focused = w.focused();
         // Focus left on a control the old screen drew (the button that opened this one) is
         // focus on nothing.
         if (focused && !w.focus_drawn())
             focused.reset();
-        if (focused && *focused != root && focused != shown->given) {
+        bool const stayed = focused && focused == shown->before;
+        if (focused && *focused != root && focused != shown->given && !stayed) {
             shown->settling = false;
+            shown->before = focused;
             return;
         }
-        if (!focused || *focused == root) {
+        if (!focused || *focused == root || stayed) {
             w.focus_next_within(panel);
             shown->given = w.focused();
         }

@@ -115,6 +115,29 @@ constexpr char const* interfaces_xml = R"xml(<node>
   <property name="CurrentValue" type="d" access="readwrite"/>
   <property name="Text" type="s" access="read"/>
 </interface>
+<interface name="org.a11y.atspi.Table">
+  <property name="NRows" type="i" access="read"/>
+  <property name="NColumns" type="i" access="read"/>
+  <property name="Caption" type="(so)" access="read"/>
+  <property name="Summary" type="(so)" access="read"/>
+  <property name="NSelectedRows" type="i" access="read"/>
+  <property name="NSelectedColumns" type="i" access="read"/>
+  <method name="GetAccessibleAt"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="out" type="(so)"/></method>
+  <method name="GetIndexAt"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetRowAtIndex"><arg direction="in" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetColumnAtIndex"><arg direction="in" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetRowDescription"><arg direction="in" type="i"/><arg direction="out" type="s"/></method>
+  <method name="GetColumnDescription"><arg direction="in" type="i"/><arg direction="out" type="s"/></method>
+  <method name="GetRowExtentAt"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetColumnExtentAt"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="out" type="i"/></method>
+  <method name="GetRowHeader"><arg direction="in" type="i"/><arg direction="out" type="(so)"/></method>
+  <method name="GetColumnHeader"><arg direction="in" type="i"/><arg direction="out" type="(so)"/></method>
+  <method name="GetSelectedRows"><arg direction="out" type="ai"/></method>
+  <method name="GetSelectedColumns"><arg direction="out" type="ai"/></method>
+  <method name="IsRowSelected"><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+  <method name="IsColumnSelected"><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+  <method name="IsSelected"><arg direction="in" type="i"/><arg direction="in" type="i"/><arg direction="out" type="b"/></method>
+</interface>
 <interface name="org.a11y.atspi.Cache">
   <method name="GetItems"><arg direction="out" type="a((so)(so)(so)iiassusau)"/></method>
 </interface>
@@ -135,7 +158,7 @@ enum : std::uint32_t {
     role_menu = 33, role_menu_item = 35, role_check_menu_item = 8, role_dialog = 16, role_text = 61, role_table = 55,
     role_table_row = 90, role_table_cell = 56, role_page_tab_list = 38, role_page_tab = 37, role_radio_button = 44,
     role_combo_box = 11, role_list_box = 98, role_list_item = 32, role_slider = 51, role_color_chooser = 9,
-    role_grouping = 99, role_menu_bar = 34, role_heading = 83, role_label = 29
+    role_grouping = 99, role_menu_bar = 34, role_heading = 83, role_label = 29, role_column_header = 10
 };
 
 // AT-SPI's state numbers (AtspiStateType).
@@ -169,6 +192,7 @@ std::uint32_t role_number(AccessibleObject const& o) {
     case Role::ColorWell: return role_color_chooser;
     case Role::Heading: return role_heading;
     case Role::Label: return role_label;
+    case Role::ColumnHeader: return role_column_header;
     }
     return role_push_button;
 }
@@ -191,6 +215,7 @@ char const* role_name(std::uint32_t role) {
     case role_table: return "table";
     case role_table_row: return "table row";
     case role_table_cell: return "table cell";
+    case role_column_header: return "column header";
     case role_page_tab_list: return "page tab list";
     case role_page_tab: return "page tab";
     case role_grouping: return "grouping";
@@ -640,6 +665,8 @@ GDBusInterfaceInfo** AtspiBridge::introspect(std::string const& node) {
             list.push_back(interface("org.a11y.atspi.EditableText"));
         if (o.info.role == Role::Slider)
             list.push_back(interface("org.a11y.atspi.Value"));
+        if (o.info.role == Role::Table)
+            list.push_back(interface("org.a11y.atspi.Table"));
     }
     auto** out = g_new0(GDBusInterfaceInfo*, list.size() + 1);
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -756,6 +783,57 @@ GVariant* value_property(AccessibleObject const& o, std::string const& name) {
     return nullptr;
 }
 
+// A table's parts among the window's objects: its column headers in order, and its rows
+// as built (those out of view are not), each by its place among all the rows.
+struct TableParts {
+    std::vector<int> headers;
+    std::map<std::size_t, int> rows;
+};
+
+bool inside_object(std::vector<AccessibleObject> const& objects, int o, int ancestor) {
+    for (int at = objects[static_cast<std::size_t>(o)].parent; at >= 0; at = objects[static_cast<std::size_t>(at)].parent)
+        if (at == ancestor)
+            return true;
+    return false;
+}
+
+TableParts table_parts(std::vector<AccessibleObject> const& objects, int table) {
+    TableParts parts;
+    for (int i = table + 1; i < static_cast<int>(objects.size()); ++i) {
+        auto const& o = objects[static_cast<std::size_t>(i)];
+        if (!inside_object(objects, i, table))
+            continue;
+        if (o.info.role == Role::ColumnHeader)
+            parts.headers.push_back(i);
+        else if (o.info.role == Role::Row && o.info.row)
+            parts.rows[*o.info.row] = i;
+    }
+    return parts;
+}
+
+// The cell in the given column of a built row; -1 when there is none.
+int cell_of(std::vector<AccessibleObject> const& objects, int row, int column) {
+    int n = 0;
+    for (int i = row + 1; i < static_cast<int>(objects.size()); ++i)
+        if (objects[static_cast<std::size_t>(i)].parent == row && objects[static_cast<std::size_t>(i)].info.role == Role::Cell &&
+            n++ == column)
+            return i;
+    return -1;
+}
+
+GVariant* table_property(PropertyAsked const& p) {
+    auto const parts = table_parts(p.t.objects, p.t.index);
+    if (p.name == "NRows")
+        return g_variant_new_int32(static_cast<int>(p.o->info.rows.value_or(parts.rows.size())));
+    if (p.name == "NColumns")
+        return g_variant_new_int32(static_cast<int>(parts.headers.size()));
+    if (p.name == "Caption" || p.name == "Summary")
+        return g_variant_new("(so)", g_dbus_connection_get_unique_name(p.bridge.bus), null_path);
+    if (p.name == "NSelectedRows" || p.name == "NSelectedColumns")
+        return g_variant_new_int32(0);
+    return nullptr;
+}
+
 // The property's value, or nothing when the node has no such property.
 GVariant* property_of(PropertyAsked const& p, std::string const& iface) {
     if (p.t.kind == Target::Kind::Menus)
@@ -771,6 +849,8 @@ GVariant* property_of(PropertyAsked const& p, std::string const& iface) {
         found = text_property(*p.o, p.name);
     else if (p.o && iface == "org.a11y.atspi.Value")
         found = value_property(*p.o, p.name);
+    else if (p.o && iface == "org.a11y.atspi.Table" && p.o->info.role == Role::Table)
+        found = table_property(p);
     return found;
 }
 
@@ -1192,6 +1272,63 @@ GVariant* editable_text_answer(Asked const& a) {
 
 // The root's, a window's or an object's answer; the interfaces past Component only an
 // object has.
+// A table's cells by row and column (a row not built has none), its column headers and
+// their labels; cells are numbered row by row. Nothing in it is selected.
+GVariant* table_answer(Asked const& a) {
+    if (a.o->info.role != Role::Table)
+        return nullptr;
+    auto const& objects = a.t.objects;
+    auto const parts = table_parts(objects, a.t.index);
+    int const columns = std::max(1, static_cast<int>(parts.headers.size()));
+    auto node_of = [&](int i) { return a.bridge.node_name(a.t.window, objects[static_cast<std::size_t>(i)].key); };
+    auto pair = [&] {
+        int row = 0, column = 0;
+        g_variant_get(a.args, "(ii)", &row, &column);
+        return std::pair{row, column};
+    };
+    auto one = [&] {
+        int n = 0;
+        g_variant_get(a.args, "(i)", &n);
+        return n;
+    };
+    auto const& m = a.method;
+    if (m == "GetAccessibleAt") {
+        auto [row, column] = pair();
+        auto found = row >= 0 ? parts.rows.find(static_cast<std::size_t>(row)) : parts.rows.end();
+        int cell = found == parts.rows.end() || column < 0 ? -1 : cell_of(objects, found->second, column);
+        return cell < 0 ? a.no_reference() : a.reference(node_of(cell));
+    }
+    if (m == "GetColumnHeader") {
+        int c = one();
+        return c >= 0 && c < static_cast<int>(parts.headers.size()) ? a.reference(node_of(parts.headers[static_cast<std::size_t>(c)]))
+                                                                     : a.no_reference();
+    }
+    if (m == "GetColumnDescription") {
+        int c = one();
+        bool in = c >= 0 && c < static_cast<int>(parts.headers.size());
+        return g_variant_new("(s)", in ? objects[static_cast<std::size_t>(parts.headers[static_cast<std::size_t>(c)])].info.label.c_str() : "");
+    }
+    if (m == "GetIndexAt") {
+        auto [row, column] = pair();
+        return g_variant_new("(i)", row * columns + column);
+    }
+    if (m == "GetRowAtIndex")
+        return g_variant_new("(i)", one() / columns);
+    if (m == "GetColumnAtIndex")
+        return g_variant_new("(i)", one() % columns);
+    if (m == "GetRowDescription")
+        return g_variant_new("(s)", "");
+    if (m == "GetRowExtentAt" || m == "GetColumnExtentAt")
+        return g_variant_new("(i)", 1);
+    if (m == "GetRowHeader")
+        return a.no_reference();
+    if (m == "GetSelectedRows" || m == "GetSelectedColumns")
+        return g_variant_new_parsed("(@ai [],)");
+    if (m == "IsRowSelected" || m == "IsColumnSelected" || m == "IsSelected")
+        return g_variant_new("(b)", FALSE);
+    return nullptr;
+}
+
 GVariant* object_answer(Asked const& a, std::string const& node, std::string const& iface) {
     if (iface == "org.a11y.atspi.Accessible")
         return a.method == "GetInterfaces" ? interfaces_answer(a.bridge, node) : accessible_answer(a);
@@ -1207,6 +1344,8 @@ GVariant* object_answer(Asked const& a, std::string const& node, std::string con
         return text_answer(a);
     if (iface == "org.a11y.atspi.EditableText")
         return editable_text_answer(a);
+    if (iface == "org.a11y.atspi.Table")
+        return table_answer(a);
     return nullptr;
 }
 

@@ -142,7 +142,9 @@ gui::Div header_row(Table const& table, std::vector<ColumnAlign> const& aligns, 
                       .line_height(1.4f)
                       .text_color(t.muted);
     for (std::size_t c = 0; c < table.columns.size(); ++c)
-        header = std::move(header).child(cell_box(table.columns[c], aligns[c], t).child(gui::text(table.columns[c].label)));
+        header = std::move(header).child(cell_box(table.columns[c], aligns[c], t)
+                                             .accessible({gui::Role::ColumnHeader, table.columns[c].label})
+                                             .child(gui::text(table.columns[c].label)));
     return header;
 }
 
@@ -176,6 +178,23 @@ gui::Div pressable(gui::Div row, RowParts const& p, std::size_t i) {
     return row;
 }
 
+// To a reader a row of the table at its place, whether or not the rows around it are built.
+gui::Accessibility row_told(std::size_t i) {
+    gui::Accessibility told{gui::Role::Row};
+    told.row = i;
+    return told;
+}
+
+// To a reader the table, named by its columns, with the count of all its rows.
+gui::Accessibility table_told(Table const& table) {
+    std::string name;
+    for (auto const& column : table.columns)
+        name += (name.empty() ? "" : ", ") + column.label;
+    gui::Accessibility told{gui::Role::Table, std::move(name)};
+    told.rows = table.rows.count;
+    return told;
+}
+
 gui::Element body_row(RowParts const& p, std::size_t i) {
     auto const count = p.table.rows.count;
     float const radius = p.table.radius;
@@ -187,7 +206,7 @@ gui::Element body_row(RowParts const& p, std::size_t i) {
                    .px_(p.side)
                    .gap(p.side)
                    .min_h(gui::px(p.row_height))
-                   .accessible({gui::Role::Row, {}, {}, {}, false, false, {}});
+                   .accessible(row_told(i));
     if (i > 0)
         row = std::move(row).border_widths({1, 0, 0, 0}, p.t.line);
     if (i + 1 == count)
@@ -236,7 +255,7 @@ gui::Div Table::render(gui::Window& window, gui::App& app) && {
                      .line_height(1.45f)
                      .font_weight(400)
                      .text_color(t.ink)
-                     .accessible({gui::Role::Table, {}, {}, {}, false, false, {}})
+                     .accessible(table_told(*this))
                      .child(header_row(*this, aligns, parts.side, t));
     if (windowed) {
         // One-line rows: each is its minimum height (its top border inside it).

@@ -65,8 +65,10 @@ struct Markdown {
     bool small = false;  // running text at the small size in ink2
 
     Markdown(std::optional<std::string> id, std::string text);
-    Markdown&& pictures(PictureResolver resolver) &&;
-    Markdown&& scroller(gui::ScrollHandle handle) &&;
+    // Given by value, as the framework's builders are: `md = std::move(md).scroller(h)`
+    // then moves from a new view, not from md into itself, which would empty its id.
+    Markdown pictures(PictureResolver resolver) &&;
+    Markdown scroller(gui::ScrollHandle handle) &&;
 
     gui::Element into_any_element() &&;
     gui::Div render(gui::Window& window, gui::App& app) const;

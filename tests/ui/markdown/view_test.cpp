@@ -492,6 +492,40 @@ TEST(MarkdownView, BlocksFarFromTheViewKeepTheirSelectableTextAsTheViewScrolls) 
 
 namespace {
 
+// Views in one box are told apart by their ids, however long, when each is given the box
+// as callers write it (the view moved into itself): each keeps its own place and heights,
+// so the one in view draws its words, though another is built far below it, and the
+// window comes to rest.
+TEST(MarkdownView, ViewsWithLongIdsInOneBoxEachDrawTheirOwnText) {
+    gui::headless::Host host;
+    gui::ScrollHandle scroll;
+    auto window = host.open({600, 400}, [&](gui::Window& w, gui::App& app) {
+        auto view = [&](std::string id, std::string text) {
+            markdown::Markdown md(std::move(id), std::move(text));
+            md = std::move(md).scroller(scroll);
+            return md.render(w, app).flex_shrink_none();
+        };
+        return gui::Element(gui::div().size_full().flex_col().overflow_y_scroll().track_scroll(scroll)
+                                .child(view("reply-1a2cb006e66-0-a39fef54-1", "The first reply.\n\nIts second paragraph."))
+                                .child(gui::div().h(1500).flex_shrink_none())
+                                .child(view("reply-1a2cb006e66-0-a39fef54-3", "The second reply.\n\nIts own second paragraph."))
+                                .child(gui::div().h(600).flex_shrink_none()));
+    });
+    auto shows = [&](float y, std::vector<char const*> const& words) {
+        SCOPED_TRACE(std::to_string(y) + " px down");
+        scroll.set_offset({0, -y});
+        window->window().refresh();
+        window->run_until_idle();
+        EXPECT_FALSE(window->window().needs_draw()) << "a frame asked for on every frame";
+        for (auto const* w : words)
+            EXPECT_TRUE(run_with_in(*window, w)) << w;
+    };
+    for (float y : {0.f, 20.f, 40.f})
+        shows(y, {"The first reply.", "Its second paragraph."});
+    shows(1500, {"The second reply.", "Its own second paragraph."});
+    shows(0, {"The first reply.", "Its second paragraph."});
+}
+
 // The view learns where it lies in the scrolled content only as it is laid out. One that
 // first comes into a box scrolled far down, or that grows in a box asked to show its end
 // (which moves when it is laid out), draws again from where it is instead of leaving in

@@ -32,12 +32,12 @@ std::size_t line_count(std::string_view text) {
 Markdown::Markdown(std::optional<std::string> id_, std::string text_)
     : id(std::move(id_)), text(std::make_shared<std::string const>(std::move(text_))) {}
 
-Markdown&& Markdown::pictures(PictureResolver resolver) && {
+Markdown Markdown::pictures(PictureResolver resolver) && {
     picture_resolver = std::move(resolver);
     return std::move(*this);
 }
 
-Markdown&& Markdown::scroller(gui::ScrollHandle handle) && {
+Markdown Markdown::scroller(gui::ScrollHandle handle) && {
     scroll_handle = std::move(handle);
     return std::move(*this);
 }
