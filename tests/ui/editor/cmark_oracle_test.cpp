@@ -166,8 +166,9 @@ std::size_t expect_cmark_numbers(std::string const& source, zorv_ui::editor::inl
         auto const number_start = html.find('>', label_end) + 1;
         auto const number = std::stoull(html.substr(number_start, html.find('<', number_start) - number_start));
         EXPECT_TRUE(numbers.count(label)) << label;
-        if (numbers.count(label))
+        if (numbers.count(label)) {
             EXPECT_EQ(numbers.at(label), number) << label;
+        }
         ++found;
     }
     return found;

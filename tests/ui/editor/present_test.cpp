@@ -151,6 +151,8 @@ TEST(EditorPresent, KeptFootnoteNumbersMatchANewReading) {
         {"a letter in a list item", "- item[^b] and[^a]" + notes, "- itxem[^b] and[^a]" + notes, true},
         {"a letter in a quoted task", "> - [ ] task[^b] and[^a]" + notes, "> - [ ] tasks[^b] and[^a]" + notes, true},
         {"a letter in indented code", "p\n\n    code[^a]\n\nq[^b]" + notes, "p\n\n    codes[^a]\n\nq[^b]" + notes, true},
+        {"a comma and a word in another script", "Alpha[^b] beta[^a]" + notes, "Alpha[^b] beta, \xC3\xA9t\xC3\xA9[^a]" + notes, true},
+        {"a period making a bare web address", "z wwwex.com/[^a] y[^b]" + notes, "z www.ex.com/[^a] y[^b]" + notes, false},
         {"a word in another paragraph", "one two\n\nx[^b] y[^a]" + notes, "one three two\n\nx[^b] y[^a]" + notes, true},
         {"a letter in a label", "x[^a] y[^b]" + notes, "x[^ab] y[^b]" + notes, false},
         {"a letter out before a destination", "y[^b] z[^a]q(u)" + notes, "y[^b] z[^a](u)" + notes, false},
@@ -171,8 +173,9 @@ TEST(EditorPresent, KeptFootnoteNumbersMatchANewReading) {
         auto const anew = markdown::footnote_numbers(c.after);
         EXPECT_EQ(kept, anew) << c.name;
         EXPECT_EQ(markdown::same_footnote_numbering(c.before, c.after), c.kept) << c.name;
-        if (!c.kept)
+        if (!c.kept) {
             EXPECT_NE(markdown::footnote_numbers(c.before), anew) << c.name << " moves no number";
+        }
     }
 }
 

@@ -18,8 +18,10 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_plain(char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == ' '; }
+// An ASCII letter or a byte of a character beyond ASCII: no block starts with one.
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80; }
+// What running text is typed of: letters, digits, spaces and the punctuation of sentences.
+bool is_plain(char c) { return is_letter(c) || (c >= '0' && c <= '9') || std::string_view(" .,;?-'\"").find(c) != npos; }
 bool all_plain(std::string_view t) { return std::all_of(t.begin(), t.end(), is_plain); }
 
 std::size_t line_start(std::string_view s, std::size_t at) {
@@ -52,7 +54,7 @@ view::Range run_around(std::string_view s, std::size_t from, std::size_t to) {
     return {start, end};
 }
 
-// Whether one side of a change of plain characters at [at, end) of `text`, in the line from
+// Whether one side of a change of running text at [at, end) of `text`, in the line from
 // `line` whose first letter, at `letter`, stands before the change, leaves the references
 // as they were. The line reads as the same kind of line in the same blocks, so only inline
 // reading can differ, and only within the run of lines around it; this side is refused

@@ -44,8 +44,9 @@ inlines::FootnoteNumbers footnote_numbers(std::string_view source);
 inlines::FootnoteNumbers const& footnote_numbers(std::string_view source, FootnoteMemo& memo);
 
 // Whether `after` numbers its footnotes as `before` does, judged from the one stretch where
-// they differ: a change of letters, digits and spaces inside a line of running text, away
-// from brackets, HTML and definitions. False whenever that cannot be told so cheaply.
+// they differ: a change of letters, digits, spaces and sentence punctuation inside a line
+// of running text, away from brackets, HTML and definitions. False whenever that cannot
+// be told so cheaply.
 bool same_footnote_numbering(std::string_view before, std::string_view after);
 
 }
