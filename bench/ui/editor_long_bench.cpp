@@ -1,6 +1,7 @@
-// The editor in a long document, beside a short one: presenting the source after a
-// keystroke when every paragraph holds a footnote reference (at 20, 750, 1,500 and 3,000
-// paragraphs), and one keystroke through the whole editor in a window of 800 x 600 (the
+// The editor in a long document, beside a short one: presenting the source when every
+// paragraph holds a footnote reference (at 20, 750, 1,500 and 3,000 paragraphs), read
+// afresh and after a keystroke in running text with the numbers kept from the reading
+// before, and one keystroke through the whole editor in a window of 800 x 600 (the
 // input method's insert and the next frame) at 20 and 2,000 paragraphs, plain and with
 // footnotes. Linear work grows with the document; a keystroke should stay under one frame
 // (16.7 ms) however long the document.
@@ -38,6 +39,18 @@ void PresentFootnotedParagraphs(benchmark::State& state) {
         benchmark::DoNotOptimize(editor::markdown::present_writing(text, {}, 40));
 }
 
+void PresentFootnotedParagraphsTyped(benchmark::State& state) {
+    auto const text = paragraphs(state.range(0), true);
+    auto const typed = std::string(text).insert(20, "x");
+    editor::markdown::FootnoteMemo memo;
+    editor::markdown::present_writing(text, {}, 20, &memo);
+    bool again = false;
+    for (auto _ : state) {
+        again = !again;
+        benchmark::DoNotOptimize(editor::markdown::present_writing(again ? typed : text, {}, again ? 21 : 20, &memo));
+    }
+}
+
 void KeystrokeInParagraphs(benchmark::State& state) {
     editor_bench::EditorWindow typing(paragraphs(state.range(0), state.range(1) != 0), 20);
     for (auto _ : state)
@@ -47,6 +60,7 @@ void KeystrokeInParagraphs(benchmark::State& state) {
 }
 
 BENCHMARK(PresentFootnotedParagraphs)->Arg(20)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PresentFootnotedParagraphsTyped)->Arg(20)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeInParagraphs)
     ->Args({20, 0})
     ->Args({2000, 0})

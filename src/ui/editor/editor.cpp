@@ -78,7 +78,7 @@ void Editor::reshape() {
         blocks = code::present(source, *language);
         revealed.reset();
     } else {
-        auto shown = markdown::present_writing(source, chip_labels(), reveal_at);
+        auto shown = markdown::present_writing(source, chip_labels(), reveal_at, &footnotes);
         blocks = std::move(shown.blocks);
         revealed = shown.raw;
     }

@@ -21,6 +21,7 @@
 #include "ui/editor/edits/moves.h"
 #include "ui/editor/edits/text.h"
 #include "ui/editor/inlines/fill.h"
+#include "ui/editor/markdown/present.h"
 #include "ui/editor/picker/picker.h"
 #include "ui/editor/table/actions.h"
 #include "ui/editor/view/block.h"
@@ -145,6 +146,7 @@ public:
     std::vector<view::Block> blocks;
     std::optional<std::size_t> reveal_at;
     std::optional<Range> revealed;
+    markdown::FootnoteMemo footnotes;
     field::History history;
 
     // Selection and caret.

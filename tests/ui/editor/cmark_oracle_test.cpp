@@ -155,22 +155,38 @@ TEST(EditorCmarkOracle, InlineStructureMatchesCmarkGfm) {
     EXPECT_LT(skipped, paragraphs.size() / 10);
 }
 
-TEST(EditorCmarkOracle, FootnoteNumbersMatchCmarkGfm) {
-    std::string const source = "b[^Two] a[^one] c[^two] d[^three] e[^missing]\n\n> q[^Four]\n\n[^one]: 1\n[^two]: 2\n[^three]: 3\n[^four]: 4\n";
+// Our numbers for every reference cmark-gfm's HTML numbers, as <a href="#fn-label" ...>number</a>;
+// gives how many references it numbered.
+std::size_t expect_cmark_numbers(std::string const& source, zorv_ui::editor::inlines::FootnoteNumbers const& numbers) {
     auto const html = zorv_fixtures::cmark::output(source, "-e footnotes", "editor-notes.md");
-    auto const numbers = zorv_ui::editor::markdown::footnote_numbers(source);
-    // cmark-gfm writes each reference as <a href="#fn-label" ...>number</a>.
     std::size_t found = 0;
     for (std::size_t p = 0; (p = html.find("href=\"#fn-", p)) != std::string::npos; ++p) {
         auto const label_end = html.find('"', p + 10);
         auto const label = html.substr(p + 10, label_end - p - 10);
         auto const number_start = html.find('>', label_end) + 1;
         auto const number = std::stoull(html.substr(number_start, html.find('<', number_start) - number_start));
-        ASSERT_TRUE(numbers.count(label)) << label;
-        EXPECT_EQ(numbers.at(label), number) << label;
+        EXPECT_TRUE(numbers.count(label)) << label;
+        if (numbers.count(label)) {
+            EXPECT_EQ(numbers.at(label), number) << label;
+        }
         ++found;
     }
-    EXPECT_EQ(found, 5u);
+    return found;
+}
+
+TEST(EditorCmarkOracle, FootnoteNumbersMatchCmarkGfm) {
+    std::string const source = "b[^Two] a[^one] c[^two] d[^three] e[^missing]\n\n> q[^Four]\n\n[^one]: 1\n[^two]: 2\n[^three]: 3\n[^four]: 4\n";
+    auto const numbers = zorv_ui::editor::markdown::footnote_numbers(source);
+    EXPECT_EQ(expect_cmark_numbers(source, numbers), 5u);
+    EXPECT_EQ(numbers.size(), 4u);
+}
+
+// A paragraph's lines after its first may be indented; the references there are numbered
+// as those of any line (cmark-gfm counts their columns from the indentation's end).
+TEST(EditorCmarkOracle, ReferencesOnIndentedLinesAreNumbered) {
+    std::string const source = "e\n   f[^z] g[^x]\n\n> a\n>    b[^y]\n\n- c\n      d[^w] h[^x]\n\n[^x]: X\n[^y]: Y\n[^z]: Z\n[^w]: W\n";
+    auto const numbers = zorv_ui::editor::markdown::footnote_numbers(source);
+    EXPECT_EQ(expect_cmark_numbers(source, numbers), 5u);
     EXPECT_EQ(numbers.size(), 4u);
 }
 

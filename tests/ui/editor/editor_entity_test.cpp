@@ -263,3 +263,20 @@ TEST(EditorEntity, SetTextDuringACompositionTellsTheInputMethod) {
     ASSERT_NE(h.win().input_handler(), nullptr);
     EXPECT_FALSE(h.win().input_handler()->marked_range());
 }
+
+// Keystrokes that cannot move a footnote reference keep the numbers, and the one that can
+// renumbers: a "w" that makes a bare web address takes the reference written in it.
+TEST(EditorEntity, TypingRenumbersFootnotesWhenAReferenceMoves) {
+    Harness h;
+    h.focus();
+    h.set_text("z ww.ex.com/[^a] y[^b]\n\n[^a]: A\n\n[^b]: B\n");
+    h.select(1, 1);
+    h.type("q");
+    EXPECT_EQ(h.e().blocks[0].text, "zq ww.ex.com/1 y2");
+    h.select(3, 3);
+    h.type("w");
+    ASSERT_EQ(h.e().source, "zq www.ex.com/[^a] y[^b]\n\n[^a]: A\n\n[^b]: B\n");
+    auto const anew = zorv_ui::editor::markdown::present_writing(h.e().source, {}, h.e().reveal_at);
+    EXPECT_EQ(h.e().blocks[0].text, anew.blocks[0].text);
+    EXPECT_TRUE(h.e().blocks[0].text.ends_with(" y1")) << h.e().blocks[0].text;
+}

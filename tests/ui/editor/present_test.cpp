@@ -131,4 +131,52 @@ TEST(EditorPresent, NotesHoldingTheCaretShowRaw) {
     EXPECT_EQ(spaces.blocks[0].text, "ab ");
 }
 
+// Numbers kept from the last reading are those a new reading gives: typing that cannot move
+// a reference keeps them, and every change that can (a label, a link's text or
+// destination, a bare web address, an escape, an open fence or comment, a filled blank
+// line, a definition, a reference added or moved) reads anew. The notes define "b" twice,
+// "z" without a reference, and no note answers "missing".
+TEST(EditorPresent, KeptFootnoteNumbersMatchANewReading) {
+    std::string const notes = "\n\n[^a]: A\n[^b]: B\n[^b]: again\n[^z]: unused\n";
+    struct Case {
+        char const* name;
+        std::string before;
+        std::string after;
+        bool kept;
+    };
+    Case const cases[] = {
+        {"a letter in running text", "Alpha[^b] beta[^a] gamma[^missing]" + notes, "Alpxha[^b] beta[^a] gamma[^missing]" + notes, true},
+        {"a letter taken out", "Alpha[^b] beta[^a]\nand more" + notes, "Alpha[^b] bta[^a]\nand more" + notes, true},
+        {"a space between words", "Alpha[^b] beta[^a]" + notes, "Alpha[^b] be ta[^a]" + notes, true},
+        {"a letter in a list item", "- item[^b] and[^a]" + notes, "- itxem[^b] and[^a]" + notes, true},
+        {"a letter in a quoted task", "> - [ ] task[^b] and[^a]" + notes, "> - [ ] tasks[^b] and[^a]" + notes, true},
+        {"a letter in indented code", "p\n\n    code[^a]\n\nq[^b]" + notes, "p\n\n    codes[^a]\n\nq[^b]" + notes, true},
+        {"a comma and a word in another script", "Alpha[^b] beta[^a]" + notes, "Alpha[^b] beta, \xC3\xA9t\xC3\xA9[^a]" + notes, true},
+        {"a period making a bare web address", "z wwwex.com/[^a] y[^b]" + notes, "z www.ex.com/[^a] y[^b]" + notes, false},
+        {"a word in another paragraph", "one two\n\nx[^b] y[^a]" + notes, "one three two\n\nx[^b] y[^a]" + notes, true},
+        {"a letter in a label", "x[^a] y[^b]" + notes, "x[^ab] y[^b]" + notes, false},
+        {"a letter out before a destination", "y[^b] z[^a]q(u)" + notes, "y[^b] z[^a](u)" + notes, false},
+        {"a space in a destination", "y[^a](uv) z[^b]" + notes, "y[^a](u v) z[^b]" + notes, false},
+        {"a bare web address", "z ww.ex.com/[^a] y[^b]" + notes, "z www.ex.com/[^a] y[^b]" + notes, false},
+        {"an escape", "q\\x[^a] y[^b]" + notes, "q\\[^a] y[^b]" + notes, false},
+        {"a fence left open", "t[^b]\n\n```\n[^a]\n```\n\nu[^a]" + notes, "t[^b]\n\n```\n[^a]\n```x\n\nu[^a]" + notes, false},
+        {"a comment left open", "<!--\nc\nd -->\n\ne[^a] f[^b]" + notes, "<!--\nc\nd --x>\n\ne[^a] f[^b]" + notes, false},
+        {"a blank line filled", "p\n\n    [^a]\n\nq[^b]" + notes, "p\nx\n    [^a]\n\nq[^b]" + notes, false},
+        {"a definition renamed", "x[^a] y[^b]\n\n[^a]: A\n[^b]: B\n", "x[^a] y[^b]\n\n[^ax]: A\n[^b]: B\n", false},
+        {"a reference added", "x[^a] y" + notes, "x[^a] y[^b]" + notes, false},
+        {"references swapped", "x[^a] y[^b]" + notes, "x[^b] y[^a]" + notes, false},
+    };
+    for (auto const& c : cases) {
+        markdown::FootnoteMemo memo;
+        markdown::footnote_numbers(c.before, memo);
+        auto const kept = markdown::footnote_numbers(c.after, memo);
+        auto const anew = markdown::footnote_numbers(c.after);
+        EXPECT_EQ(kept, anew) << c.name;
+        EXPECT_EQ(markdown::same_footnote_numbering(c.before, c.after), c.kept) << c.name;
+        if (!c.kept) {
+            EXPECT_NE(markdown::footnote_numbers(c.before), anew) << c.name << " moves no number";
+        }
+    }
+}
+
 }

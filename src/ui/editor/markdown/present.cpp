@@ -55,10 +55,12 @@ std::string_view underline_text(std::string_view t) {
 
 class Builder {
 public:
-    Builder(std::string_view source, inlines::Labels const& labels, std::optional<std::size_t> caret)
+    Builder(std::string_view source, inlines::Labels const& labels, std::optional<std::size_t> caret, FootnoteMemo* memo)
         : m_source(source), m_lines(lines_of(source)), m_labels(labels), m_caret(caret) {
-        if (source.find("[^") != std::string_view::npos)
-            m_numbers = footnote_numbers(source);
+        if (memo)
+            m_numbers = &footnote_numbers(source, *memo);
+        else if (source.find("[^") != std::string_view::npos)
+            m_read_numbers = footnote_numbers(source);
     }
 
     Presentation run() {
@@ -132,7 +134,7 @@ private:
                     b.content.end = *m_caret;
                     m_raw = Range{cell.text.start, *m_caret};
                 }
-                inlines::fill(b, m_source, {b.content}, m_labels, m_numbers);
+                inlines::fill(b, m_source, {b.content}, m_labels, *m_numbers);
                 m_blocks.push_back(std::move(b));
             }
         m_after = 3;
@@ -159,9 +161,9 @@ private:
                 break;
             last = j;
         }
-        auto it = m_numbers.find(text::lower_case(label));
+        auto it = m_numbers->find(text::lower_case(label));
         view::Footnote note;
-        if (it != m_numbers.end())
+        if (it != m_numbers->end())
             note.number = it->second;
         return note_block(i, last, view::Note{note});
     }
@@ -331,7 +333,7 @@ private:
             b.containers = std::move(containers);
             b.whole = L;
             b.content = {content + h->content.start, content + h->content.end};
-            inlines::fill(b, m_source, {b.content}, m_labels, m_numbers);
+            inlines::fill(b, m_source, {b.content}, m_labels, *m_numbers);
             m_blocks.push_back(std::move(b));
             m_after = 3;
             return i + 1;
@@ -435,7 +437,7 @@ private:
         b.containers = std::move(p.containers);
         b.whole = {p.whole_start, p.end};
         b.content = {p.lines.front().start, p.lines.back().end};
-        inlines::fill(b, m_source, p.lines, m_labels, m_numbers);
+        inlines::fill(b, m_source, p.lines, m_labels, *m_numbers);
         m_blocks.push_back(std::move(b));
     }
 
@@ -443,7 +445,8 @@ private:
     std::vector<Range> m_lines;
     inlines::Labels const& m_labels;
     std::optional<std::size_t> m_caret;
-    inlines::FootnoteNumbers m_numbers;
+    inlines::FootnoteNumbers m_read_numbers;
+    inlines::FootnoteNumbers const* m_numbers = &m_read_numbers;
     std::vector<view::Block> m_blocks;
     std::optional<Range> m_raw;
     std::size_t m_raw_lines_end = 0;
@@ -455,8 +458,9 @@ private:
 
 }
 
-Presentation present_writing(std::string_view source, inlines::Labels const& labels, std::optional<std::size_t> caret) {
-    return Builder(source, labels, caret).run();
+Presentation present_writing(std::string_view source, inlines::Labels const& labels, std::optional<std::size_t> caret,
+                             FootnoteMemo* memo) {
+    return Builder(source, labels, caret, memo).run();
 }
 
 }
