@@ -28,6 +28,14 @@ std::vector<AnyAction> Keymap::matches(Keystroke const& keystroke, std::vector<s
     return out;
 }
 
+std::vector<AnyAction> Keymap::bound_in(Keystroke const& keystroke, std::optional<std::string> const& context) const {
+    std::vector<AnyAction> out;
+    for (auto it = m_bindings.rbegin(); it != m_bindings.rend(); ++it)
+        if (it->context == context && it->keystroke == keystroke)
+            out.push_back(it->action);
+    return out;
+}
+
 std::optional<Keystroke> Keymap::keystroke_for(AnyAction const& action, std::optional<std::string> const& context) const {
     for (auto it = m_bindings.rbegin(); it != m_bindings.rend(); ++it)
         if (it->action == action && (!context || it->context == context))

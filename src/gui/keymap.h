@@ -36,6 +36,9 @@ public:
     // they are tried: nearest context first, later bindings before earlier ones.
     std::vector<AnyAction> matches(Keystroke const& keystroke, std::vector<std::string> const& contexts,
                                    bool reserved_only) const;
+    // The bindings of `keystroke` in one context (none: the context-free ones), later
+    // bindings first.
+    std::vector<AnyAction> bound_in(Keystroke const& keystroke, std::optional<std::string> const& context) const;
     // The keystroke bound to an action, for menus and tooltips (the latest binding).
     std::optional<Keystroke> keystroke_for(AnyAction const& action, std::optional<std::string> const& context = {}) const;
     // Changes whenever a binding is added; windows refresh when it moves.

@@ -18,26 +18,30 @@ namespace {
 
 Div* div_of(std::vector<int> const& path, std::size_t i, auto& nodes) { return std::get_if<Div>(&nodes[path[i]].element); }
 
+// The listeners of one phase on the box at path[i]; true when one stopped the event.
+template<class E, class Member, class Nodes>
+bool run_at(std::vector<int> const& path, std::size_t i, DispatchPhase phase, Nodes& nodes, Member member, E const& e,
+            EventControl& control, Window& w, App& app) {
+    if (auto* d = div_of(path, i, nodes))
+        for (auto const& l : d->interactivity().*member)
+            if (l.phase == phase) {
+                l.call(e, control, w, app);
+                if (control.stopped)
+                    return true;
+            }
+    return false;
+}
+
 // Capture root to target, then bubble target to root; stops when a listener stops.
 template<class E, class Member, class Nodes>
 bool run_phases(std::vector<int> const& path, Nodes& nodes, Member member, E const& e, EventControl& control, Window& w,
                 App& app) {
     for (std::size_t i = 0; i < path.size(); ++i)
-        if (auto* d = div_of(path, i, nodes))
-            for (auto const& l : d->interactivity().*member)
-                if (l.phase == DispatchPhase::Capture) {
-                    l.call(e, control, w, app);
-                    if (control.stopped)
-                        return true;
-                }
+        if (run_at(path, i, DispatchPhase::Capture, nodes, member, e, control, w, app))
+            return true;
     for (std::size_t i = path.size(); i-- > 0;)
-        if (auto* d = div_of(path, i, nodes))
-            for (auto const& l : d->interactivity().*member)
-                if (l.phase == DispatchPhase::Bubble) {
-                    l.call(e, control, w, app);
-                    if (control.stopped)
-                        return true;
-                }
+        if (run_at(path, i, DispatchPhase::Bubble, nodes, member, e, control, w, app))
+            return true;
     return false;
 }
 
@@ -462,9 +466,23 @@ bool Window::dispatch_key_down(KeyDownEvent e) {
         if (dispatch_action_on_path(a, path))
             return true;
     EventControl control;
-    if (run_phases(path, m_rendered->nodes, &Interactivity::key_down, e, control, *this, m_app))
-        return true;
-    for (auto const& a : m_app.keymap().matches(e.keystroke, contexts, false))
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (run_at(path, i, DispatchPhase::Capture, m_rendered->nodes, &Interactivity::key_down, e, control, *this, m_app))
+            return true;
+    // The key bubbles out from the focused box: at each box its own key-down listeners, then
+    // the bindings of its key context. A control inside a box that hears keys so keeps the
+    // keys it binds, and the box hears the ones the control has no binding for or declined.
+    for (std::size_t i = path.size(); i-- > 0;) {
+        auto const* d = div_of(path, i, m_rendered->nodes);
+        auto const context = d ? d->interactivity().key_context : std::nullopt;
+        if (run_at(path, i, DispatchPhase::Bubble, m_rendered->nodes, &Interactivity::key_down, e, control, *this, m_app))
+            return true;
+        if (context)
+            for (auto const& a : m_app.keymap().bound_in(e.keystroke, *context))
+                if (dispatch_action_on_path(a, path))
+                    return true;
+    }
+    for (auto const& a : m_app.keymap().bound_in(e.keystroke, std::nullopt))
         if (dispatch_action_on_path(a, path))
             return true;
     auto const& k = e.keystroke;

@@ -147,8 +147,9 @@ TEST(Dispatch, HoverStyleFollowsThePointer) {
     EXPECT_EQ(hover_calls, (std::vector<bool>{true, false}));
 }
 
-// The order of key dispatch: interceptors, reserved bindings, key-down listeners (capture,
-// bubble), bindings from the nearest context outward with declines, keyboard clicks.
+// The order of key dispatch: interceptors, reserved bindings, key-down listeners in the
+// capture phase, then outward from the focused box its bubble listeners and its context's
+// bindings (declines pass on), context-free bindings, keyboard clicks.
 TEST(KeyDispatch, BindingsGoFromTheNearestContextOutwardAndDeclinesPassOn) {
     headless::Host host;
     auto& app = host.app();
@@ -185,6 +186,50 @@ TEST(KeyDispatch, BindingsGoFromTheNearestContextOutwardAndDeclinesPassOn) {
     log.lines.clear();
     EXPECT_FALSE(w->key("down"));  // without focus only the root's context-free bindings apply
     EXPECT_TRUE(log.lines.empty());
+}
+
+// A key bubbles out from the focused box: at each box its key-down listeners, then its own
+// context's bindings; context-free bindings after every box.
+TEST(KeyDispatch, AnOuterKeyListenerHearsOnlyWhatTheInnerBindingsLeave) {
+    headless::Host host;
+    auto& app = host.app();
+    Log log;
+    ASSERT_TRUE(app.keymap().bind("right", Next{}, "Slider"));
+    ASSERT_TRUE(app.keymap().bind("enter", Confirm{}, "Slider"));
+    ASSERT_TRUE(app.keymap().bind("down", Next{}, "Box"));
+    ASSERT_TRUE(app.keymap().bind("ctrl-k", Quit{}));
+    app.on_action<Quit>([&](Quit const&, Window&, App&) { log.lines.push_back("palette"); });
+    FocusHandle box, slider;
+    auto w = host.open({200, 200}, [&](Window& win, App&) {
+        if (box.id.value == 0) {
+            box = win.focus_handle();
+            slider = win.focus_handle();
+        }
+        // A box that takes every key it hears, around a control with bindings of its own.
+        return div().key_context("Box").track_focus(box).size(200)
+            .on_key_down([&](KeyDownEvent const& e, EventControl& c, Window&, App&) {
+                log.lines.push_back("box " + e.keystroke.key);
+                c.stop_propagation();
+            })
+            .on_action<Next>([&](Next const&, ActionControl&, Window&, App&) { log.lines.push_back("box next"); })
+            .child(div().key_context("Slider").track_focus(slider).size(50)
+                       .on_action<Next>([&](Next const&, ActionControl&, Window&, App&) { log.lines.push_back("slider next"); })
+                       .on_action<Confirm>([&](Confirm const&, ActionControl& c, Window&, App&) {
+                           log.lines.push_back("slider declines");
+                           c.propagate();
+                       }));
+    });
+    w->window().focus(slider);
+    for (auto const* key : {"right", "a", "enter", "down", "ctrl-k"})
+        EXPECT_TRUE(w->key(key)) << key;
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"slider next", "box a", "slider declines", "box enter", "box down",
+                                                   "box k"}));
+    // Focused itself, the box's listener comes before its own context's bindings.
+    log.lines.clear();
+    w->window().focus(box);
+    w->key("right");
+    w->key("down");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"box right", "box down"}));
 }
 
 TEST(KeyDispatch, CaptureHandlersRunBeforeBubbleHandlersOfTheSameAction) {

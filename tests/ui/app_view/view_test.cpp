@@ -260,6 +260,65 @@ TEST(AppViewKeys, APressableBoxIsReachedByTabAndPressedFromTheKeyboard) {
     EXPECT_EQ(events[1].event, EventName::KeyUp);
 }
 
+// Inside a box that hears keys, the focused control keeps the keys it uses; the box hears
+// the rest, and hears everything while it has focus itself.
+TEST(AppViewKeys, AControlInsideAKeyBoxKeepsItsKeysAndTheBoxHearsTheRest) {
+    Scene s({600, 400});
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, R"({"focusable": true, "onKeyDown": true})");
+    add(batch, 2, Kind::Slider, R"({"onChange": true, "min": 0, "max": 10, "step": 1, "value": 5})", 1);
+    add(batch, 3, Kind::NumberField, R"({"onChange": true, "value": 5})", 1);
+    add(batch, 4, Kind::DatePicker, R"({"onChange": true, "type": "time", "value": "09:30"})", 1);
+    add(batch, 5, Kind::Input, R"({"onChange": true, "value": "ab"})", 1);
+    s.apply(std::move(batch));
+    // What the app heard: key downs by their key, changes and presses by their node.
+    auto const heard = [&] {
+        std::vector<std::string> lines;
+        for (auto const& e : s.take_events())
+            lines.push_back(e.event == EventName::KeyDown ? "key " + *e.value.object()->find("key")->string()
+                                                          : std::to_string(e.node) + " " + json::compact(e.value));
+        return lines;
+    };
+    using Heard = std::vector<std::string>;
+
+    ASSERT_TRUE(s.window->click_element("node#2/thumb"));
+    s.take_events();
+    s.window->key("right");
+    EXPECT_EQ(heard(), (Heard{"2 6.0"}));
+    s.window->key("a");
+    EXPECT_EQ(heard(), (Heard{"key a"}));
+
+    s.w().focus(s.read().field_of(3)->read().focus_handle);
+    s.draw();
+    s.window->key("up");
+    EXPECT_EQ(heard(), (Heard{"3 6"}));
+
+    ASSERT_TRUE(s.window->click_element("minute"));
+    s.take_events();
+    s.window->key("up");
+    s.window->key("down");
+    EXPECT_EQ(heard(), (Heard{"4 \"09:31\"", "4 \"09:29\""}));  // the app gave no new value
+    s.window->key("left");  // to the hour part
+    s.window->key("up");
+    EXPECT_EQ(heard(), (Heard{"4 \"10:30\""}));
+
+    s.w().focus(s.read().field_of(5)->read().focus_handle);
+    s.draw();
+    s.window->key("end");
+    s.window->key("left");
+    s.window->key("backspace");
+    EXPECT_EQ(heard(), (Heard{"5 \"b\""}));
+    s.window->key("escape");  // a key the field does not use
+    EXPECT_EQ(heard(), (Heard{"key Escape"}));
+
+    // Focused itself, the box hears the keys its controls would take.
+    s.w().focus(*s.read().box_focus(1), gui::InputSource::Keyboard);
+    s.draw();
+    s.window->key("right");
+    s.window->key("up");
+    EXPECT_EQ(heard(), (Heard{"key ArrowRight", "key ArrowUp"}));
+}
+
 TEST(AppViewKeys, PasteReachesABoxThatListensForIt) {
     Scene s;
     tree::Batch batch;
