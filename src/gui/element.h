@@ -111,7 +111,8 @@ struct DragMoveListener {
 // (an answer, a link made, a title), named by the texts drawn inside it.
 enum class Role {
     Button, Checkbox, Switch, Menu, MenuItem, Dialog, TextField, Table, Row, Cell, TabList, Tab, RadioGroup, Radio,
-    ComboBox, ListBox, Option, Slider, ColorWell, Heading, Label, ColumnHeader
+    ComboBox, ListBox, Option, Slider, ColorWell, Heading, Label, ColumnHeader,
+    Panel  // a part of the window named by what it holds, such as an opened app
 };
 
 // A slider's number and the bounds it moves between.

@@ -2,9 +2,10 @@
 # Each main screen as a screen reader reads it, in the real window under Xvfb, driven by
 # the keyboard (xdotool) and the reader's clicks (pyatspi), each step waiting on the bus:
 # sign-in, the welcome, Chat after the scripted agent built the to-do app (its composer a
-# text field named by what it asks, for a change or a new app), the sheets (import, New
-# space, the spaces menu, a cloud space's Invite and Members), the opened app (which keeps
-# Tab inside it, so the sheets come first), and Settings with each of its panes. On each,
+# text field named by what it asks, for a change or a new app), the app its card opens
+# (focus on the app, named for the reader), the sheets (import, New space, the spaces
+# menu, a cloud space's Invite and Members), the opened app (which keeps Tab inside it, so
+# the sheets come first), and Settings with each of its panes. On each,
 # accessibility.py's census counts the showing objects and fails on a control without a
 # name.
 #   reader_screens.sh <tallowin> <tallowin-devcloud> <python3>
@@ -44,6 +45,12 @@ begin_step "Chat after a build"
 look object "push button" Open showing
 look object text "Ask for a change, or a new app" showing
 look census chat
+
+begin_step "the app opened from its card"
+look click Open
+look focused panel "To do"
+xdotool key ctrl+shift+c
+look object "push button" Open showing
 
 begin_step "the import sheet"
 look tab-to-id space-header

@@ -629,8 +629,10 @@ gui::Element AppScreen::render(gui::Window& window, ScreenCx& cx) {
         screen = std::move(screen).child(header(window, cx));
     if (m_undo.state != UndoState::None)
         screen = std::move(screen).child(note(window, cx));
-    return std::move(screen).child(
-        gui::div().id("app-body").flex_1().min_h(gui::px(0)).flex().flex_col().child(gui::view(m_view)));
+    // The app's body is one object named by the app for a reader: the app's own target
+    // holds focus once it opens, and the reader hears which app that is.
+    return std::move(screen).child(gui::div().id("app-body").accessible({gui::Role::Panel, m_manifest.name}).flex_1()
+                                       .min_h(gui::px(0)).flex().flex_col().child(gui::view(m_view)));
 }
 
 // ---- the running screens ---------------------------------------------------------------

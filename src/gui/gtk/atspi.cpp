@@ -158,7 +158,7 @@ enum : std::uint32_t {
     role_menu = 33, role_menu_item = 35, role_check_menu_item = 8, role_dialog = 16, role_text = 61, role_table = 55,
     role_table_row = 90, role_table_cell = 56, role_page_tab_list = 38, role_page_tab = 37, role_radio_button = 44,
     role_combo_box = 11, role_list_box = 98, role_list_item = 32, role_slider = 51, role_color_chooser = 9,
-    role_grouping = 99, role_menu_bar = 34, role_heading = 83, role_label = 29, role_column_header = 10
+    role_grouping = 99, role_menu_bar = 34, role_heading = 83, role_label = 29, role_column_header = 10, role_panel = 39
 };
 
 // AT-SPI's state numbers (AtspiStateType).
@@ -193,6 +193,7 @@ std::uint32_t role_number(AccessibleObject const& o) {
     case Role::Heading: return role_heading;
     case Role::Label: return role_label;
     case Role::ColumnHeader: return role_column_header;
+    case Role::Panel: return role_panel;
     }
     return role_push_button;
 }
@@ -216,6 +217,7 @@ char const* role_name(std::uint32_t role) {
     case role_table_row: return "table row";
     case role_table_cell: return "table cell";
     case role_column_header: return "column header";
+    case role_panel: return "panel";
     case role_page_tab_list: return "page tab list";
     case role_page_tab: return "page tab";
     case role_grouping: return "grouping";
