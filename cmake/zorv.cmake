@@ -40,6 +40,23 @@ function(zorv_timeout out seconds)
   set(${out} ${scaled} PARENT_SCOPE)
 endfunction()
 
+# zorv_long_test(test seconds [ENVIRONMENT vars...]): the discovered GoogleTest case `test`
+# of this folder's test program gets a time limit of its own, `seconds` stretched as
+# zorv_timeout does, in place of the program's, and the environment given in place of the
+# program's. Called after the program's zorv_tests, since both are set once the cases are
+# listed.
+function(zorv_long_test test seconds)
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+  zorv_timeout(scaled ${seconds})
+  set(properties "TIMEOUT ${scaled}")
+  if(ARG_ENVIRONMENT)
+    string(APPEND properties " ENVIRONMENT \"${ARG_ENVIRONMENT}\"")
+  endif()
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/long_${test}.cmake")
+  file(WRITE "${file}" "set_tests_properties(\"${test}\" PROPERTIES ${properties})\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+endfunction()
+
 # Tests that use python3 as an independent oracle call the system's interpreter directly:
 # a version manager's shim in front of it costs more than the check itself.
 find_program(ZORV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)

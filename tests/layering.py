@@ -37,11 +37,11 @@ ALLOWED = {
 }
 
 # The part of core the UI framework may use: the result type and its error, UTF-8 text, ASCII
-# letter case, the visitor helper for std::visit, and the lower layers' logging facade. None of
-# them includes another core header but result.h's error.h, so the framework stays free of the
-# product's records and their JSON.
+# letter case, the visitor helper for std::visit, the lower layers' logging facade, and the
+# environment's one lock. None of them includes another core header but result.h's error.h,
+# so the framework stays free of the product's records and their JSON.
 CORE_BASE = {"core/result.h", "core/error.h", "core/utf8.h", "core/ascii.h", "core/overloaded.h",
-             "core/log.h"}
+             "core/log.h", "core/environment.h"}
 
 # GTK and the libraries under it (GDK, GSK, GLib, GObject, GIO) and D-Bus, in C or C++
 # bindings; only the window host and the platform services include them.

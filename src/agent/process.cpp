@@ -1,6 +1,7 @@
 #include "agent/process.h"
 
 #include "agent/guard.h"
+#include "core/environment.h"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -22,8 +23,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace zorv_agent::process {
 
@@ -180,12 +179,7 @@ void Child::signal_group(int signal) {
     ::kill(-m_impl->pid, signal);
 }
 
-std::vector<std::string> own_environment() {
-    std::vector<std::string> env;
-    for (char** entry = environ; entry && *entry; ++entry)
-        env.emplace_back(*entry);
-    return env;
-}
+std::vector<std::string> own_environment() { return zorv_core::environment::entries(); }
 
 namespace {
 

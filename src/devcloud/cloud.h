@@ -12,6 +12,7 @@
 #include "devcloud/service.h"
 #include "devcloud/state.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -96,9 +97,9 @@ public:
 
     Result<void> start();
 
-    std::uint16_t port() const override { return m_server->port(); }
+    std::uint16_t port() const override { return m_port.load(); }
     std::string address() const override {
-        auto const& host = m_server->address();
+        auto const& host = m_options.address;
         bool const six = host.find(':') != std::string::npos;
         // A test certificate names "localhost"; ::1 is written as it is either way.
         if (m_options.certificate)
@@ -268,7 +269,10 @@ private:
     std::shared_ptr<zorv_runtime::compile::CompileService> m_compiler;
     std::shared_ptr<zorv_check::syntax::Frontend> m_frontend;
     std::unique_ptr<sockets::Sockets> m_sockets;
+    // Set once listening, while the server's threads already run: they read the port kept
+    // beside it, never the pointer.
     std::unique_ptr<http::Server> m_server;
+    std::atomic<std::uint16_t> m_port{0};
 
     std::mutex m_mutex;  // guards what follows
     // The open rooms, with when each was last asked for or held by someone. A room nobody

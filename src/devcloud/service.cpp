@@ -252,7 +252,9 @@ Result<void> Cloud::start() {
             return tl::make_unexpected(Error::failed("TLS needs both a certificate and its key"));
         setup.tls = ZORV_TRY(tls::Context::load({*m_options.certificate, *m_options.key}));
     }
+    m_port = m_options.port;  // 0 until the system has chosen one
     m_server = ZORV_TRY(http::Server::listen(std::move(setup)));
+    m_port = m_server->port();
     m_sweeper = std::thread([this] {
         pthread_setname_np(pthread_self(), "zorv-dcloud-idle");
         let_idle_rooms_go();
@@ -328,7 +330,7 @@ std::optional<Response> Cloud::upgrade(Request const& request, int descriptor) {
     auto found = member_room(path[1], *who);
     if (auto const* refused = std::get_if<Response>(&found))
         return *refused;
-    return m_sockets->take(descriptor, m_server->address() == "::1", request,
+    return m_sockets->take(descriptor, m_options.address == "::1", request,
                            std::get<std::shared_ptr<room::Room>>(found), *who);
 }
 

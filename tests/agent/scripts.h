@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -29,15 +30,26 @@ inline std::string read_file(std::filesystem::path const& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The one line of /proc/<pid>/stat; nothing once the process is gone. A process reaped
+// between the opening and the read reads as "No such process": getline leaves the line
+// empty then, where reading through an istreambuf_iterator would throw.
+inline std::optional<std::string> process_stat(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!stat || !std::getline(stat, text))
+        return std::nullopt;
+    return text;
+}
+
 // Whether a process of that id still exists, waiting up to 3 s for it to go: killed
 // processes take a moment to die and be reaped. A zombie counts unless `dead_is_gone`
 // (a grandchild is reaped by whoever adopted it, which a test does not control).
 inline bool process_lingers(int pid, bool dead_is_gone = false) {
     for (int i = 0; i < 300; ++i) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        auto const stat = process_stat(pid);
         if (!stat)
             return false;
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        auto const& text = *stat;
         auto close = text.rfind(')');
         if (dead_is_gone && close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z')
             return false;

@@ -104,7 +104,7 @@ struct ShutDown {
 
 // Whether the process is a zombie: it exited and nobody reaped it yet.
 bool is_zombie(int pid) {
-    auto const text = read_file("/proc/" + std::to_string(pid) + "/stat");
+    auto const text = zorv_test::process_stat(pid).value_or("");
     auto const close = text.rfind(')');
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
 }

@@ -217,11 +217,13 @@ TEST(ChatRoad, AWishBecomesAnAppThatOpensUndoesAndComesBack) {
     EXPECT_TRUE(road.live->preferences().welcomed) << "the welcome is over";
 
     // The loop goes through the agent's turn, the rejected check and the fix, then lands.
+    // A slow frame may hide the whole loop between two looks: an idle conversation that
+    // holds the app has landed too.
     bool busy = false;
     auto landed = road.until([&] {
         auto const* c = road.shown();
         busy = busy || (c && c->phase != chat_loop::Phase::Idle);
-        return busy && c && c->phase == chat_loop::Phase::Idle;
+        return c && c->phase == chat_loop::Phase::Idle && (busy || !c->apps.empty());
     });
     ASSERT_TRUE(road.shown());
     auto const conversation = *road.shown();

@@ -89,7 +89,10 @@ before=$(cpu_ticks)
 sleep 10
 spent=$(($(cpu_ticks) - before))
 limit=$(($(getconf CLK_TCK) / 20))
-[ "$spent" -le "$limit" ] || fail "a blinking caret cost $spent clock ticks of CPU in 10 s (at most $limit)"
+# In a sanitizer's build the count is the sanitizer's bookkeeping: the plain build measures it.
+if [ -z "${ZORV_SANITIZED:-}" ]; then
+  [ "$spent" -le "$limit" ] || fail "a blinking caret cost $spent clock ticks of CPU in 10 s (at most $limit)"
+fi
 quit_on_ctrl_q
 
 # The component kit's gallery in the real window: its page background and a white card.

@@ -185,13 +185,15 @@ def slow_and_idle(port, token):
 
 def more_connections_than_descriptors(port, pid, token):
     # Twice as many idle connections as the program has descriptors: a request still gets
-    # its answer, and the program does not spin.
+    # its answer, and the program does not spin. The request waits behind the idle ones in
+    # the backlog, so once it is answered every one of them was taken in: the rest measured
+    # after it is not the work of taking them (many threads begun, slow in a sanitizer's build).
     idle = [connected(port) for _ in range(2 * LIMIT)]
+    status, _ = request(port, "GET", "/session", token)
+    check(status == 200, f"with {len(idle)} idle connections a request is answered: {status}")
     before = cpu_seconds(pid)
     time.sleep(2)  # a time on purpose: the CPU the program spends in it is what is measured
     spent = cpu_seconds(pid) - before
-    status, _ = request(port, "GET", "/session", token)
-    check(status == 200, f"with {len(idle)} idle connections a request is answered: {status}")
     check(spent < 0.5, f"with {len(idle)} idle connections the program rests: {spent:.2f} s of CPU in 2 s")
     for s in idle:
         s.close()

@@ -7,6 +7,7 @@
 #include "gui/shown_appearance.h"
 #include "gui/url_opener.h"
 
+#include "core/environment.h"
 #include "core/log.h"
 #include "core/utf8.h"
 
@@ -68,16 +69,16 @@ void set_a11y_aside(Application& a) {
     if (set && *set == "none")
         return;
     a.a11y_aside.emplace(set);
-    g_setenv("GTK_A11Y", "none", TRUE);
+    zorv_core::environment::set("GTK_A11Y", "none");
 }
 
 void put_back_a11y(Application& a) {
     if (!a.a11y_aside)
         return;
     if (*a.a11y_aside)
-        g_setenv("GTK_A11Y", (*a.a11y_aside)->c_str(), TRUE);
+        zorv_core::environment::set("GTK_A11Y", (*a.a11y_aside)->c_str());
     else
-        g_unsetenv("GTK_A11Y");
+        zorv_core::environment::unset("GTK_A11Y");
     a.a11y_aside.reset();
 }
 

@@ -2,6 +2,8 @@
 #include "gui/gtk/atspi.h"
 #include "gui/gtk/canvas.h"
 
+#include "core/environment.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -109,7 +111,7 @@ bool on_software_gl() {
 // setting, which the programs this one starts inherit.
 void choose_renderer() {
     if (on_software_gl() && !g_getenv("GSK_RENDERER"))
-        g_setenv("GSK_RENDERER", "cairo", TRUE);
+        zorv_core::environment::set("GSK_RENDERER", "cairo");
 }
 
 HostWindow::HostWindow(Application& application, WindowSpec const& spec, RootRender root)

@@ -135,6 +135,8 @@ TEST(McpSdkClient, WorksAWholeSessionOverHttpAndThroughTheStdioBridge) {
                   R"(["list_spaces","home__describe","home__read","home__insert_row","home__update_row","home__remove_row","home__notes__add","home__notes__count"])");
         // The count ran between the update and the removal, with the one row there was.
         EXPECT_EQ(json::compact(*seen.object()->find("called")), R"({"returned":1})");
+        // The server's connection threads wrote these; its lock orders their writes before the reads.
+        std::scoped_lock lock(home->mutex);
         EXPECT_TRUE(home->rows.empty());
         ASSERT_EQ(home->writes.size(), 3u);
         EXPECT_EQ(home->writes[0].second, "mcp:claude-code");
