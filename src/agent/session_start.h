@@ -7,6 +7,7 @@
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -33,7 +34,18 @@ auto open_session(SessionPlan const& plan, Words const& words, Link& link, chann
         link.refuse({hub::StartKind::FailedToStart, no_folder});
         co_return std::nullopt;
     }
-    auto raced = co_await (open(plan, *folder, words) || channel::fired(stop));
+    // An opening that throws is a start that failed. The race waits for every racer while
+    // none has succeeded, so a throw left to it would wait for a stop signal that the caller
+    // sends only once the start has answered.
+    using Opening = typename decltype(open(plan, std::filesystem::path(), words))::value_type;
+    auto opening = [&]() -> net::awaitable<Opening> {
+        try {
+            co_return co_await open(plan, *folder, words);
+        } catch (std::exception const&) {
+            co_return tl::make_unexpected(hub::StartError{hub::StartKind::FailedToStart, words.could_not_start()});
+        }
+    };
+    auto raced = co_await (opening() || channel::fired(stop));
     if (raced.index() == 1)
         co_return std::nullopt;
     auto opened = std::move(std::get<0>(raced));

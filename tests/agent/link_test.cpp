@@ -1,4 +1,5 @@
 #include "agent/link.h"
+#include "agent/session_start.h"
 
 #include "agent/channel_asio.h"
 #include "agent/json.h"
@@ -7,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+
+#include <stdexcept>
 
 
 namespace {
@@ -120,6 +125,34 @@ TEST(Link, EndingsBecomeEvents) {
     EXPECT_EQ(link::event_of(StopReason::Canceled, words), AgentEvent(TurnEnded{StopReason::Canceled}));
     EXPECT_EQ(link::event_of(link::SignInNeeded{}, words), AgentEvent(Failed{"Antigravity needs you to sign in."}));
     EXPECT_EQ(link::event_of(link::TurnFailed{}, words), AgentEvent(Failed{"Antigravity couldn't finish that request."}));
+}
+
+// An opening that throws is a start that failed, told to the link at once: the start does
+// not wait for a stop signal, which its caller sends only once the start has answered.
+TEST(Link, AnOpeningThatThrowsIsAFailedStart) {
+    boost::asio::io_context io;
+    link::Words words{"Codex", "codex"};
+    auto [reply, replies] = channel::make<link::StartReply>(io.get_executor());
+    auto [events, received] = channel::make<AgentEvent>(io.get_executor());
+    auto [stopper, stop] = channel::make<channel::Unit>(io.get_executor());
+    link::Link link(std::move(reply), std::move(events));
+    link::SessionPlan plan;
+    plan.folder = fs::temp_directory_path();
+    auto open = [](link::SessionPlan const&, fs::path const&,
+                   link::Words const&) -> boost::asio::awaitable<zorv_core::Result<int, hub::StartError>> {
+        throw std::runtime_error("no process");
+        co_return 0;
+    };
+    bool answered = false;
+    boost::asio::co_spawn(io, [&]() -> boost::asio::awaitable<void> {
+        auto opened = co_await link::open_session(plan, words, link, stop, open);
+        answered = !opened;
+    }, boost::asio::detached);
+    io.run_for(std::chrono::seconds(30));  // a bound on a failure, not a wait: it answers at once
+    ASSERT_TRUE(answered) << "the start waited for a stop";
+    auto first = replies.poll();
+    ASSERT_TRUE(std::holds_alternative<link::StartReply>(first));
+    EXPECT_EQ(std::get<hub::StartError>(std::get<link::StartReply>(first)).message, "Codex couldn't start.");
 }
 
 }
