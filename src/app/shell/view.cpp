@@ -314,9 +314,7 @@ std::string screen_shown(Shell const& shell) {
 
 // When the screen changes, its first control takes focus (after the frame that draws it),
 // so that a screen reader says where the person is; unless the screen put focus somewhere
-// of its own (a composer, an app's area), the press that changed it moved focus, or a sheet
-// holds it. Focus where it stood on the old screen (a sidebar row still drawn, left there
-// as a shortcut opened Settings) is no place the new screen chose. The screen may be drawn
+// of its own (a composer, an app's area), or a sheet holds it. The screen may be drawn
 // anew over its first frames (the space's layout app taking over from the built-in
 // sidebar), losing that focus to the window's root: it is given again until focus is on
 // something the screen or the person chose.
@@ -325,29 +323,24 @@ void focus_new_screen(Shell& shell, gui::Window& window) {
         std::string screen;
         bool settling = false;
         std::optional<gui::FocusHandle> given;
-        std::optional<gui::FocusHandle> before;  // the focus as the old screen last had it
     };
     auto shown = window.element_state<std::shared_ptr<Shown>>("screen-shown", [] { return std::make_shared<Shown>(); });
     auto now = screen_shown(shell);
     if (shown->screen != now)
-        *shown = Shown{now, true, std::nullopt, shown->before};
-    if (!shown->settling) {
-        shown->before = window.focused();
+        *shown = Shown{now, true, std::nullopt};
+    if (!shown->settling)
         return;
-    }
     window.defer([shown, root = *shell.focus, panel = *shell.panel_focus](gui::Window& w, gui::App&) {
         auto focused = w.focused();
         // Focus left on a control the old screen drew (the button that opened this one) is
         // focus on nothing.
         if (focused && !w.focus_drawn())
             focused.reset();
-        bool const stayed = focused && focused == shown->before;
-        if (focused && *focused != root && focused != shown->given && !stayed) {
+        if (focused && *focused != root && focused != shown->given) {
             shown->settling = false;
-            shown->before = focused;
             return;
         }
-        if (!focused || *focused == root || stayed) {
+        if (!focused || *focused == root) {
             w.focus_next_within(panel);
             shown->given = w.focused();
         }
