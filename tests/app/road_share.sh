@@ -57,7 +57,7 @@ as() {
 }
 # Where the sidebar's space header, a menu under it, a sheet and the home's members panel
 # stand.
-space_header=(--in 0 40 300 80)
+space_header=(--in 60 70 300 125)
 menu=(--in 40 80 420 560)
 sheet=(--in 300 100 840 700)
 members=(--in 1120 340 320 240)
