@@ -94,11 +94,11 @@ look object "list box" Results showing
 look press Tab
 look absent "list box" Results
 
-# Ctrl+, opens Settings with focus on its first control.
+# Ctrl+, from the space's home opens Settings with focus on its first control.
 look focused - -
 xdotool key ctrl+comma
 look object "push button" General selected
-look focused - -
+look focused "push button" General
 
 # General: Week starts on by keys (Down opens it on the chosen day and moves on, Return
 # picks, Escape closes), focus staying on it; its toggle heard as Space flips it.

@@ -214,6 +214,28 @@ TEST(ShellEndToEnd, AShortcutWorksWithFocusOnASidebarRow) {
     EXPECT_EQ(name_field()->text, "Garden");
     window->key("enter");
     EXPECT_TRUE(shipped.shows("space-garden"));
+
+    // Ctrl+, with focus on a sidebar row, which Settings still draws, opens Settings with
+    // focus on its first control; so it does after a sheet closed on Escape gave focus back.
+    auto focus_on = [&](std::string const& id) {
+        return zorv_test::redraw_until(*window, [&] {
+            auto const ids = window->window().focused_element_ids();
+            return !ids.empty() && ids.back() == id;
+        }, 1500);
+    };
+    ASSERT_TRUE(tab_to("space-garden"));
+    window->key("ctrl-,");
+    ASSERT_TRUE(shipped.shows("settings-page"));
+    EXPECT_TRUE(focus_on("settings-page-General")) << "Ctrl+, from a sidebar row";
+    window->key("escape");
+    ASSERT_TRUE(shipped.shows("settings-page", false));
+    window->key("shift-ctrl-n");
+    ASSERT_TRUE(shipped.shows("space-sheet"));
+    window->key("escape");
+    ASSERT_TRUE(shipped.shows("space-sheet", false));
+    window->key("ctrl-,");
+    ASSERT_TRUE(shipped.shows("settings-page"));
+    EXPECT_TRUE(focus_on("settings-page-General")) << "Ctrl+, after the New space sheet closed on Escape";
 }
 
 // A space moved to the cloud leaves its old copy on this computer; the carry sheet's button

@@ -314,35 +314,50 @@ std::string screen_shown(Shell const& shell) {
 
 // When the screen changes, its first control takes focus (after the frame that draws it),
 // so that a screen reader says where the person is; unless the screen put focus somewhere
-// of its own (a composer, an app's area), or a sheet holds it. The screen may be drawn
-// anew over its first frames (the space's layout app taking over from the built-in
-// sidebar), losing that focus to the window's root: it is given again until focus is on
-// something the screen or the person chose.
+// of its own (a composer, an app's area), or a sheet holds it. Settings puts focus nowhere
+// of its own, so as it opens, focus that stayed where the old screen had it (a sidebar row
+// still drawn, as the shortcut opened Settings) is no place it chose; a page of Settings
+// picked from its list keeps focus on that list, and a screen left for Settings keeps what
+// it gives itself on the way back (Chat's composer). The screen may be drawn anew over its
+// first frames (the space's layout app taking over from the built-in sidebar), losing that
+// focus to the window's root: it is given again until focus is on something the screen or
+// the person chose.
 void focus_new_screen(Shell& shell, gui::Window& window) {
     struct Shown {
         std::string screen;
         bool settling = false;
         std::optional<gui::FocusHandle> given;
+        std::optional<gui::FocusHandle> before;  // the focus as the old screen last had it
+        bool settings = false;                    // the screen is a page of Settings
+        bool opened_settings = false;             // it is, and the old screen was not
     };
     auto shown = window.element_state<std::shared_ptr<Shown>>("screen-shown", [] { return std::make_shared<Shown>(); });
     auto now = screen_shown(shell);
-    if (shown->screen != now)
-        *shown = Shown{now, true, std::nullopt};
-    if (!shown->settling)
+    if (shown->screen != now) {
+        bool const settings = std::holds_alternative<nav::Settings>(shell.nav.screen);
+        *shown = Shown{now, true, std::nullopt, shown->before, settings, settings && !shown->settings};
+    }
+    if (!shown->settling) {
+        shown->before = window.focused();
         return;
+    }
     window.defer([shown, root = *shell.focus, panel = *shell.panel_focus](gui::Window& w, gui::App&) {
         auto focused = w.focused();
         // Focus left on a control the old screen drew (the button that opened this one) is
         // focus on nothing.
         if (focused && !w.focus_drawn())
             focused.reset();
-        if (focused && *focused != root && focused != shown->given) {
+        bool const left_behind = shown->opened_settings && focused && focused == shown->before;
+        if (focused && *focused != root && focused != shown->given && !left_behind) {
             shown->settling = false;
+            shown->before = focused;
             return;
         }
-        if (!focused || *focused == root) {
+        if (!focused || *focused == root || left_behind) {
             w.focus_next_within(panel);
             shown->given = w.focused();
+            // A person who goes back to that control afterwards chose it.
+            shown->before.reset();
         }
     });
 }
