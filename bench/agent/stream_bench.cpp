@@ -13,6 +13,24 @@ namespace {
 
 using zorv_agent::json::Json;
 
+// One streamed piece of the tool input of block 1.
+std::string delta_line(std::string const& piece) {
+    return Json{{"type", "stream_event"},
+                {"event", {{"type", "content_block_delta"}, {"index", 1}, {"delta", {{"type", "input_json_delta"}, {"partial_json", piece}}}}}}
+        .dump();
+}
+
+// Each round reads every line through a fresh reader, as a session would.
+void read_lines(benchmark::State& state, std::vector<std::string> const& lines) {
+    for (auto _ : state) {
+        zorv_agent::claude::Stream stream("/w");
+        std::size_t events = 0;
+        for (auto const& line : lines)
+            events += stream.line(*zorv_agent::json::parse(line)).size();
+        benchmark::DoNotOptimize(events);
+    }
+}
+
 std::vector<std::string> write_deltas(std::size_t bytes) {
     std::string content;
     content.reserve(bytes);
@@ -23,23 +41,13 @@ std::vector<std::string> write_deltas(std::size_t bytes) {
     std::vector<std::string> lines;
     lines.push_back(R"({"type":"stream_event","event":{"type":"message_start"}})");
     lines.push_back(R"({"type":"stream_event","event":{"type":"content_block_start","index":1,"content_block":{"type":"tool_use","id":"w1","name":"Write"}}})");
-    for (std::size_t at = 0; at < input.size(); at += 16) {
-        Json line{{"type", "stream_event"},
-                  {"event", {{"type", "content_block_delta"}, {"index", 1}, {"delta", {{"type", "input_json_delta"}, {"partial_json", input.substr(at, 16)}}}}}};
-        lines.push_back(line.dump());
-    }
+    for (std::size_t at = 0; at < input.size(); at += 16)
+        lines.push_back(delta_line(input.substr(at, 16)));
     return lines;
 }
 
 void reader(benchmark::State& state) {
-    auto lines = write_deltas(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        zorv_agent::claude::Stream stream("/w");
-        std::size_t events = 0;
-        for (auto const& line : lines)
-            events += stream.line(*zorv_agent::json::parse(line)).size();
-        benchmark::DoNotOptimize(events);
-    }
+    read_lines(state, write_deltas(static_cast<std::size_t>(state.range(0))));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
@@ -60,25 +68,14 @@ void parsing_only(benchmark::State& state) {
 std::vector<std::string> many_fields(std::size_t fields) {
     std::vector<std::string> lines;
     lines.push_back(R"({"type":"stream_event","event":{"type":"content_block_start","index":1,"content_block":{"type":"tool_use","id":"b1","name":"Bash"}}})");
-    auto delta = [](std::string const& piece) {
-        return Json{{"type", "stream_event"},
-                    {"event", {{"type", "content_block_delta"}, {"index", 1}, {"delta", {{"type", "input_json_delta"}, {"partial_json", piece}}}}}}.dump();
-    };
-    lines.push_back(delta(R"({"command":"ls")"));
+    lines.push_back(delta_line(R"({"command":"ls")"));
     for (std::size_t i = 0; i < fields; ++i)
-        lines.push_back(delta(R"(,"k)" + std::to_string(i) + R"(":"v")"));
+        lines.push_back(delta_line(R"(,"k)" + std::to_string(i) + R"(":"v")"));
     return lines;
 }
 
 void many_fields_reader(benchmark::State& state) {
-    auto lines = many_fields(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        zorv_agent::claude::Stream stream("/w");
-        std::size_t events = 0;
-        for (auto const& line : lines)
-            events += stream.line(*zorv_agent::json::parse(line)).size();
-        benchmark::DoNotOptimize(events);
-    }
+    read_lines(state, many_fields(static_cast<std::size_t>(state.range(0))));
 }
 
 BENCHMARK(reader)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond);

@@ -80,12 +80,13 @@ public:
     std::chrono::nanoseconds since_start() const override { return {}; }
 };
 
-// The list app for `rows` rows.
-std::string list_app(int rows) {
-    return R"(import { Box, Badge, Input, List, Text, useState } from "zorv";
+// A list app of `rows` rows, each drawn by `row_body` (the body of `Row({ row })`), the
+// names it needs from "zorv" added to the import.
+std::string list_of(int rows, std::string const& more_imports, std::string const& row_body) {
+    return R"(import { Box, Badge, Input, List, Text, useState)" + more_imports + R"( } from "zorv";
 const start = Array.from({ length: )" + std::to_string(rows) + R"( }, (_, i) => ({ id: i + 1, title: "Row " + (i + 1) }));
 function Row({ row }) {
-  return <Box><Text>{row.title}</Text><Badge label={String(row.id)} /></Box>;
+)" + row_body + R"(
 }
 export default function App() {
   const [shown, setShown] = useState(false);
@@ -99,27 +100,19 @@ export default function App() {
 })";
 }
 
+// The list app for `rows` rows.
+std::string list_app(int rows) {
+    return list_of(rows, "", R"(  return <Box><Text>{row.title}</Text><Badge label={String(row.id)} /></Box>;)");
+}
+
 // The list app whose every row shows a live query of its own (its count of notes), as a
 // list of projects each counting its tasks does: the first render watches `rows` queries,
 // a change watches them all again. Compare 1,000 against 10,000: the cost of a watch
 // must not grow with the number of queries the app already shows.
 std::string query_list_app(int rows) {
-    return R"(import { Box, Badge, Input, List, Text, sql, useQuery, useState } from "zorv";
-const start = Array.from({ length: )" + std::to_string(rows) + R"( }, (_, i) => ({ id: i + 1, title: "Row " + (i + 1) }));
-function Row({ row }) {
-  const notes = useQuery(sql`select count(*) as n from notes where row = ${row.id}`);
-  return <Box><Text>{row.title}</Text><Badge label={String(notes.rows.length)} /></Box>;
-}
-export default function App() {
-  const [shown, setShown] = useState(false);
-  const [rows, setRows] = useState(start);
-  const change = (i) => setRows((list) => list.map((row, j) => (j === i ? { ...row, title: row.title + "!" } : row)));
-  return <Box>
-    <Input label="show" onChange={setShown} />
-    <Input label="change" onChange={change} />
-    {shown ? <List>{rows.map((row) => <Row key={row.id} row={row} />)}</List> : null}
-  </Box>;
-})";
+    return list_of(rows, ", sql, useQuery",
+                   R"(  const notes = useQuery(sql`select count(*) as n from notes where row = ${row.id}`);
+  return <Box><Text>{row.title}</Text><Badge label={String(notes.rows.length)} /></Box>;)");
 }
 
 // A tree nested 200 levels deep: 100 components, each drawing a box around the next,
