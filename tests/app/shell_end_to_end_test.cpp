@@ -227,6 +227,11 @@ TEST(ShellEndToEnd, AShortcutWorksWithFocusOnASidebarRow) {
     window->key("ctrl-,");
     ASSERT_TRUE(shipped.shows("settings-page"));
     EXPECT_TRUE(focus_on("settings-page-General")) << "Ctrl+, from a sidebar row";
+    // A page picked from Settings' list by keys keeps focus on the list.
+    ASSERT_TRUE(tab_to("settings-page-Appearance"));
+    window->key("enter");
+    ASSERT_TRUE(shipped.shows("describe-theme"));
+    EXPECT_TRUE(focus_on("settings-page-Appearance")) << "a page picked from the list";
     window->key("escape");
     ASSERT_TRUE(shipped.shows("settings-page", false));
     window->key("shift-ctrl-n");
