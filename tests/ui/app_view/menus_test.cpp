@@ -112,7 +112,7 @@ TEST(AppViewMenus, TheKeysStayInTheLevelsDrawn) {
             s.window->key("right");
             s.draw();
         }
-        auto const& levels = s.read().overlay(1)->path.levels;
+        auto const levels = s.read().overlay(1)->path.levels;
         auto highlighted = std::count_if(levels.begin(), levels.end(), [](auto const& l) { return l.has_value(); });
         EXPECT_EQ(highlighted, 8);
         EXPECT_TRUE(s.window->bounds("menu-level-7#1"));
