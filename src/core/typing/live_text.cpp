@@ -60,20 +60,13 @@ bool apart(std::vector<ShownEdit> const& edits, std::size_t shown) {
 // first, makes it: an edit changes only what lies after the shown character before it.
 void edit_shown_apart(std::vector<Piece>& pieces, std::vector<ShownEdit> const& edits) {
     auto const shown = positions_where(pieces, is_shown);
-    std::vector<Piece> out;
-    out.reserve(pieces.size());
-    std::size_t done = 0;  // pieces before it are in `out`
-    auto copy_until = [&](std::size_t end) {
-        out.insert(out.end(), pieces.begin() + static_cast<std::ptrdiff_t>(done), pieces.begin() + static_cast<std::ptrdiff_t>(end));
-        done = end;
-    };
+    OnePass pass(pieces);
     for (auto const& edit : edits) {
-        copy_until(edit.at == 0 ? 0 : shown[edit.at - 1] + 1);
+        pass.copy_until(edit.at == 0 ? 0 : shown[edit.at - 1] + 1);
         for (auto c : edit.inserted)
-            out.push_back(Piece{c, {}, {}, Here::Added, false});
+            pass.add(Piece{c, {}, {}, Here::Added, false});
         for (auto q = edit.at; q < edit.at + edit.removed; ++q) {
-            copy_until(shown[q]);
-            auto piece = pieces[done++];
+            auto piece = pass.take(shown[q]);
             if (piece.here == Here::Added && !piece.sent)
                 continue;  // local additions not sent yet simply go
             if (piece.here == Here::Added) {
@@ -82,11 +75,10 @@ void edit_shown_apart(std::vector<Piece>& pieces, std::vector<ShownEdit> const& 
                 piece.here = Here::Removed;
                 piece.sent = false;
             }
-            out.push_back(piece);
+            pass.add(piece);
         }
     }
-    copy_until(pieces.size());
-    pieces = std::move(out);
+    pass.finish();
 }
 
 // The splices of the local changes not sent yet, counted in the store's characters. A

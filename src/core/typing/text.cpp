@@ -72,29 +72,21 @@ bool apart(std::vector<Splice> const& splices, std::size_t anchors) {
 // batch has them, since a later splice changes only what lies after its own anchor.
 void apply_apart(std::vector<Piece>& pieces, OwnerIndex owner, std::vector<Splice> const& splices) {
     auto const anchor = positions_where(pieces, is_visible);
-    std::vector<Piece> out;
-    out.reserve(pieces.size());
-    std::size_t done = 0;  // pieces before it are in `out`
-    auto copy_until = [&](std::size_t end) {
-        out.insert(out.end(), pieces.begin() + static_cast<std::ptrdiff_t>(done), pieces.begin() + static_cast<std::ptrdiff_t>(end));
-        done = end;
-    };
+    OnePass pass(pieces);
     for (auto const& splice : splices) {
-        copy_until(insertion_point(pieces, anchor, splice.at));
+        pass.copy_until(insertion_point(pieces, anchor, splice.at));
         for (auto c : scalars_of(splice.inserted))
-            out.push_back(Piece{c, owner, {}, Here::Shared, false});
+            pass.add(Piece{c, owner, {}, Here::Shared, false});
         for (auto i = splice.at; i < splice.at + splice.removed; ++i) {
-            copy_until(anchor[i]);
-            auto piece = pieces[done++];
+            auto piece = pass.take(anchor[i]);
             if (piece.typed_by)
                 continue;  // pending typing removed again goes outright
             piece.gone_by = owner;
             piece.here = Here::Shared;
-            out.push_back(piece);
+            pass.add(piece);
         }
     }
-    copy_until(pieces.size());
-    pieces = std::move(out);
+    pass.finish();
 }
 
 }
@@ -210,6 +202,24 @@ std::vector<Run> Text::runs() const {
         utf8::append(out.back().text, piece.character);
     }
     return out;
+}
+
+OnePass::OnePass(std::vector<Piece>& pieces) : m_pieces(pieces) { m_out.reserve(pieces.size()); }
+
+void OnePass::copy_until(std::size_t end) {
+    m_out.insert(m_out.end(), m_pieces.begin() + static_cast<std::ptrdiff_t>(m_done),
+                 m_pieces.begin() + static_cast<std::ptrdiff_t>(end));
+    m_done = end;
+}
+
+Piece OnePass::take(std::size_t at) {
+    copy_until(at);
+    return m_pieces[m_done++];
+}
+
+void OnePass::finish() {
+    copy_until(m_pieces.size());
+    m_pieces = std::move(m_out);
 }
 
 }

@@ -117,6 +117,26 @@ std::vector<std::size_t> positions_where(std::vector<Piece> const& pieces, Test 
     return out;
 }
 
+// A piece list made anew from `pieces` in one pass from the front, for edits that lie
+// apart: the untouched runs between them are copied whole, new pieces added where an edit
+// inserts, and each piece an edit touches taken to be changed or left out.
+class OnePass {
+public:
+    explicit OnePass(std::vector<Piece>& pieces);
+    // Copies the pieces up to index `end` of the old list.
+    void copy_until(std::size_t end);
+    void add(Piece const& piece) { m_out.push_back(piece); }
+    // The old piece at `at`, after copying those before it; it is added only if given back.
+    Piece take(std::size_t at);
+    // Copies the rest and puts the new list in place of the old.
+    void finish();
+
+private:
+    std::vector<Piece>& m_pieces;
+    std::vector<Piece> m_out;
+    std::size_t m_done = 0;  // old pieces before it are in m_out
+};
+
 // The usual tests, as callables for Text::text.
 inline bool is_visible(Piece const& piece) { return piece.visible(); }
 inline bool is_kept_char(Piece const& piece) { return piece.kept_char(); }
