@@ -1,6 +1,8 @@
 #include "app/chat/model.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace zorv_mac::model::chat {
 
@@ -34,6 +36,30 @@ void ChatModel::upsert(Conversation conversation) {
             return;
         }
     conversations.insert(conversations.begin(), std::move(conversation));
+}
+
+namespace {
+
+// Whether each conversation is no newer than the one before it, and no id comes twice.
+bool newest_first_once(std::vector<Conversation> const& list) {
+    std::unordered_set<std::string_view> ids;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if ((i > 0 && list[i - 1].updated_ms < list[i].updated_ms) || !ids.insert(list[i].id).second)
+            return false;
+    return true;
+}
+
+}
+
+void ChatModel::join_kept(std::vector<Conversation> kept) {
+    if (conversations.empty() && newest_first_once(kept)) {
+        conversations = std::move(kept);
+        return;
+    }
+    for (auto& conversation : kept)
+        if (std::none_of(conversations.begin(), conversations.end(),
+                         [&](Conversation const& known) { return known.id == conversation.id; }))
+            brought(std::move(conversation));
 }
 
 void ChatModel::brought(Conversation conversation) {

@@ -40,6 +40,10 @@ struct ChatModel {
     void upsert(Conversation conversation);
     // A conversation brought from the cloud: placed by its update time.
     void brought(Conversation conversation);
+    // Conversations read from their records, each not listed yet placed as `brought` places
+    // it; into an empty list, records newest first with no id twice stand as they come, in
+    // time that grows with their number, not its square.
+    void join_kept(std::vector<Conversation> kept);
     std::vector<std::string> drafts() const;
 };
 

@@ -8,8 +8,6 @@
 #include <boost/asio/detached.hpp>
 
 #include <algorithm>
-#include <string_view>
-#include <unordered_set>
 #include <utility>
 
 namespace zorv_mac::shell::chat {
@@ -20,15 +18,6 @@ namespace channel = zorv_agent::channel;
 
 bool blank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
-
-// Whether each conversation is no newer than the one before it, and no id comes twice.
-bool newest_first_once(std::vector<Conversation> const& conversations) {
-    std::unordered_set<std::string_view> ids;
-    for (std::size_t i = 0; i < conversations.size(); ++i)
-        if ((i > 0 && conversations[i - 1].updated_ms < conversations[i].updated_ms) || !ids.insert(conversations[i].id).second)
-            return false;
-    return true;
 }
 
 Conversation const* find(model::chat::ChatModel const* model, std::string const& id) {
@@ -167,18 +156,8 @@ void Controller::load_kept(std::string const& space) {
     m_around.kept(space, [this, alive = m_alive, space](std::vector<Conversation> kept) {
         if (!*alive || kept.empty() || !m_kept_loaded.count(space))
             return;  // the space left meanwhile
-        auto& model = models[space];
-        if (model.conversations.empty() && newest_first_once(kept)) {
-            // Into an empty model, the records' list stands as it comes: placing each by its
-            // time one after the other would take time growing with the square of the list.
-            for (auto& conversation : kept)
-                if (!loops.count(conversation.id))
-                    model.conversations.push_back(std::move(conversation));
-        } else {
-            for (auto& conversation : kept)
-                if (!loops.count(conversation.id) && !find(&model, conversation.id))
-                    model.brought(std::move(conversation));
-        }
+        std::erase_if(kept, [&](Conversation const& conversation) { return loops.count(conversation.id) > 0; });
+        models[space].join_kept(std::move(kept));
         m_shell.tell(ask::Redraw{});
     });
 }
