@@ -120,8 +120,6 @@ TEST(StoreDamagedFiles, SqlitesTroublesWithTheFileAreSentencesThatNameIt) {
                          "space from a backup or a snapshot instead."},
         {SQLITE_READONLY_DBMOVED, "The space file /nowhere/s.sqlite can't be written because the file or its folder "
                                   "is read-only; allow writing there and open the space again."},
-        {SQLITE_BUSY, "The space file /nowhere/s.sqlite stayed locked by another program; close the other program "
-                      "and try again."},
         {SQLITE_FULL, "The disk that holds /nowhere/s.sqlite is full; make room on it and try again."},
         {SQLITE_IOERR_WRITE, "The space file /nowhere/s.sqlite could not be read or written (the disk reported an "
                              "error); check the disk and try again."},
@@ -138,7 +136,14 @@ TEST(StoreDamagedFiles, SqlitesTroublesWithTheFileAreSentencesThatNameIt) {
         EXPECT_EQ(logged.back(), "/nowhere/s.sqlite: SQLite's own words (SQLite " + std::to_string(c.code) + ")");
     }
     zorv_core::log::set_sink({});
-    // What is not the file's trouble stays SQLite's failure, for the store to explain.
+    // What is not the file's trouble stays SQLite's failure, for the store to explain; so
+    // does a file another connection keeps locked.
+    for (int const code : {SQLITE_BUSY, SQLITE_LOCKED}) {
+        auto const busy = zorv_data::sqlite::trouble(code, "database is locked", "/nowhere/s.sqlite");
+        ASSERT_TRUE(busy.failure());
+        EXPECT_EQ(busy.failure()->sqlite_code, code);
+        EXPECT_EQ(busy.to_string(), "database is locked");
+    }
     auto const constraint = zorv_data::sqlite::trouble(SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: t1.c1",
                                                        "/nowhere/s.sqlite");
     ASSERT_TRUE(constraint.failure());
