@@ -63,9 +63,6 @@ std::optional<std::string> worded(int code, std::string const& path) {
     case SQLITE_FULL:
         return "The disk that holds " + (path.empty() ? std::string("the space") : path) +
                " is full; make room on it and try again.";
-    case SQLITE_IOERR:
-        return named(path) + " could not be read or written (the disk reported an error); check the disk and try "
-                             "again.";
     case SQLITE_CANTOPEN:
         return named(path) + " could not be opened; check that its folder exists and that tallowin may write there.";
     default:
