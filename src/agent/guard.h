@@ -10,6 +10,8 @@
 // - asks the kernel for `end_now` when the thread that forked it ends (PR_SET_PDEATHSIG),
 //   which covers tallowin being killed;
 // - forks the agent into a process group of its own and passes SIGTERM on to that group;
+// - has the kernel send the agent SIGKILL when the guard ends (PR_SET_PDEATHSIG), so that a
+//   guard killed outright takes the agent with it (what the agent began then goes to init);
 // - when the agent exits, or at `end_now`, kills every process left under it with SIGKILL,
 //   generation by generation until it has no child, then exits as the agent did.
 // tallowin watches the guard as the child: it exits only once the agent's whole tree is gone.
