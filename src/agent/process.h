@@ -48,7 +48,7 @@ struct Spec {
     // Child is dropped, or when tallowin dies. The Child is then the guard: it exits once the
     // child's whole tree is gone, SIGTERM to its group reaches the child's group, and SIGKILL
     // to its group ends the whole tree. None: the child is started directly.
-    std::optional<std::filesystem::path> guard;
+    std::optional<std::filesystem::path> guard{};
 };
 
 // How a reaped child ended: its exit code, or the signal that ended it.
