@@ -1,5 +1,7 @@
 // The field's view: each frame a root box with the field element and, while the
-// suggestion menu is not gone, a deferred layer with the menu under the caret.
+// suggestion menu is not gone, a deferred layer with the menu at the caret's line. The
+// layer reads the caret's cell when it is placed, after the field element wrote it in the
+// same frame.
 #include "ui/field/actions.h"
 #include "ui/field/element.h"
 #include "ui/field/handlers.h"
