@@ -376,6 +376,10 @@ TEST(ProgramHandOffs, ChoosingInThePaletteLeavesAWaitingApprovalWaiting) {
     SignedIn program;
     program.size = {1280, 2000};  // the whole MCP page in view
     START_OR_SKIP(program);
+    // The space holds the app the client writes to: a change it would refuse is refused
+    // without asking.
+    program.agent_writes_todo();
+    ASSERT_TRUE(program.make_app("todo"));
     ASSERT_TRUE(program.allow_on_the_mcp_page("laptop"));
     ASSERT_TRUE(program.says("Connect laptop")) << program.drawn_texts();
     ASSERT_TRUE(program.shows("mcp-copy-ClaudeCode"));
@@ -392,7 +396,7 @@ TEST(ProgramHandOffs, ChoosingInThePaletteLeavesAWaitingApprovalWaiting) {
     std::string const tool = spaces.begin()->filename().string() + "__insert_row";
     auto answer = std::async(std::launch::async, [&] {
         return zorv_test::node_client::run(*client, "approval_client.mjs", line_file,
-                                           " " + tool + R"( '{"app":"todo","table":"tasks","values":{"title":"Lunch"},"intent":"Add lunch"}')");
+                                           " " + tool + R"( '{"app":"todo","table":"todos","values":{"title":"Lunch","due":"2027-01-04","done":false},"intent":"Add lunch"}')");
     });
     bool const asked = program.shows("mcp-approval");
     EXPECT_TRUE(asked) << "the call waits on the approval sheet";
