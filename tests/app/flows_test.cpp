@@ -138,10 +138,12 @@ TEST(FlowWords, RemoteClientTroubleByProblemAndOperation) {
 
 TEST(FlowAccount, SignInRefusalsSpeakOfTheNameOnlyForTheNameSignIn) {
     Rig rig(start(false));
-    rig.shell.fields[shell::FieldId::SignInName] = "   ";
-    rig.flows.sign_in_by_name();
-    EXPECT_EQ(rig.ops.by_name.calls, 0) << "a blank name does nothing";
-    rig.shell.fields[shell::FieldId::SignInName] = "  Ada ";
+    for (auto const* blank : {"   ", "\xE3\x80\x80\xE3\x80\x80", "\xC2\xA0\t"}) {
+        rig.shell.fields[shell::FieldId::SignInName] = blank;
+        rig.flows.sign_in_by_name();
+    }
+    EXPECT_EQ(rig.ops.by_name.calls, 0) << "a blank name does nothing, ideographic spaces too";
+    rig.shell.fields[shell::FieldId::SignInName] = "\xE3\x80\x80 Ada ";
     rig.flows.sign_in_by_name();
     rig.flows.sign_in_with_google();
     EXPECT_EQ(rig.ops.google.calls, 0) << "one sign-in at a time";
@@ -556,7 +558,7 @@ TEST(FlowMcp, PortsAreKeptFrom1024To65535) {
     Rig rig;
     rig.ops.mcp_model.port = 4000;
     struct { char const* typed; std::uint16_t port; bool note; } rows[] = {
-        {" 8080 ", 8080, false}, {"+8081", 8081, false}, {"1023", 8081, true}, {"0", 8081, true}, {"-5", 8081, true},
+        {" 8080 ", 8080, false}, {"\xE3\x80\x80" "8082\xC2\xA0", 8082, false}, {"+8081", 8081, false}, {"1023", 8081, true}, {"0", 8081, true}, {"-5", 8081, true},
         {"65536", 8081, true}, {"80a", 8081, true}, {"", 8081, true}, {"1024", 1024, false}, {"65535", 65535, false}};
     for (auto const& row : rows) {
         rig.shell.fields[shell::FieldId::McpPort] = row.typed;
