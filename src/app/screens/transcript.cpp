@@ -4,6 +4,7 @@
 #include "app/screens/words.h"
 
 #include "core/pages/link.h"
+#include "core/white_space.h"
 #include "ui/kit/button.h"
 #include "ui/kit/image.h"
 #include "ui/markdown/view.h"
@@ -42,12 +43,7 @@ std::string card_key(ct::AppCard const& card) {
 }
 
 std::string reply_text(std::string const& text) {
-    auto replaced = zorv_core::pages::without_page_links(text);
-    auto first = replaced.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    auto last = replaced.find_last_not_of(" \t\r\n");
-    return replaced.substr(first, last - first + 1);
+    return std::string(zorv_core::white_space::trimmed(zorv_core::pages::without_page_links(text)));
 }
 
 namespace {
@@ -60,10 +56,7 @@ struct Kept {
 };
 
 std::string trimmed(std::string const& text) {
-    auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    return std::string(zorv_core::white_space::trimmed(text));
 }
 
 gui::Div selectable(std::string id, std::string text, gui::Window& window, gui::App& app) {

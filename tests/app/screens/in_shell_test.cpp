@@ -185,7 +185,7 @@ TEST(ScreensInTheShell, ThePersonsMessagesAreLabelledWithTheirName) {
     struct Case {
         std::string name, label;
     };
-    for (auto const& [name, shown] : {Case{"", "Ada Lovelace"}, Case{"  Ada  ", "Ada"}, Case{"   ", "You"}}) {
+    for (auto const& [name, shown] : {Case{"", "Ada Lovelace"}, Case{"  Ada  ", "Ada"}, Case{"   ", "You"}, Case{"\xE3\x80\x80", "You"}}) {
         if (!name.empty())
             in.shell.fields[shell::FieldId::PersonName] = name;
         window->window().refresh();
