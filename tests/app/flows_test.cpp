@@ -92,9 +92,9 @@ TEST(FlowWords, TimeBytesAndCapitals) {
     EXPECT_EQ(time_left(5, 10), "a day") << "already past";
     struct { std::uint64_t bytes; char const* text; } sizes[] = {
         {0, "0.0 KB"}, {500, "0.5 KB"}, {999, "1.0 KB"}, {9'999, "10.0 KB"}, {2'500'000, "2.5 MB"}, {12'345'678, "12 MB"},
-        // Where rounding reaches 1000 the unit moves up; the last unit keeps counting.
-        {999'499, "999 KB"}, {999'500, "1.0 MB"}, {999'999, "1.0 MB"}, {1'000'000, "1.0 MB"}, {9'999'999, "10.0 MB"},
-        {999'999'999, "1.0 GB"}, {999'999'999'999, "1.0 TB"}, {999'999'999'999'999, "1000 TB"},
+        // The unit moves up only from 1000 of it, so rounding may write 1000; the last unit keeps counting.
+        {999'499, "999 KB"}, {999'999, "1000 KB"}, {1'000'000, "1.0 MB"}, {9'999'999, "10.0 MB"},
+        {999'999'999, "1000 MB"}, {1'000'000'000, "1.0 GB"}, {999'999'999'999'999, "1000 TB"},
         {3'000'000'000'000'000, "3000 TB"}};
     for (auto const& row : sizes)
         EXPECT_EQ(bytes_text(row.bytes), row.text) << row.bytes;

@@ -24,9 +24,8 @@ std::string bytes_text(std::uint64_t bytes) {
     static constexpr char const* units[] = {"KB", "MB", "GB", "TB"};
     double value = static_cast<double>(bytes) / 1000;
     std::size_t unit = 0;
-    // A value that would be written as 1000 moves to the next unit: 999,999 bytes are
-    // "1.0 MB", not "1000 KB" (from 10 on no decimals are written, so 999.5 rounds up).
-    while (value >= 999.5 && unit + 1 < std::size(units)) {
+    // The next unit from 1000 of this one on; 999,999 bytes are written "1000 KB".
+    while (value >= 1000 && unit + 1 < std::size(units)) {
         value /= 1000;
         ++unit;
     }
