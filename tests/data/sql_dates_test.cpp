@@ -58,6 +58,9 @@ TEST(SqlDates, RefusalsTeachTheShape) {
          "in date(seconds, 'unixepoch')."},
         {"select strftime('%V', dueOn) from tasks",
          "strftime's %V is not available: use %Y, %m, %d, %H, %M, %S, %f, %j, %w, %s and %%."},
+        {"select strftime('%Y%', dueOn) from tasks",
+         "strftime's format ends in a lone %: write %% for a % sign, and use %Y, %m, %d, %H, %M, %S, %f, %j, %w and "
+         "%s."},
         {"update tasks set dueOn = datetime('now')",
          "datetime('now') doesn't give what dueOn holds, which is a day as YYYY-MM-DD: use date(…)."},
     };
