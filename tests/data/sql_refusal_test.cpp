@@ -491,6 +491,9 @@ TEST(SqlRefusal, CommentsAliasNamesAndWrittenColumns) {
         {"-- every task\nselect title from tasks", "<planned>"},
         {"select * from (select 1 as a) as d(x, y)", "The alias names 2 columns but the query gives 1 column."},
         {"select * from (select 1 as a, 2 as b) as d(x)", "The alias names 1 column but the query gives 2 columns."},
+        // The inner tasks is rendered under a name of its own; the query in from is still the first one.
+        {"select title from tasks where exists (select 1 from tasks, (select 1 as a) where _d1.zzz = 1)",
+         "_d1 has no column zzz; its columns are a. Add a new column to schema.ts."},
         {"update tasks set tasks.title = 'x'",
          "Set one column at a time, by its name alone: set title = ${title}, done = true."},
         {"insert into tasks (tasks.title, done) values (false, 'a')",

@@ -221,6 +221,7 @@ public:
     std::vector<std::size_t> words;
     std::vector<std::vector<CteBinding>> ctes;
     int derived = 0;
+    int shadowed = 0;  // numbers the "_s<n>" names of sources that reuse an enclosing query's name
     int named_windows = 0;  // calls refused for naming a window instead of writing it
     std::vector<Frame> m_frames;
     Frame m_base;
