@@ -211,6 +211,22 @@ TEST(SqlRefusal, AcceptedFormsRenderInOneSpelling) {
     EXPECT_EQ(p.values[0], (ColumnKind{KindType::Integer, {}}));
 }
 
+// A side of a compound may be a query in parentheses, narrowed like any other read.
+TEST(SqlRefusal, AQueryInParenthesesIsOneSideOfACompound) {
+    Space space;
+    EXPECT_EQ(texts(read_as(space, "m1", "(select title from tasks where points = 1) union select body from notes "
+                                         "order by 1")),
+              (std::vector<std::string>{"a1", "n1", "n2"}));
+    EXPECT_EQ(texts(read_as(space, "m2", "select body from notes union all (select title from tasks) order by body")),
+              (std::vector<std::string>{"b1", "n1", "n2"}));
+    auto const p = planned(space.sql_catalog, "(select title, points from tasks) union select body, 1 from notes");
+    ASSERT_EQ(p.columns.size(), 2u);
+    EXPECT_EQ(p.columns[0].name, "title");
+    EXPECT_EQ(p.columns[1].kind, (ColumnKind{KindType::Integer, {}}));
+    EXPECT_EQ(refusal(space.sql_catalog, "select 1 union (select 2, 3)"),
+              "Both sides of union need the same number of columns: the first has 1 and the second 2.");
+}
+
 // A refusal lists every problem, in the order met.
 TEST(SqlRefusal, EveryProblemIsReportedWithItsPlace) {
     Space space;

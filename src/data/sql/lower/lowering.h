@@ -131,6 +131,7 @@ public:
     std::vector<ir::Order> order_by(std::vector<ast::Order> const& terms, bool compound);
     ir::Expr order_target(ast::Order const& term, bool compound);
     std::pair<ir::Body, std::vector<Output>> values_body(ast::Body const& b);
+    std::pair<ir::Body, std::vector<Output>> nested_body(ast::Body const& b);
     std::pair<ir::Body, std::vector<Output>> compound_body(ast::Body const& b);
     void limit(ast::Query const& q, ir::Query& out);
 
