@@ -392,7 +392,7 @@ int Window::add_text(Text t, int parent, ResolvedTextStyle const& inherited) {
     block->content = t.content();
     block->runs = t.text_runs();
     block->style = inherit(inherited, t.style().text);
-    auto layout = m_engine.add_measured(t.style().layout, [block](KnownSize known, AvailableSize available) {
+    auto layout = m_engine.add_measured_by_width(t.style().layout, [block](KnownSize known, AvailableSize available) {
         return block->measure(known, available);
     });
     auto& node = m_building.nodes[index];
