@@ -15,7 +15,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,6 +23,7 @@ namespace {
 
 namespace net = boost::asio;
 using namespace zorv_agent;
+using zorv_test::parent_of;
 using zorv_test::read_file;
 using zorv_test::run;
 using zorv_test::script;
@@ -119,19 +119,6 @@ TEST(AgentTree, QuittingLeavesNothingWhileTheSessionStillHoldsItsAgent) {
         run(io, wire::end_agents(std::chrono::milliseconds(200)));
         expect_gone(tree, "tallowin");
     }
-}
-
-// The parent of a process, from its /proc/<pid>/stat ("pid (name) state ppid ...").
-int parent_of(int pid) {
-    auto stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-    auto closing = stat.rfind(')');
-    if (closing == std::string::npos)
-        return 0;
-    std::istringstream rest(stat.substr(closing + 1));
-    char state = 0;
-    int parent = 0;
-    rest >> state >> parent;
-    return parent;
 }
 
 // A process's proportional set size in KiB, from /proc/<pid>/smaps_rollup.
