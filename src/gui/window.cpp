@@ -109,7 +109,18 @@ Subscription Window::observe_input_positions(std::function<void(Window&, App&)> 
     return add_observer(m_input_position_observers, std::move(f));
 }
 
-void Window::refresh() { m_dirty = true; }
+void Window::refresh() {
+    m_dirty = true;
+    m_animation_only = false;
+}
+
+void Window::request_animation_frame() {
+    if (!m_dirty)
+        m_animation_only = true;
+    m_dirty = true;
+}
+
+bool Window::waits_for_time() const { return m_dirty && m_animation_only && m_app.now() == m_frame_instant; }
 
 void Window::entity_notified(EntityId id) {
     if (m_rendered->views.count(id))
@@ -132,6 +143,7 @@ void Window::defer(std::function<void(Window&, App&)> f) { m_after_frame.push_ba
 
 void Window::draw() {
     m_dirty = false;
+    m_animation_only = false;
     m_press_undrawn = false;
     m_in_frame = true;
     ++m_frame_index;
@@ -380,7 +392,7 @@ int Window::add_text(Text t, int parent, ResolvedTextStyle const& inherited) {
     block->content = t.content();
     block->runs = t.text_runs();
     block->style = inherit(inherited, t.style().text);
-    auto layout = m_engine.add_measured(t.style().layout, [block](KnownSize known, AvailableSize available) {
+    auto layout = m_engine.add_measured_by_width(t.style().layout, [block](KnownSize known, AvailableSize available) {
         return block->measure(known, available);
     });
     auto& node = m_building.nodes[index];
@@ -491,7 +503,7 @@ void Window::reveal_in_scroll(Div& d, Bounds box) {
     if (moved.x == 0 && moved.y == 0)
         return;
     m_auto_scroll = Bounds{target.origin + moved, target.size};
-    m_dirty = true;
+    refresh();
 }
 
 // A scrolling box keeps its offset in its scroll handle (its own, or one kept under its

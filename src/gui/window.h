@@ -115,7 +115,13 @@ public:
     std::uint64_t frame_count() const { return m_frame_index; }
     // The frame's "now", taken once at the frame's start.
     Instant frame_instant() const { return m_frame_instant; }
-    void request_animation_frame() { refresh(); }
+    // Asks for the next frame of an animation: one drawn at a later instant. An animation
+    // drawn again at the same instant draws the same picture, so a host whose clock stands
+    // still (the tests' fixed clock) waits for time to move instead of drawing it again.
+    void request_animation_frame();
+    // Whether the frame asked for is owed to animations alone and the clock still reads the
+    // last frame's instant.
+    bool waits_for_time() const;
     // Runs once at the start of the next frame (and asks for it); one per owner key.
     void on_next_frame(std::function<void(Window&, App&)> f, std::optional<std::string> owner = {});
     // Runs once after the current frame is drawn (or after the next one, outside a frame).
@@ -365,6 +371,7 @@ private:
     // A press was dispatched since the last frame was drawn.
     bool m_press_undrawn = false;
     bool m_dirty = true;
+    bool m_animation_only = false;  // no refresh() since the last frame, only animation frames
     std::uint64_t m_frame_index = 0;
     Instant m_frame_instant;
     std::string m_path;
