@@ -8,14 +8,18 @@
 #include "run.h"
 #include "scripts.h"
 
+#include "fixtures/temp_path.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -186,6 +190,8 @@ TEST(AgentTree, KillingTheProgramEndsItsAgents) {
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     expect_gone(tree, "a killed tallowin");
+    std::error_code ignored;
+    std::filesystem::remove_all(zorv_test::temp_folder_of(holder), ignored);
 }
 
 }

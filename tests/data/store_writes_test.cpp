@@ -81,8 +81,9 @@ TEST(StoreWrites, RefusedWritesLeaveNothing) {
         SCOPED_TRACE(c.what);
         auto const checked = store->check_edits(by(c.member), "notes", c.edits);
         EXPECT_EQ(!checked, c.checked);
-        if (!checked)
+        if (!checked) {
             EXPECT_EQ(sentence(checked.error()), c.sentence);
+        }
         auto const answer = store->write_edits(by(c.member), "notes", c.edits);
         if (answer || !answer.error().refusal()) {
             ADD_FAILURE() << (answer ? "written" : answer.error().diagnostic());
