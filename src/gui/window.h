@@ -249,6 +249,11 @@ public:
     void set_focus_restore_target(std::optional<FocusHandle> target) { m_focus_restore = target; }
     std::optional<FocusHandle> focus_restore_target() const { return m_focus_restore; }
     Subscription on_focus_change(FocusHandle handle, std::function<void(FocusChange, InputSource, Window&, App&)> f);
+    // As on_focus_change, and also told of the window's activation while focus rests on the
+    // handle or inside it: Out as the window loses activation (focus stays, is_active() is
+    // false by then), In as it regains it. For what shows focus by a running task, such as
+    // a blinking caret, which an inactive window stops so that it draws nothing at rest.
+    Subscription on_focus_or_activation(FocusHandle handle, std::function<void(FocusChange, InputSource, Window&, App&)> f);
     // A box with an id that takes clicks and has no focus of its own (a row of a list, a
     // card, a tile) is a Tab stop all the same, so the keyboard reaches all the pointer can:
     // Enter or Space on it clicks it, and the window draws this ring around it while the

@@ -75,6 +75,19 @@ Subscription Window::on_focus_change(FocusHandle handle, std::function<void(Focu
     return Subscription([alive] { *alive = false; });
 }
 
+Subscription Window::on_focus_or_activation(FocusHandle handle,
+                                            std::function<void(FocusChange, InputSource, Window&, App&)> f) {
+    auto focus = std::make_shared<Subscription>(on_focus_change(handle, f));
+    auto activation = std::make_shared<Subscription>(observe_activation([handle, f](Window& w, App& app) {
+        if (w.contains_focused(handle))
+            f(w.is_active() ? FocusChange::In : FocusChange::Out, w.last_input_source(), w, app);
+    }));
+    return Subscription([focus, activation] {
+        *focus = Subscription();
+        *activation = Subscription();
+    });
+}
+
 bool Window::node_inside(Frame const& frame, int outer, int inner) {
     for (int n = inner; n >= 0; n = frame.nodes[static_cast<std::size_t>(n)].parent)
         if (n == outer)
