@@ -124,7 +124,10 @@ public:
     // element being prepainted should bring into view. A scrolling box takes it after
     // its children's prepaint, moves no more than needed, and leaves the target where it
     // now lies for the boxes around it; the slot is emptied at the end of the frame.
-    void set_auto_scroll(Bounds target) { m_auto_scroll = target; }
+    void set_auto_scroll(Bounds target) {
+        m_auto_scroll = target;
+        m_auto_scroll_from = -1;
+    }
     std::optional<Bounds> take_auto_scroll() { return std::exchange(m_auto_scroll, std::nullopt); }
     std::optional<Bounds> auto_scroll() const { return m_auto_scroll; }
     // Brings the focused element into view in the next frame (a keyboard focus change
@@ -379,8 +382,9 @@ private:
     std::vector<std::pair<std::optional<std::string>, std::function<void(Window&, App&)>>> m_next_frame;
     std::vector<std::function<void(Window&, App&)>> m_after_frame;
     std::optional<Bounds> m_auto_scroll;
+    int m_auto_scroll_from = -1;  // the focused node that asked for it; -1: any box takes it
     bool m_reveal_focused = false;
-    void reveal_in_scroll(Div& d, Bounds box);
+    void reveal_in_scroll(int index, Div& d, Bounds box);
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_activation_observers;
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_appearance_observers;
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_palette_observers;
