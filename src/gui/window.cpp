@@ -192,6 +192,8 @@ void Window::finish_frame() {
         m_focused.reset();
         if (m_focus_restore && m_rendered->focus_nodes.count(m_focus_restore->id))
             m_focused = m_focus_restore;
+        m_focus_fell = true;
+        m_fell_to = m_focused;
         notify_focus_change(before, m_last_input, *previous);
     }
     hold_focus_in_modal();

@@ -251,6 +251,9 @@ public:
     // is drawn, else nowhere. Cleared with nullopt.
     void set_focus_restore_target(std::optional<FocusHandle> target) { m_focus_restore = target; }
     std::optional<FocusHandle> focus_restore_target() const { return m_focus_restore; }
+    // Whether focus rests where the window put it when the focused element stopped being
+    // drawn (the restore target, or nowhere), nobody having moved it since.
+    bool focus_fell_back() const { return m_focus_fell && m_focused == m_fell_to; }
     Subscription on_focus_change(FocusHandle handle, std::function<void(FocusChange, InputSource, Window&, App&)> f);
     // As on_focus_change, and also told of the window's activation while focus rests on the
     // handle or inside it: Out as the window loses activation (focus stays, is_active() is
@@ -431,6 +434,8 @@ private:
     Hsla m_focus_ring = rgb(0x2563eb, 0.45f);
     std::optional<FocusHandle> m_focused;
     std::optional<FocusHandle> m_focus_restore;
+    bool m_focus_fell = false;              // the last loss of a drawn focus put it at m_fell_to
+    std::optional<FocusHandle> m_fell_to;
     bool m_modal_drawn = false;                 // the last frame had a modal box
     std::optional<FocusHandle> m_before_modal;  // focus in the last frame without a modal box
     std::vector<FocusListener> m_focus_listeners;

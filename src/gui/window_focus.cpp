@@ -39,6 +39,7 @@ bool Window::focus_drawn() const {
 void Window::focus(FocusHandle handle, InputSource cause) {
     if (m_focused == handle)
         return;
+    m_focus_fell = false;
     auto before = m_focused;
     m_focused = handle;
     // Keyboard focus brings its element into view; a press is on it already.
@@ -51,6 +52,7 @@ void Window::focus(FocusHandle handle, InputSource cause) {
 void Window::blur() {
     if (!m_focused)
         return;
+    m_focus_fell = false;
     auto before = m_focused;
     m_focused.reset();
     notify_focus_change(before, m_last_input, *m_rendered);
