@@ -522,7 +522,8 @@ void Window::prepaint_scroll(int index, Div& d, Point& child_scroll) {
     state.bounds = node.bounds;
     state.max = {sx ? overflow(content.width + pad_r + ls.border.right, node.bounds.size.width) : 0.f,
                  sy ? overflow(content.height + pad_b + ls.border.bottom, node.bounds.size.height) : 0.f};
-    if (std::exchange(state.end_asked, false))
+    state.held_at_end = std::exchange(state.end_asked, false);
+    if (state.held_at_end)
         state.offset.y = -state.max.y;
     inter.scroll->set_offset(state.offset);
     child_scroll = state.offset;

@@ -259,6 +259,50 @@ TEST(ScreensInTheShell, RepliesAreDrawnWhileTheTranscriptFollowsItsEnd) {
     in.shell.chat.reset();
 }
 
+// A message sent while the transcript stands in the middle of a long conversation brings
+// it to its end, the message in view there: the rows between, measured only as the view
+// reaches them, come out shorter or taller than their guess.
+TEST(ScreensInTheShell, AMessageSentFromTheMiddleBringsTheTranscriptToItsEnd) {
+    namespace ct = model::chat::transcript;
+    for (int const paragraphs : {1, 12}) {
+        SCOPED_TRACE(std::to_string(paragraphs) + " paragraphs a reply");
+        InShell in(signed_in_start());
+        boost::asio::io_context io;
+        in.start_chat(io, false);
+        model::chat::Conversation c;
+        c.id = "c1";
+        c.title = "Habits";
+        for (int i = 0; i < 40; ++i) {
+            c.transcript.rows.emplace_back(std::in_place_type<ct::Said>, ct::Said{"Change " + std::to_string(i), {}});
+            ct::AgentTurn turn;
+            for (int p = 0; p < paragraphs * (1 + i % 3); ++p)
+                turn.text += "Changed part " + std::to_string(i) +
+                             " as asked, in a sentence long enough to wrap over the column once or twice.\n\n";
+            turn.open = false;
+            c.transcript.rows.emplace_back(ct::TurnBox(std::move(turn)));
+        }
+        in.show_chat(c);
+        in.shell.chat_to_end_asked = true;
+        in.redraw();
+        auto& scroll = in.shell.chat_scroll;
+        scroll.set_offset({0, scroll.offset().y / 2});
+        in.redraw();
+        // Sending asks for the end; the message comes back from the loop a moment later.
+        in.shell.chat_to_end_asked = true;
+        in.redraw();
+        c.transcript.rows.emplace_back(std::in_place_type<ct::Said>, ct::Said{"From the middle", {}});
+        in.shell.chat->models["home"].conversations = {c};
+        in.redraw();
+        auto const box = in.window->bounds("transcript").value();
+        auto const row = in.window->bounds("said-c1-80");
+        ASSERT_TRUE(row);
+        EXPECT_GE(row->top(), box.top());
+        EXPECT_LE(row->bottom(), box.bottom() + 0.5f);
+        EXPECT_NEAR(scroll.offset().y, -scroll.max_offset().y, 0.5f);
+        in.shell.chat.reset();
+    }
+}
+
 // Every paragraph of every reply in view is drawn wherever the transcript stands: the
 // conversation grows turn by turn at its end, then the box goes up to its top and down to
 // its end again in small steps, in short and long conversations.
