@@ -1,5 +1,6 @@
 #include "agent/wire.h"
 
+#include "agent/guard.h"
 #include "core/utf8.h"
 
 #include <boost/asio/redirect_error.hpp>
@@ -24,7 +25,7 @@ zorv_core::Result<AgentProcess::Started, std::error_code> AgentProcess::spawn(ne
     spec.input = process::Stream::Pipe;
     spec.output = process::Stream::Pipe;
     spec.errors = process::Stream::Null;
-    spec.guarded = true;  // the agent's commands run in sessions of their own
+    spec.guard = process::guard::program();  // the agent's commands run in sessions of their own
     auto spawned = process::spawn(executor, spec);
     if (!spawned)
         return tl::make_unexpected(spawned.error());

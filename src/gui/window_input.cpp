@@ -165,7 +165,10 @@ void Window::dispatch_mouse_down(MouseDownEvent e) {
 void Window::dispatch_mouse_up(MouseUpEvent e) {
     // A release within the frame of its press: what the press started (a drag that listens
     // to the window's releases) shows its listeners only in the frame it asked for, so that
-    // frame is drawn first.
+    // frame is drawn first. The release itself still lands on what was on screen when it
+    // happened: that frame's elements and handlers take it, as they took the press, though
+    // the new frame may draw them otherwise (a control the app stopped listening to).
+    auto frame = m_rendered;
     if (m_press_undrawn && m_dirty && !m_in_frame)
         draw();
     m_mouse = e.position;
@@ -178,9 +181,8 @@ void Window::dispatch_mouse_up(MouseUpEvent e) {
         return;
     }
     m_drag.reset();
-    auto hovered = hovered_nodes(*m_rendered, e.position);
-    std::vector<int> path = hovered.empty() ? std::vector<int>{} : path_to(*m_rendered, m_rendered->hitboxes[hovered[0]].node);
-    auto frame = m_rendered;
+    auto hovered = hovered_nodes(*frame, e.position);
+    std::vector<int> path = hovered.empty() ? std::vector<int>{} : path_to(*frame, frame->hitboxes[hovered[0]].node);
     auto& nodes = frame->nodes;
     EventControl control;
     run_phases(path, nodes, &Interactivity::mouse_up, e, control, *this, m_app);

@@ -166,6 +166,29 @@ TEST(AgentHub, EndingAnAgentEndsTheCommandsItStartedInSessionsOfTheirOwn) {
     }
 }
 
+// A guard killed outright (SIGKILL, as the kernel's out-of-memory killer sends it) takes its
+// agent with it, and the turn under way says that the agent stopped.
+TEST(AgentHub, AnAgentEndsWithItsGuardAndTheTurnSaysSo) {
+    auto log = fresh_log("hub-guard-killed");
+    auto hub = make_hub();
+    auto started = hub.start(fake_start(AgentKind::ClaudeCode, fresh_folder("hub-guard-killed-folder"), log)).wait_for(10s);
+    ASSERT_TRUE(started && *started);
+    auto session = std::move(**started);
+    int const pid = std::atoi(read_file(log + ".pid").c_str());
+    session.handle.send(link::PromptCommand{{"wait", {}, {}}});
+    events_until(session.events, [](AgentEvent const& e) { return e == AgentEvent(MessageChunk{"lo"}); });
+    int const guard = parent_of(pid);
+    ASSERT_GT(guard, 1);
+    ASSERT_EQ(::kill(guard, SIGKILL), 0);
+    auto const said = events_until(session.events, is<Failed>);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), AgentEvent(Failed{"Claude Code stopped unexpectedly."}));
+    bool const lingers = process_lingers(pid, true);
+    EXPECT_FALSE(lingers) << "the agent outlived its guard";
+    if (lingers)
+        ::kill(pid, SIGKILL);
+}
+
 TEST(AgentHub, IsolationThatCannotBeMadeLeavesTheCommandAlone) {
     zorv_agent::command::AgentCommand command("Codex", "/bin/true");
     EXPECT_EQ(hub::isolated(AgentKind::Codex, command, fs::path("/proc/no-such-place")), command);

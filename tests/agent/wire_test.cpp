@@ -1,3 +1,5 @@
+#include "agent/guard.h"
+#include "agent/link.h"
 #include "agent/wire.h"
 
 #include "run.h"
@@ -185,6 +187,41 @@ TEST(AgentProcess, MissingProgramIsNotFound) {
                                              std::filesystem::temp_directory_path(), system_path());
     ASSERT_FALSE(spawned);
     EXPECT_EQ(spawned.error(), std::errc::no_such_file_or_directory);
+}
+
+// A guard program that can't run (as from a broken install) is told to the person as
+// tallowin's own part missing, not as the agent not installed.
+TEST(AgentProcess, AGuardThatCannotRunIsNotTheAgentMissing) {
+    auto const words = link::Words{"Claude Code", "claude"};
+    auto const guard_missing = hub::StartError{hub::StartKind::FailedToStart,
+                                               "tallowin's helper program for coding agents, tallowin-agent-guard, is missing or "
+                                               "damaged, so Claude Code can't start. Reinstall tallowin to use it here."};
+    auto const not_installed = hub::StartError{hub::StartKind::NotInstalled, words.not_installed()};
+    auto const not_executable = script("guard-not-executable", "#!/bin/sh\n");
+    std::filesystem::permissions(not_executable, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    struct Case {
+        char const* name;
+        std::filesystem::path guard;
+        std::filesystem::path program;
+        hub::StartError said;
+    };
+    Case const cases[] = {
+        {"guard missing", "/nonexistent/tallowin-agent-guard", "/bin/cat", guard_missing},
+        {"guard not executable", not_executable, "/bin/cat", guard_missing},
+        {"agent missing", process::guard::program(), "/nonexistent/agent", not_installed},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        net::io_context io;
+        process::Spec spec;
+        spec.program = c.program;
+        spec.guard = c.guard;
+        auto spawned = process::spawn(io.get_executor(), spec);
+        ASSERT_FALSE(spawned);
+        auto const said = link::spawn_failure(spawned.error(), words);
+        EXPECT_EQ(said.message, c.said.message);
+        EXPECT_EQ(said.kind, c.said.kind);
+    }
 }
 
 }

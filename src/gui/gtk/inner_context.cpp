@@ -1,5 +1,6 @@
 #include "gui/gtk/inner_context.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace gui::gtk {
@@ -16,29 +17,49 @@ struct InnerSource {
 
 InnerSource* self_of(GSource* source) { return reinterpret_cast<InnerSource*>(source); }
 
+bool same_polls(std::vector<GPollFD> const& a, std::vector<GPollFD> const& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].fd != b[i].fd || a[i].events != b[i].events)
+            return false;
+    return true;
+}
+
+// Puts `wanted` in place of the source's poll records. Adding or removing a record wakes
+// the outer context (GLib signals its wakeup so that a poll in progress sees the change),
+// so records are touched only when the inner context's set changed: redoing them on every
+// prepare woke the outer loop at once on every turn, which then never slept.
+void keep_polls(GSource* source, std::vector<GPollFD>& polls, std::vector<GPollFD> wanted) {
+    if (same_polls(polls, wanted))
+        return;
+    for (auto& fd : polls)
+        g_source_remove_poll(source, &fd);
+    polls = std::move(wanted);
+    for (auto& fd : polls)
+        g_source_add_poll(source, &fd);
+}
+
 gboolean inner_prepare(GSource* source, gint* timeout) {
     auto* self = self_of(source);
-    for (auto& fd : *self->fds)
-        g_source_remove_poll(source, &fd);
     if (!g_main_context_acquire(self->inner)) {
-        self->fds->clear();
+        keep_polls(source, *self->fds, {});
         *timeout = -1;
         return FALSE;
     }
     gboolean ready = g_main_context_prepare(self->inner, &self->priority);
     int wait = -1;
-    self->fds->resize(4);
+    std::vector<GPollFD> wanted(std::max<std::size_t>(self->fds->size(), 4));
     for (;;) {
-        int n = g_main_context_query(self->inner, self->priority, &wait, self->fds->data(),
-                                     static_cast<int>(self->fds->size()));
-        bool fits = n <= static_cast<int>(self->fds->size());
-        self->fds->resize(static_cast<std::size_t>(n));
+        int n = g_main_context_query(self->inner, self->priority, &wait, wanted.data(),
+                                     static_cast<int>(wanted.size()));
+        bool fits = n <= static_cast<int>(wanted.size());
+        wanted.resize(static_cast<std::size_t>(n));
         if (fits)
             break;
     }
     g_main_context_release(self->inner);
-    for (auto& fd : *self->fds)
-        g_source_add_poll(source, &fd);
+    keep_polls(source, *self->fds, std::move(wanted));
     *timeout = ready ? 0 : wait;
     return ready;
 }

@@ -130,7 +130,7 @@ public:
     bool caret_visible = true;
     bool reveal_caret = false;
     std::optional<float> text_size;
-    std::shared_ptr<gui::Bounds> bounds_cell = std::make_shared<gui::Bounds>();
+    std::shared_ptr<std::optional<gui::Bounds>> bounds_cell = std::make_shared<std::optional<gui::Bounds>>(gui::Bounds{});
     std::shared_ptr<gui::Bounds> menu_area;
     bool submit_on_enter = false;  // setting
     bool password = false;         // setting

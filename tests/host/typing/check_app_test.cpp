@@ -157,3 +157,24 @@ export default definePages({ cards: Cards });
 }
 
 }
+
+namespace {
+
+using namespace zorv_host::typing;
+using zorv_check::Diagnostic;
+using zorv_test::TempFolder;
+namespace fs = std::filesystem;
+
+// An app written from the examples of the declarations' doc comments (pages with a frame,
+// its own tables, events and functions, people, overlays, a canvas, the services) passes the
+// whole check: what the doc comments teach is code the checker takes.
+TEST(CheckAppIn, AnAppWrittenFromTheDeclarationsExamplesPasses) {
+    TempFolder apps("check-tracker");
+    auto const folder = apps.path / "tracker";
+    fs::copy(fs::path(zorv_fixtures::folder()) / "../host/typing/tracker", folder, fs::copy_options::recursive);
+    auto report = check_app_in(*host_test::frontend(), folder, *Checker::this_executable(), {});
+    ASSERT_TRUE(report) << report.error().to_string();
+    EXPECT_EQ(report->problems, std::vector<Diagnostic>{}) << report->for_agent();
+}
+
+}

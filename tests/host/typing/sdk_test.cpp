@@ -87,6 +87,17 @@ std::vector<zorv_check::Diagnostic> check(std::vector<zorv_check::files::Source>
 
 TEST(ZorvTypings, TypeCheckOnTheirOwn) { EXPECT_EQ(check({}), std::vector<zorv_check::Diagnostic>{}); }
 
+// copy and print hand their work to the window and give nothing back: a `.then` on what
+// they return would throw when the app runs, so the checker refuses it.
+TEST(ZorvTypings, TheClipboardAndPrintingGiveNothingToAwait) {
+    auto found = check({{"app.tsx", "import { Button, copy, print } from \"zorv\";\n"
+                                    "export default function App() {\n"
+                                    "  return <Button label=\"Copy\" onPress={() => { copy(\"x\").then(() => print({ title: \"x\", markdown: \"x\" })); }} />;\n"
+                                    "}\n"}});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].message.find("Property 'then' does not exist on type 'void'"), std::string::npos) << found[0].message;
+}
+
 TEST(ZorvTypings, RefuseHtmlElementsAndPixelSpacing) {
     auto found = check({{"app.tsx", "import { Box } from \"zorv\";\n"
                                     "export default function App() {\n"

@@ -130,7 +130,7 @@ TEST(FieldElement, ALongFieldEditedIsDrawnAsAFreshLayoutWould) {
         auto const runs = h.window->display_list().all<gui::GlyphRunPrimitive>();
         EXPECT_LE(runs.size(), rows_shown + 4);
         auto const bounds = h.f().last_layout->bounds;
-        float const caret_y = h.f().bounds_cell->origin.y;
+        float const caret_y = (*h.f().bounds_cell)->origin.y;
         EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](auto const* r) {
             return r->origin.y > caret_y && r->origin.y < caret_y + line_height;
         })) << "the caret's line is painted";
