@@ -264,9 +264,11 @@ TEST(ShellEndToEnd, SettingsOpenedFromAHomeFocusesItsFirstControl) {
         }, 1500);
     };
     // Pressed as a screen reader presses it, through its object's action.
-    for (auto const& o : window->window().accessible_objects())
-        if (o.id == "start-without-an-app")
+    for (auto const& o : window->window().accessible_objects()) {
+        if (o.id == "start-without-an-app") {
             ASSERT_TRUE(window->window().click_accessible(o.key));
+        }
+    }
     // The space's layout app takes over drawing the home from the built-in sidebar; the
     // home gives its New app button focus again.
     ASSERT_TRUE(zorv_test::redraw_until(*window, [&] {
