@@ -154,8 +154,9 @@ TEST(AgentHub, EndingAnAgentEndsTheCommandsItStartedInSessionsOfTheirOwn) {
                 session.handle.stop();
                 EXPECT_TRUE(closes(session.events));
                 // An agent that ends as its input closes is never sent SIGTERM.
-                if (way == Way::Stop)
+                if (way == Way::Stop) {
                     EXPECT_EQ(read_file(log + ".signals"), "");
+                }
             } else if (way == Way::Quit || way == Way::QuitWhileHung) {
                 hub.end_agents();
                 EXPECT_FALSE(process_lingers(pid));

@@ -299,7 +299,7 @@ ExampleApp const example_apps[] = {
 // it, passes the whole check, and its theme is one the theme check takes.
 TEST(CheckAppIn, EveryExampleOfTheBriefsPasses) {
     std::vector<std::string> examples;
-    for (auto const text : {brief::brief(), std::string(brief_text::layout_section), std::string(brief_text::themes_section)})
+    for (auto const& text : {brief::brief(), std::string(brief_text::layout_section), std::string(brief_text::themes_section)})
         for (auto& block : code_blocks(text))
             examples.push_back(std::move(block));
 
