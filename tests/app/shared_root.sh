@@ -27,15 +27,26 @@ export ZORV_ROOT=$root GTK_A11Y=none
 dbus-run-session -- "$program" >"$work/first.log" 2>&1 &
 pid=$!
 
-# The first holds the root once the kernel lists a lock on zorv.lock, with the holder's
-# process id (dbus-run-session's child). Taking the lock here to find out could make the
-# first start fail.
-holder() {
+# The first holds the root once the kernel lists a lock on zorv.lock by dbus-run-session's
+# child. Taking the lock here to find out could make the first start fail. The kernel lists
+# every flock of the machine, and a lock of another test's file on another device may carry
+# the same inode number: only a holder whose parent is the first's dbus-run-session counts.
+holders() {
   [ -e "$root/zorv.lock" ] || return 0
   awk -v inode=":$(stat -c %i "$root/zorv.lock")\$" '$2 == "FLOCK" && $6 ~ inode { print $5 }' /proc/locks
 }
 first=
-held() { first=$(holder) && [ -n "$first" ]; }
+held() {
+  local p
+  for p in $(holders); do
+    if [ "$(awk '$1 == "PPid:" { print $2 }' "/proc/$p/status" 2>/dev/null)" = "$pid" ]; then
+      first=$p
+      return 0
+    fi
+  done
+  return 1
+}
+still_held() { holders | grep -qxF "$first"; }
 wait_until "the first tallowin's hold on its data root" held
 # The first opens its spaces behind the lock; a first start ends by keeping its settings.
 wait_until "the first tallowin's settings" test -e "$root/settings.json"
@@ -56,7 +67,7 @@ grep -qxF "zorv: $said" "$work/second.log" || fail "the second tallowin did not 
   fail "the second tallowin wrote into the root it does not hold: $(listing)"
 ! grep -q "was not written" "$work/second.log" || fail "the second tallowin tried to write a log into the root"
 
-[ "$(holder)" = "$first" ] || fail "the first tallowin let its data root go when the second started"
+still_held || fail "the first tallowin let its data root go when the second started"
 kill -TERM "$first"
 status=0
 wait "$pid" || status=$?
