@@ -1,7 +1,6 @@
 #include "app/live/home.h"
 
 #include "core/author.h"
-#include "core/format/digits.h"
 #include "host/cloud/link.h"
 #include "host/home.h"
 #include "host/space.h"
@@ -9,7 +8,6 @@
 #include "host/space/person.h"
 #include "host/space/sources.h"
 
-#include <cmath>
 
 namespace zorv_mac::live::home {
 
@@ -69,17 +67,24 @@ std::string made_by(std::optional<std::string> const& maker, std::vector<SpaceMe
     return "Made by someone";
 }
 
+// Worked out in whole numbers, so that an exact half of the decimal value rounds up: in
+// doubles 1,150 bytes would be 1.1499... KB.
 std::string size_text(std::uint64_t bytes) {
     static char const* const units[] = {"KB", "MB", "GB", "TB"};
-    double value = static_cast<double>(bytes) / 1000.0;
+    using Wide = unsigned __int128;
+    Wide const count = bytes;
+    Wide unit_bytes = 1000;
     std::size_t unit = 0;
-    while (value >= 1000.0 && unit + 1 < std::size(units)) {
-        value /= 1000.0;
+    while (count >= unit_bytes * 1000 && unit + 1 < std::size(units)) {
+        unit_bytes *= 1000;
         ++unit;
     }
-    if (value < 10.0)
-        return zorv_core::format::fixed_digits(value, 1) + " " + units[unit];
-    return zorv_core::format::fixed_digits(std::round(value), 0) + " " + units[unit];
+    auto const digits = [](Wide n) { return std::to_string(static_cast<std::uint64_t>(n)); };
+    if (count < unit_bytes * 10) {
+        auto const tenths = (count * 10 + unit_bytes / 2) / unit_bytes;
+        return digits(tenths / 10) + "." + digits(tenths % 10) + " " + units[unit];
+    }
+    return digits((count + unit_bytes / 2) / unit_bytes) + " " + units[unit];
 }
 
 std::string commits_text(std::uint64_t commits) {
