@@ -176,15 +176,12 @@ Change change_of(zorv_data::store::Change const& change, std::vector<SpaceMember
     return out;
 }
 
+// The space's members as its live layer lists them: every member kept (the cloud's list for
+// a cloud space, the store's otherwise) and everyone here now, the person first.
 std::vector<SpaceMember> members_of(zorv_host::space::Space const& space) {
     std::vector<SpaceMember> members;
-    if (auto const& link = space.link()) {
-        auto mine = link->member_id();
-        for (auto const& state : link->snapshot().members)
-            members.push_back({state.member, state.joined_at_ms, state.last_seen_at_ms, state.here, mine && *mine == state.member.id});
-        return members;
-    }
-    members.push_back({zorv_host::space::me(space), 0, 0, true, true});
+    for (auto const& member : zorv_host::space::members(space))
+        members.push_back({member.member, member.joined_at, member.last_seen_at, member.here, member.you});
     return members;
 }
 
