@@ -10,6 +10,7 @@
 #include "core/app.h"
 #include "core/app_json.h"
 #include "core/roles.h"
+#include "core/white_space.h"
 
 #include <algorithm>
 #include <set>
@@ -49,15 +50,6 @@ std::string joined(std::array<std::string_view, N> const& names) {
 template<std::size_t N>
 bool among(std::array<std::string_view, N> const& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-std::string trimmed(std::string_view text) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
 }
 
 // The byte offset of a reader's line and column (the column in bytes from 1).
@@ -186,7 +178,7 @@ std::vector<Diagnostic> manifest_problems(std::optional<std::string> const& text
         add(filled(m::id_not_folder, {{"id", manifest.id}, {"folder", folder}}));
     if (manifest.role == zorv_core::app::AppRole::Layout && folder != zorv_core::app::layout_app)
         add(filled(m::layout_role_elsewhere, {{"folder", folder}}));
-    if (trimmed(manifest.name).empty())
+    if (zorv_core::white_space::trimmed(manifest.name).empty())
         add(std::string(m::name_empty));
     for (auto const& entry : manifest.uses) {
         if (entry == folder)

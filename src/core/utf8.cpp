@@ -1,5 +1,7 @@
 #include "core/utf8.h"
 
+#include <algorithm>
+
 namespace zorv_core::utf8 {
 
 namespace {
@@ -38,6 +40,38 @@ std::optional<Decoded> decode(std::string_view text, std::size_t at) {
     if (scalar < minimum || scalar > 0x10FFFF || (scalar >= 0xD800 && scalar <= 0xDFFF))
         return std::nullopt;
     return Decoded{scalar, length};
+}
+
+std::size_t invalid_length(std::string_view text, std::size_t at) {
+    auto const lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    else
+        return 1;
+    // The second byte's range excludes overlong forms, surrogates and what lies past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead == 0xE0)
+        low = 0xA0;
+    else if (lead == 0xED)
+        high = 0x9F;
+    else if (lead == 0xF0)
+        low = 0x90;
+    else if (lead == 0xF4)
+        high = 0x8F;
+    std::size_t taken = 1;
+    while (taken < length && at + taken < text.size()) {
+        auto const byte = static_cast<unsigned char>(text[at + taken]);
+        if (byte < low || byte > high)
+            break;
+        low = 0x80, high = 0xBF;
+        ++taken;
+    }
+    return std::min(taken, length - 1);
 }
 
 std::optional<std::size_t> first_invalid(std::string_view text) {

@@ -35,8 +35,13 @@ std::size_t utf16_length(std::string_view text);
 // The byte offset of the scalar with index `index`, or text.size() past the end.
 std::size_t byte_offset_of_scalar(std::string_view text, std::size_t index);
 
-// Calls fn(scalar, bytes) for each scalar; an invalid byte is given as U+FFFD with the
-// replacement's own bytes.
+// The length of the invalid sequence at `at`, where decode finds no scalar: the longest
+// start of a well-formed character that stops there, or the one byte that starts none
+// (Unicode's maximal subpart). 1 to 3.
+std::size_t invalid_length(std::string_view text, std::size_t at);
+
+// Calls fn(scalar, bytes) for each scalar; each invalid sequence (invalid_length) is given
+// as one U+FFFD with the replacement's own bytes.
 template<class Fn>
 void for_each_lossy(std::string_view text, Fn&& fn) {
     static constexpr std::string_view replacement_bytes = "\xEF\xBF\xBD";
@@ -47,7 +52,7 @@ void for_each_lossy(std::string_view text, Fn&& fn) {
             at += d->length;
         } else {
             fn(replacement, replacement_bytes);
-            ++at;
+            at += invalid_length(text, at);
         }
     }
 }

@@ -31,7 +31,9 @@ TEST(HomeFacts, SizesStepUnitsOnlyFromAThousandAndCommitsAreGrouped) {
         char const* text;
     };
     for (auto const& c : {Case{512, "0.5 KB"}, Case{34'567, "35 KB"}, Case{999'999, "1000 KB"}, Case{1'000'000, "1.0 MB"},
-                          Case{1'234'567, "1.2 MB"}, Case{0, "0.0 KB"}, Case{5'000'000'000'000'000, "5000 TB"}})
+                          Case{1'234'567, "1.2 MB"}, Case{0, "0.0 KB"}, Case{5'000'000'000'000'000, "5000 TB"},
+                          // An exact half rounds up, as the decimal value has it (1.15 is no double).
+                          Case{1'150, "1.2 KB"}, Case{1'250, "1.3 KB"}, Case{2'350'000, "2.4 MB"}, Case{34'500, "35 KB"}})
         EXPECT_EQ(home::size_text(c.bytes), c.text) << c.bytes;
     EXPECT_EQ(home::commits_text(1), "1 commit");
     EXPECT_EQ(home::commits_text(0), "0 commits");

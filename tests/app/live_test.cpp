@@ -462,6 +462,25 @@ TEST(LiveSpaces, TheSnapshotPutsTheKeptAppOrderInLineOnceAndLeavesDraftsOut) {
     EXPECT_EQ(live::space_file::space_file(home).apps, (std::vector<std::string>{"c", "a", "b"}));
 }
 
+// The people of a space's home are the space's members as the live layer lists them: every
+// member the store keeps, the person first, then by name.
+TEST(LiveSpaces, AHomeListsEveryMemberTheStoreKeepsThePersonFirst) {
+    Fixture fixture("people");
+    auto live = fixture.open();
+    auto home = live->host()->home().value();
+    auto store = home.store().value();
+    ASSERT_TRUE(store->record_member(zorv_core::host::Member::make("zed", "zed"), 1000));
+    ASSERT_TRUE(store->record_member(zorv_core::host::Member::make("bea", "Bea"), 2000));
+    zorv_host::space::join(home);
+    auto built = live->spaces({});
+    ASSERT_TRUE(built) << built.error().to_string();
+    std::vector<std::pair<std::string, bool>> people;
+    for (auto const& person : built->homes.at("home").people)
+        people.emplace_back(person.name, person.you);
+    auto const me = zorv_host::space::me(home).name;
+    EXPECT_EQ(people, (std::vector<std::pair<std::string, bool>>{{me, true}, {"Bea", false}, {"zed", false}}));
+}
+
 // The window's start, to a first home and to a home of apps, with a compile service of its
 // own: nothing before the first frame reads the apps' syntax, so TypeScript stays unloaded.
 TEST(LiveOpen, StartingToAHomeOfAppsLoadsNoTypeScript) {

@@ -73,6 +73,16 @@ TEST(CheckSources, ManifestProblems) {
     EXPECT_EQ(icon[3], "app.json:1:1 role \"layout\" belongs to default-layout, the space's window: remove role from expenses's app.json.");
 }
 
+// A name of no-break, ideographic or other Unicode spaces is as empty as one of blanks.
+TEST(CheckSources, ANameOfUnicodeWhiteSpaceIsEmpty) {
+    for (std::string name : {"\u00a0", "\u3000\u2003", " \u202f\\t"}) {
+        auto folder = sample();
+        folder["app.json"] = R"({"id":"expenses","name":")" + name + R"(","icon":"wallet","color":"green","roles":["accounting"]})";
+        EXPECT_EQ(problems_of(folder), std::vector<std::string>{"app.json:1:1 name is empty: give the app the short name people see."})
+            << name;
+    }
+}
+
 TEST(CheckSources, ForeignFilesAndApp) {
     auto folder = sample();
     folder["data.json"] = "{}";

@@ -65,7 +65,7 @@ TEST(FileRef, RefusesMissingKeysAndMalformedHashes) {
              std::string(abc_hash) + R"("}})",
          "missing field `size` at line 1 column 191"},
         {ref_with_hash("../../etc/passwd"),
-         "\"../../etc/passwd\" is not a kept file's hash, which is 64 lowercase hex digits at line 1 column 26"},
+         "\"../../etc/passwd\" is not a file's hash: it is 64 lowercase hex digits, the SHA-256 of the file at line 1 column 26"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
@@ -89,5 +89,5 @@ TEST(FileHash, IsAlwaysSixtyFourLowercaseHexDigits) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(Hash::from_str(text));
     }
-    EXPECT_EQ(Hash::from_str("a/b").error(), "\"a/b\" is not a kept file's hash, which is 64 lowercase hex digits");
+    EXPECT_EQ(Hash::from_str("a/b").error(), "\"a/b\" is not a file's hash: it is 64 lowercase hex digits, the SHA-256 of the file");
 }

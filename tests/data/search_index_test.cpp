@@ -185,6 +185,25 @@ TEST(SearchFoundRows, TitlesComeFromTheFirstValueWithWords) {
     EXPECT_EQ(search::title_of(std::vector<SqlValue>{nullptr, std::string(" \t")}), std::nullopt);
 }
 
+// Words are parted by any Unicode white space, and the length counts characters, not bytes.
+TEST(SearchFoundRows, TitlesJoinWordsAtUnicodeWhiteSpaceAndCutPastOneHundredTwenty) {
+    std::string e_acute_120;
+    for (int i = 0; i < 120; ++i)
+        e_acute_120 += "\u00e9";
+    struct Case {
+        std::vector<SqlValue> values;
+        std::optional<std::string> title;
+    } const cases[] = {
+        {{std::string("\u00a0\u3000"), std::string("next")}, "next"},
+        {{std::string("\u2003tea\u00a0\u00a0for\u3000two\u202f")}, "tea for two"},
+        {{std::string(120, 'x')}, std::string(120, 'x')},
+        {{std::string(121, 'x')}, std::string(119, 'x') + "\u2026"},
+        {{e_acute_120}, e_acute_120},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(search::title_of(c.values), c.title) << std::get<std::string>(c.values.front());
+}
+
 TEST(SearchFoundRows, TextWithoutWordsListsNothingAndRunsNoSelect) {
     TwoTables space;
     run(space.db, "DROP TABLE _zorv_search_t1");  // a select on it would fail

@@ -61,6 +61,12 @@ TEST(SqliteFile, InvalidUtf8ReadsWithReplacements) {
         {"6162636465666768ff", "abcdefgh\xEF\xBF\xBD"},              // past the first eight bytes
         {"616263646566676869c3a9", "abcdefghi\xC3\xA9"},              // valid two-byte UTF-8 in the tail
         {"6162636465666768696a6b6c6d6e6f70", "abcdefghijklmnop"},  // ASCII, two whole words
+        // One U+FFFD for each invalid sequence, the longest start of a character that breaks off.
+        {"61e28262", "a\xEF\xBF\xBD" "b"},                          // a three-byte character cut short
+        {"f09f98", "\xEF\xBF\xBD"},                                 // a four-byte one cut short at the end
+        {"c0af", "\xEF\xBF\xBD\xEF\xBF\xBD"},                         // an overlong form: two bad bytes
+        {"eda080", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},             // a surrogate: three
+        {"f4908080", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF: four
     };
     auto db = memory();
     for (auto const& c : cases) {

@@ -1,7 +1,6 @@
 #include "app/live/home.h"
 
 #include "core/author.h"
-#include "core/format/digits.h"
 #include "host/cloud/link.h"
 #include "host/home.h"
 #include "host/space.h"
@@ -9,7 +8,6 @@
 #include "host/space/person.h"
 #include "host/space/sources.h"
 
-#include <cmath>
 
 namespace zorv_mac::live::home {
 
@@ -69,17 +67,24 @@ std::string made_by(std::optional<std::string> const& maker, std::vector<SpaceMe
     return "Made by someone";
 }
 
+// Worked out in whole numbers, so that an exact half of the decimal value rounds up: in
+// doubles 1,150 bytes would be 1.1499... KB.
 std::string size_text(std::uint64_t bytes) {
     static char const* const units[] = {"KB", "MB", "GB", "TB"};
-    double value = static_cast<double>(bytes) / 1000.0;
+    using Wide = unsigned __int128;
+    Wide const count = bytes;
+    Wide unit_bytes = 1000;
     std::size_t unit = 0;
-    while (value >= 1000.0 && unit + 1 < std::size(units)) {
-        value /= 1000.0;
+    while (count >= unit_bytes * 1000 && unit + 1 < std::size(units)) {
+        unit_bytes *= 1000;
         ++unit;
     }
-    if (value < 10.0)
-        return zorv_core::format::fixed_digits(value, 1) + " " + units[unit];
-    return zorv_core::format::fixed_digits(std::round(value), 0) + " " + units[unit];
+    auto const digits = [](Wide n) { return std::to_string(static_cast<std::uint64_t>(n)); };
+    if (count < unit_bytes * 10) {
+        auto const tenths = (count * 10 + unit_bytes / 2) / unit_bytes;
+        return digits(tenths / 10) + "." + digits(tenths % 10) + " " + units[unit];
+    }
+    return digits((count + unit_bytes / 2) / unit_bytes) + " " + units[unit];
 }
 
 std::string commits_text(std::uint64_t commits) {
@@ -171,15 +176,12 @@ Change change_of(zorv_data::store::Change const& change, std::vector<SpaceMember
     return out;
 }
 
+// The space's members as its live layer lists them: every member kept (the cloud's list for
+// a cloud space, the store's otherwise) and everyone here now, the person first.
 std::vector<SpaceMember> members_of(zorv_host::space::Space const& space) {
     std::vector<SpaceMember> members;
-    if (auto const& link = space.link()) {
-        auto mine = link->member_id();
-        for (auto const& state : link->snapshot().members)
-            members.push_back({state.member, state.joined_at_ms, state.last_seen_at_ms, state.here, mine && *mine == state.member.id});
-        return members;
-    }
-    members.push_back({zorv_host::space::me(space), 0, 0, true, true});
+    for (auto const& member : zorv_host::space::members(space))
+        members.push_back({member.member, member.joined_at, member.last_seen_at, member.here, member.you});
     return members;
 }
 

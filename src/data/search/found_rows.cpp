@@ -1,6 +1,7 @@
 #include "data/search/found_rows.h"
 
 #include "core/utf8.h"
+#include "core/white_space.h"
 #include "data/search/index.h"
 #include "data/search/words.h"
 #include "data/sql/catalog.h"
@@ -26,19 +27,23 @@ struct Ranked {
     FoundRow row;
 };
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
+// The text's words, parted by any Unicode white space, joined by single spaces.
 std::string single_spaced(std::string_view text) {
     std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && is_space(text[i]))
-            ++i;
-        auto const start = i;
-        while (i < text.size() && !is_space(text[i]))
-            ++i;
-        if (i > start)
-            out += (out.empty() ? "" : " ") + std::string(text.substr(start, i - start));
+    bool parted = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto const decoded = zorv_core::utf8::decode(text, at);
+        auto const length = decoded ? decoded->length : 1;
+        if (decoded && zorv_core::white_space::is_white(decoded->scalar)) {
+            parted = true;
+        } else {
+            if (parted && !out.empty())
+                out += ' ';
+            parted = false;
+            out.append(text.substr(at, length));
+        }
+        at += length;
     }
     return out;
 }

@@ -1,6 +1,8 @@
 // conversations: the conversations a cloud space keeps in the cloud, listed, read whole
 // (at most 16 MiB), kept and dropped with the space's signed-in carrier. Each id is one
-// escaped path segment. All block: run them on a worker thread.
+// escaped path segment. All block: run them on a worker thread. A space on this computer
+// keeps its conversations here: it lists none, keeps and drops without a word, and reading
+// one is refused.
 #pragma once
 
 #include "core/protocol/state.h"

@@ -1,6 +1,8 @@
 #include "host/cloud/support.h"
 
+#include "core/ascii.h"
 #include "core/json/record.h"
+#include "core/white_space.h"
 #include "data/store/restore.h"
 #include "data/store/sqlite_store.h"
 #include "host/cloud/address.h"
@@ -23,9 +25,15 @@ namespace {
 
 constexpr std::size_t restore_read = 1024 * 1024;
 
+// A reference as it is typed, without white space around it and in lower case.
+std::string cleaned_reference(std::string_view typed) {
+    return zorv_core::ascii::lowered(zorv_core::white_space::trimmed(typed));
+}
+
+// Hexadecimal digits, as the cloud writes a reference; a reference is also one path segment.
 bool is_reference(std::string_view reference) {
     return !reference.empty() && std::all_of(reference.begin(), reference.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+        return (c >= 'a' && c <= 'f') || (c >= '0' && c <= '9');
     });
 }
 
@@ -77,13 +85,14 @@ Cloud<SentToSupport> send_to_support(Host& host, space::Space const& space) {
     return carrier.as(answer, json::read_record<SentToSupport>);
 }
 
-Cloud<space::Space> open_support_copy(Host& host, std::string const& reference, std::chrono::milliseconds stall) {
-    if (!is_reference(reference))
-        return tl::make_unexpected(CloudProblem::failed("\"" + reference + "\" is not a support reference"));
+Cloud<space::Space> open_support_copy(Host& host, std::string const& typed, std::chrono::milliseconds stall) {
     auto const access = host.services().cloud;
     auto const address = access->address();
     if (!address)
         return tl::make_unexpected(not_an_address());
+    auto const reference = cleaned_reference(typed);
+    if (!is_reference(reference))
+        return tl::make_unexpected(CloudProblem::failed(reference + " is no reference of a copy sent to support"));
     auto const session = access->session();
     auto carrier = Carrier::within(*address, session ? std::optional(session->token) : std::nullopt, std::nullopt,
                                    access->trust());
@@ -92,8 +101,14 @@ Cloud<space::Space> open_support_copy(Host& host, std::string const& reference, 
     auto const folder = host.space_dir(id);
     if (!folder)
         return tl::make_unexpected(CloudProblem::failed(folder.error()));
-    if (home::is_space_folder(*folder))
-        return tl::make_unexpected(CloudProblem::failed("the space " + id + " already exists"));
+    // A copy fetched before is in its folder already and never changes: it opens from there.
+    std::error_code there;
+    if (fs::exists(*folder, there)) {
+        auto opened = host.open_space(id, false);
+        if (!opened)
+            return tl::make_unexpected(CloudProblem::failed(opened.error()));
+        return std::move(*opened);
+    }
     std::error_code ec;
     fs::create_directories(*folder, ec);
     if (ec)

@@ -33,7 +33,8 @@ Cloud<std::unique_ptr<zorv_data::store::Restoring>> restore(Carrier const& carri
                                                              std::function<void(std::size_t)> const& progress = {});
 
 Cloud<SentToSupport> send_to_support(Host& host, space::Space const& space);
-// The copy opened as the space "support-<reference>".
+// The copy opened as the space "support-<reference>", the reference typed read without white
+// space around it and in lower case; a copy fetched before opens from its folder again.
 Cloud<space::Space> open_support_copy(Host& host, std::string const& reference,
                                       std::chrono::milliseconds stall = stall_limit);
 

@@ -125,6 +125,7 @@ TEST(CloudInvitations, InviteFindAcceptAndTheMembersOnTwoRoots) {
 }
 
 #include "host/cloud/conversations.h"
+#include "host/space/look.h"
 
 namespace zorv_host::cloud {
 namespace {
@@ -144,6 +145,25 @@ TEST(CloudConversations, KeptReadListedAndDropped) {
     EXPECT_EQ((*listed)[0].id, "c-1");
     EXPECT_TRUE(drop_conversation(space, "c-1"));
     EXPECT_TRUE(kept_conversations(space).value().empty());
+}
+
+// A space on this computer keeps its conversations here: it lists none, keeping and dropping
+// one change nothing, and reading one says where they are; no request is made.
+TEST(CloudConversations, ASpaceOnThisComputerKeepsThemHere) {
+    CloudFixture cloud;
+    auto& ann = cloud.root("ann");
+    auto space = ann.create_space("notes");
+    ASSERT_TRUE(space) << space.error().to_string();
+    ASSERT_FALSE(space->link());
+    auto const listed = kept_conversations(*space);
+    ASSERT_TRUE(listed) << debug(listed.error());
+    EXPECT_TRUE(listed->empty());
+    EXPECT_TRUE(keep_conversation(*space, "c-1", zorv_core::json::Object{}));
+    EXPECT_TRUE(drop_conversation(*space, "c-1"));
+    auto const read = kept_conversation(*space, "c-1");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(),
+              CloudProblem::failed("the space " + space::name(*space) + " keeps its conversations on this computer"));
 }
 
 }

@@ -1,4 +1,5 @@
 #include "cloud_fixture.h"
+#include "core/white_space.h"
 #include "fixtures/command_output.h"
 #include "host/cloud/sign_in.h"
 #include "host/cloud/spaces.h"
@@ -39,13 +40,27 @@ TEST(CloudSupport, ACopySentToSupportOpensReadOnlyForItsSenderOnly) {
     auto const again = send_to_support(ann, *copy);
     ASSERT_FALSE(again);
     EXPECT_EQ(words(again.error()), "a copy sent to support can't be sent to support again");
-    EXPECT_EQ(open_support_copy(ann, "../x").error(), CloudProblem::failed("\"../x\" is not a support reference"));
+    // The reference is read in lower case without white space around it; a copy fetched
+    // before opens again from its folder.
+    std::string shouted;
+    for (char c : sent->reference)
+        shouted += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto const reopened = open_support_copy(ann, "\u00a0 " + shouted + "\n");
+    ASSERT_TRUE(reopened) << debug(reopened.error());
+    EXPECT_EQ(reopened->id(), copy->id());
+    for (std::string const bad : {"../x", "", " \t", "abcg", "ab-12"}) {
+        std::string cleaned(zorv_core::white_space::trimmed(bad));
+        EXPECT_EQ(open_support_copy(ann, bad).error(),
+                  CloudProblem::failed(cleaned + " is no reference of a copy sent to support"))
+            << bad;
+    }
 }
 
 }
 }
 
 #include "canned.h"
+#include "core/white_space.h"
 #include "data/store/restore.h"
 #include "data/store/snapshot.h"
 #include "data/store/sqlite_store.h"
