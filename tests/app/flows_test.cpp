@@ -138,10 +138,12 @@ TEST(FlowWords, RemoteClientTroubleByProblemAndOperation) {
 
 TEST(FlowAccount, SignInRefusalsSpeakOfTheNameOnlyForTheNameSignIn) {
     Rig rig(start(false));
-    rig.shell.fields[shell::FieldId::SignInName] = "   ";
-    rig.flows.sign_in_by_name();
-    EXPECT_EQ(rig.ops.by_name.calls, 0) << "a blank name does nothing";
-    rig.shell.fields[shell::FieldId::SignInName] = "  Ada ";
+    for (auto const* blank : {"   ", "\xC2\xA0", "\xE3\x80\x80 "}) {
+        rig.shell.fields[shell::FieldId::SignInName] = blank;
+        rig.flows.sign_in_by_name();
+    }
+    EXPECT_EQ(rig.ops.by_name.calls, 0) << "a blank name does nothing, in any white space";
+    rig.shell.fields[shell::FieldId::SignInName] = " \xE3\x80\x80" "Ada\xC2\xA0";
     rig.flows.sign_in_by_name();
     rig.flows.sign_in_with_google();
     EXPECT_EQ(rig.ops.google.calls, 0) << "one sign-in at a time";

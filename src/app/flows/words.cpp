@@ -3,6 +3,7 @@
 #include "app/live/text.h"
 
 #include "core/format/digits.h"
+#include "core/white_space.h"
 
 #include <cmath>
 
@@ -40,13 +41,7 @@ std::string capitalized(std::string_view text) {
     return live::text::upper(first) + std::string(text.substr(first.size()));
 }
 
-std::string trimmed(std::string_view text) {
-    auto begin = text.find_first_not_of(" \t\r\n\f\v");
-    if (begin == std::string_view::npos)
-        return {};
-    auto end = text.find_last_not_of(" \t\r\n\f\v");
-    return std::string(text.substr(begin, end - begin + 1));
-}
+std::string trimmed(std::string_view text) { return std::string(zorv_core::white_space::trimmed(text)); }
 
 std::vector<SpaceRole> role_choices(SpaceRole person, SpaceRole member) {
     std::vector<SpaceRole> kept;

@@ -25,6 +25,7 @@ std::string time_left(std::uint64_t expires_at_ms, std::uint64_t now_ms);
 std::string bytes_text(std::uint64_t bytes);
 // The first character upper-cased (it may become several), the rest as it is.
 std::string capitalized(std::string_view text);
+// Without Unicode white space at either end.
 std::string trimmed(std::string_view text);
 
 // The space roles the person may give a member, in the order admin, member, guest.
