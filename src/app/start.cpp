@@ -654,12 +654,11 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
         auto program = weak.lock();
         if (!program)
             return {};
+        // The change holds for the rest of the run even when the file wasn't written: the
+        // next save that works keeps it too.
         auto& live = *program->live;
-        auto next = live.preferences();
-        change(next);
-        ZORV_TRY(next.save(live.root()));
-        live.preferences() = std::move(next);
-        return {};
+        change(live.preferences());
+        return live.preferences().save(live.root());
     };
     keeping.set_person = [weak](std::string const& name) -> zorv_core::Result<void> {
         auto program = weak.lock();

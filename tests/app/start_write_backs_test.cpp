@@ -6,6 +6,7 @@
 
 #include "app/agents.h"
 #include "app/keys.h"
+#include "app/screens/settings/keeping.h"
 #include "app/secrets/memory.h"
 #include "store_fixture.h"
 #include "window_wait.h"
@@ -176,6 +177,26 @@ TEST(StartWriteBacks, AServerThatStartsAfterTheProgramWentIsClosed) {
     ASSERT_TRUE(port) << "the server started";
     program.host.app().foreground().run_until_idle();
     EXPECT_FALSE(LoopbackSocket().connects_to(*port));
+}
+
+// A setting whose save failed holds in the kept preferences for the rest of the run, so the
+// next save that works writes it too: a week start chosen while settings.json could not be
+// written is on disk once another setting is saved.
+TEST(StartWriteBacks, ASettingThatWasNotSavedIsKeptForTheNextSave) {
+    StartedRoot program;
+    ASSERT_TRUE(program.start());
+    program.open();
+    auto const& keeping = program.host.app().global<settings::Keeping>();
+    ASSERT_TRUE(keeping.change_preferences);
+    auto const file = program.root / "settings.json";
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);  // in the file's place: nothing can be written there
+    EXPECT_FALSE(keeping.change_preferences([](preferences::Preferences& p) { p.week_start = preferences::WeekStart::Monday; }));
+    std::filesystem::remove(file);
+    ASSERT_TRUE(keeping.change_preferences([](preferences::Preferences& p) { p.fault_reports = false; }));
+    auto const kept = preferences::Preferences::load(program.root);
+    EXPECT_EQ(kept.week_start, preferences::WeekStart::Monday);
+    EXPECT_FALSE(kept.fault_reports);
 }
 
 // Coming back to the window looks for the coding agents again only while none was found:
