@@ -733,6 +733,19 @@ TEST(ShellView, LayoutsFromElementBounds) {
 // A Dock space's home and Chat keep 62 px free above the panel's foot, for the dock that
 // floats there; beside the sidebar and under the focus bar they reach the foot. Settings
 // keeps no room in any layout.
+// An app page that can't be drawn (an id the open space doesn't list, as a layout app's
+// "openApp" may name) shows the space's home.
+TEST(ShellView, AnAppThatIsNotInTheSpaceShowsTheHome) {
+    auto start = start_with({laid_out(live::LayoutPreset::Sidebar)});
+    start.data.homes["home"] = {};
+    Drawn drawn(std::move(start));
+    drawn.shell.navigate([](nav::Nav& n) { n.screen = nav::App{"gone"}; });
+    drawn.window->window().refresh();
+    drawn.window->run_until_idle();
+    EXPECT_TRUE(drawn.window->bounds("home"));
+    EXPECT_FALSE(drawn.shell.last_focused);
+}
+
 TEST(ShellView, TheDocksRoomAtThePagesFoot) {
     struct Case {
         live::LayoutPreset layout;
