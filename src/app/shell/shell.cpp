@@ -499,12 +499,7 @@ bool Shell::act(wa::Dismiss const&) {
     // Escape closes only a sheet the person sees: one waiting undrawn over the sign-in or
     // the welcome is not answered by it.
     if (overlay_shown()) {
-        // Escape leaves the palette with nothing asked: its text goes with it (a click
-        // elsewhere only closes it, keeping what was typed).
-        bool const palette = holds<overlay::Palette>(overlay) && approvals.empty();
         hide_overlay();
-        if (palette)
-            fields[FieldId::Ask].clear();
     } else if (renaming) {
         finish_rename(std::nullopt);
     } else if (std::holds_alternative<nav::Settings>(nav.screen)) {
