@@ -214,15 +214,15 @@ void follow_asking(std::weak_ptr<Program> weak, zorv_agent::channel::Receiver<li
 }
 
 // Recordings left in the data root's captures folder by an earlier run are dropped: the
-// root's lock is held, so no other run uses them. The folder is made again for this run.
+// root's lock is held, so no other run uses them. The folder is made again for this run,
+// with the modes the file-creation mask leaves, so that no one else may change what the
+// camera and the microphone write there.
 void empty_captures(std::filesystem::path const& root) {
     auto captures = root / "captures";
     std::error_code ec;
     std::filesystem::remove_all(captures, ec);  // what cannot be removed is left
     ec.clear();
     std::filesystem::create_directories(captures, ec);
-    if (!ec)
-        std::filesystem::permissions(captures, std::filesystem::perms::all, ec);
     if (ec)
         log::failed("the folder for recordings could not be made",
                     zorv_core::Error::from_errno(ec.value()).context("making " + captures.string()));

@@ -179,6 +179,22 @@ TEST(StartWriteBacks, AServerThatStartsAfterTheProgramWentIsClosed) {
     EXPECT_FALSE(LoopbackSocket().connects_to(*port));
 }
 
+// The folder for recordings is made afresh at each start, as the process's file-creation
+// mask allows: no other person of this computer may put files into it or take them out.
+TEST(StartWriteBacks, TheFolderForRecordingsIsMadeAfreshAndNotOpenToOthers) {
+    StartedRoot program;
+    zorv_test::put_file(program.root / "captures" / "Photo 2025-03-07 at 14.05.09.jpg", "left from the last run");
+    auto const mask = ::umask(022);
+    bool const started = program.start();
+    ::umask(mask);
+    ASSERT_TRUE(started);
+    auto const captures = program.root / "captures";
+    ASSERT_TRUE(std::filesystem::is_directory(captures));
+    EXPECT_TRUE(std::filesystem::is_empty(captures));
+    auto const perms = std::filesystem::status(captures).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_write | std::filesystem::perms::others_write), std::filesystem::perms::none);
+}
+
 // A setting whose save failed holds in the kept preferences for the rest of the run, so the
 // next save that works writes it too: a week start chosen while settings.json could not be
 // written is on disk once another setting is saved.
