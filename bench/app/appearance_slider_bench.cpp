@@ -68,7 +68,7 @@ struct Page {
         for (auto& spec : zorv_core::theme::built_in())
             workspace.all_spaces.offered.push_back({spec, std::nullopt});
         window = host.open({1280, 1500}, [this](gui::Window& w, gui::App& app) {
-            settings::View view{model, workspace, updating, editor, nullptr, {}, {}, {}, {}, false, false, {}};
+            settings::View view{model, workspace, updating, editor, nullptr, {}, {}, {}, {}, false, {}};
             return zorv_ui::theme::themed(app, zorv_ui::theme::Theme::built_in_light(), [&] {
                 return gui::Element(settings::render(view, nav::SettingsPage::Appearance, calls, w, app));
             });

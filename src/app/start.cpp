@@ -214,15 +214,15 @@ void follow_asking(std::weak_ptr<Program> weak, zorv_agent::channel::Receiver<li
 }
 
 // Recordings left in the data root's captures folder by an earlier run are dropped: the
-// root's lock is held, so no other run uses them. The folder is made again for this run.
+// root's lock is held, so no other run uses them. The folder is made again for this run,
+// with the modes the file-creation mask leaves, so that no one else may change what the
+// camera and the microphone write there.
 void empty_captures(std::filesystem::path const& root) {
     auto captures = root / "captures";
     std::error_code ec;
     std::filesystem::remove_all(captures, ec);  // what cannot be removed is left
     ec.clear();
     std::filesystem::create_directories(captures, ec);
-    if (!ec)
-        std::filesystem::permissions(captures, std::filesystem::perms::all, ec);
     if (ec)
         log::failed("the folder for recordings could not be made",
                     zorv_core::Error::from_errno(ec.value()).context("making " + captures.string()));
@@ -654,12 +654,11 @@ settings::Keeping settings_keeping(std::weak_ptr<Program> weak, services::Mac co
         auto program = weak.lock();
         if (!program)
             return {};
+        // The change holds for the rest of the run even when the file wasn't written: the
+        // next save that works keeps it too.
         auto& live = *program->live;
-        auto next = live.preferences();
-        change(next);
-        ZORV_TRY(next.save(live.root()));
-        live.preferences() = std::move(next);
-        return {};
+        change(live.preferences());
+        return live.preferences().save(live.root());
     };
     keeping.set_person = [weak](std::string const& name) -> zorv_core::Result<void> {
         auto program = weak.lock();

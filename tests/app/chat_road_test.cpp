@@ -492,14 +492,18 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     hands.undo_change("c1", "notes");
     EXPECT_EQ(cards.size(), 1u);
 
-    // A failure is told as a sentence: the error with its causes and a full stop.
+    // A space that can't be opened leaves every card as it was: no note that would keep its
+    // Undo or Redo disabled, so the person may press it again once the space opens.
+    cards.clear();
+    hands.undo_change("c1", "default-layout");
+    ASSERT_TRUE(settle([&] { return is(cu::Undone{}); }));
     shell.nav.space = "gone";
-    auto const themes = std::make_pair(std::string("c2"), std::string("themes"));
     hands.undo_change("c2", "themes");
-    ASSERT_TRUE(settle([&] { return cards.count(themes) && std::holds_alternative<cu::Failed>(cards.at(themes)); }));
-    auto const told = std::get<cu::Failed>(cards.at(themes)).text;
-    ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.back(), '.') << told;
+    hands.redo_change("c1", "default-layout");
+    hands.undo_chat_change("c2", 1, "Added a row");
+    host.app().foreground().run_until_idle();
+    EXPECT_EQ(cards.size(), 1u) << "no note for the themes card nor the data card";
+    EXPECT_TRUE(is(cu::Undone{})) << "the layout card still offers its Redo";
 }
 
 }

@@ -192,7 +192,7 @@ TEST(ChromeRules, AppMenuRows) {
         {"cloud member, admins change", true, M, "notes", C::Admins, true, "", "Changed by the admins and the owner."},
         {"cloud member, members change", true, M, "notes", C::Members, true, "change rename remove", ""},
         {"cloud guest", true, G, "notes", C::Members, true, "", "Guests use the apps without changing them."},
-        {"open space gone", false, O, "notes", C::Members, false, "", "Guests use the apps without changing them."},
+        {"open space gone", false, O, "notes", C::Members, false, "change rename remove", ""},
     };
     for (auto const& c : cases) {
         auto s = listed_space("home", "Home");

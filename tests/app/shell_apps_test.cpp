@@ -91,8 +91,10 @@ TEST(ShellApps, Sentences) {
     EXPECT_EQ(app_area::sentence("done."), "Done.");
     EXPECT_EQ(app_area::sentence("\xC3\x9F" "eta"), "SSeta.") << "full upper-casing of the first letter";
     EXPECT_EQ(app_area::sentence("\xC3\xA9t\xC3\xA9"), "\xC3\x89t\xC3\xA9.");
-    // The note's sentence ends once, whether or not the change's description ends with a full stop.
-    EXPECT_EQ(app_area::told_change("Undid", "Made Habits: the days are kept days."), "Undid \xE2\x80\x9CMade Habits: the days are kept days\xE2\x80\x9D.");
+    // The change's description is quoted as the space host gave it, as Chat's cards and the
+    // layout step quote it, and the note's own full stop follows the quote.
+    EXPECT_EQ(app_area::told_change("Undid", "Made Habits: the days are kept days."),
+              "Undid \xE2\x80\x9CMade Habits: the days are kept days.\xE2\x80\x9D.");
     EXPECT_EQ(app_area::told_change("Redid", "Make an app"), "Redid \xE2\x80\x9CMake an app\xE2\x80\x9D.");
     EXPECT_EQ(app_area::told_change("Undid", "Wait..."), "Undid \xE2\x80\x9CWait...\xE2\x80\x9D.");
 }

@@ -304,7 +304,9 @@ TEST(ShellFieldsWindow, WithTheSidebarFoldedTheAskFieldIsInTheCentredPalette) {
     EXPECT_EQ(rig.shell.overlay, Overlay(overlay::Palette{0})) << "the centred palette stays on an empty text";
 }
 
-TEST(ShellFieldsWindow, EscapeLeavesThePaletteWithItsText) {
+// Escape closes the palette and leaves what was typed in the ask field, where the next
+// Ctrl+K finds it selected.
+TEST(ShellFieldsWindow, EscapeClosesThePaletteAndKeepsItsText) {
     for (bool folded : {false, true}) {
         SCOPED_TRACE(folded ? "centred" : "dropdown");
         Rig rig(start(true));
@@ -315,10 +317,11 @@ TEST(ShellFieldsWindow, EscapeLeavesThePaletteWithItsText) {
         ASSERT_TRUE(holds<overlay::Palette>(rig.shell.overlay));
         rig.window->key("escape");
         EXPECT_FALSE(rig.shell.overlay);
-        EXPECT_EQ(rig.shell.fields[FieldId::Ask], "");
-        EXPECT_EQ(rig.text(FieldId::Ask), "") << "the field as drawn";
+        EXPECT_EQ(rig.shell.fields[FieldId::Ask], "Tasks");
+        EXPECT_EQ(rig.text(FieldId::Ask), "Tasks") << "the field as drawn";
         rig.window->key("ctrl-k");
-        EXPECT_EQ(rig.text(FieldId::Ask), "") << "the next palette starts on an empty field";
+        rig.window->type("Notes");
+        EXPECT_EQ(rig.text(FieldId::Ask), "Notes") << "the next Ctrl+K selects the text kept";
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/shell/field_entities.h"
 #include "app/shell/overlays.h"
 #include "app/shell/palette_view.h"
+#include "app/shell/space_sheet.h"
 #include "app/shell/view.h"
 #include "gui/headless/host.h"
 #include "host/mcp/caller.h"
@@ -457,6 +458,60 @@ TEST(ShellFields, AskOpensAndClosesThePalette) {
     EXPECT_EQ(shell.overlay, Overlay(overlay::Palette{0}));
 }
 
+// The shell's fields take every Unicode white space for blank: a no-break space or an
+// ideographic space (what a Japanese input method types) opens no palette, is trimmed from a
+// search and a new name, and alone renames nothing.
+TEST(ShellFields, UnicodeWhiteSpaceIsBlank) {
+    auto home = space("home", "Home");
+    home.apps.push_back({});
+    home.apps.back().manifest.id = "notes";
+    home.apps.back().manifest.name = "Notes";
+    Recorder outside;
+    Shell shell(start_with({home}), outside);
+    std::vector<std::string> searched;
+    shell.running.search_rows = [&](std::string const&, std::string const& text, Running::RowsFound) {
+        searched.push_back(text);
+        return true;
+    };
+    std::string const nbsp = "\xC2\xA0", ideographic = "\xE3\x80\x80";
+    for (auto const& blank : {nbsp, ideographic, " " + ideographic + nbsp}) {
+        shell.on_field(FieldId::Ask, field_event::Changed{blank});
+        EXPECT_FALSE(shell.overlay) << "the palette stays closed on a blank text";
+        EXPECT_EQ(palette::agent_state(shell), 2);
+    }
+    shell.on_field(FieldId::Ask, field_event::Changed{ideographic + "no" + nbsp});
+    EXPECT_EQ(shell.overlay, Overlay(overlay::Palette{0}));
+    ASSERT_FALSE(searched.empty());
+    EXPECT_EQ(searched.back(), "no") << "the search is for the trimmed text";
+    shell.on_field(FieldId::Ask, field_event::Changed{ideographic});
+    EXPECT_FALSE(shell.overlay) << "back to blank: the dropdown closes";
+
+    live::settings::AgentRow missing;
+    missing.state = live::settings::AgentRow::State::Missing;
+    shell.data.settings.agents.rows = {missing};
+    EXPECT_EQ(palette::agent_state(shell), 0) << "no text typed, no agent found";
+
+    for (auto const& [typed, renamed] : std::vector<std::pair<std::string, std::optional<std::string>>>{
+             {ideographic, std::nullopt}, {nbsp + "Jots" + ideographic, "Jots"}}) {
+        outside.asks.clear();
+        shell.renaming = "notes";
+        shell.finish_rename(typed);
+        auto const asked = std::find_if(outside.asks.begin(), outside.asks.end(),
+                                        [](Ask const& a) { return std::holds_alternative<ask::RenameApp>(a); });
+        if (!renamed) {
+            EXPECT_EQ(asked, outside.asks.end()) << "a blank name cancels the rename";
+            EXPECT_EQ(shell.data.workspace.find("home")->apps[0].manifest.name, "Notes");
+            continue;
+        }
+        ASSERT_NE(asked, outside.asks.end());
+        EXPECT_EQ(std::get<ask::RenameApp>(*asked), (ask::RenameApp{"home", "notes", *renamed}));
+    }
+
+    shell.overlay = overlay::NewSpace{};
+    shell.fields[FieldId::SpaceName] = ideographic;
+    EXPECT_FALSE(overlays::space_sheet_ready(shell, true)) << "a blank name saves nothing";
+}
+
 // Choosing "Chat in Work" while Home is open asks for the conversation in Work, with the
 // trimmed text; the field empties and the palette closes.
 TEST(ShellFields, AnAskEntryForAnotherSpaceNamesThatSpace) {
@@ -678,6 +733,19 @@ TEST(ShellView, LayoutsFromElementBounds) {
 // A Dock space's home and Chat keep 62 px free above the panel's foot, for the dock that
 // floats there; beside the sidebar and under the focus bar they reach the foot. Settings
 // keeps no room in any layout.
+// An app page that can't be drawn (an id the open space doesn't list, as a layout app's
+// "openApp" may name) shows the space's home.
+TEST(ShellView, AnAppThatIsNotInTheSpaceShowsTheHome) {
+    auto start = start_with({laid_out(live::LayoutPreset::Sidebar)});
+    start.data.homes["home"] = {};
+    Drawn drawn(std::move(start));
+    drawn.shell.navigate([](nav::Nav& n) { n.screen = nav::App{"gone"}; });
+    drawn.window->window().refresh();
+    drawn.window->run_until_idle();
+    EXPECT_TRUE(drawn.window->bounds("home"));
+    EXPECT_FALSE(drawn.shell.last_focused);
+}
+
 TEST(ShellView, TheDocksRoomAtThePagesFoot) {
     struct Case {
         live::LayoutPreset layout;

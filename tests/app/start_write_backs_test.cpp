@@ -6,6 +6,7 @@
 
 #include "app/agents.h"
 #include "app/keys.h"
+#include "app/screens/settings/keeping.h"
 #include "app/secrets/memory.h"
 #include "store_fixture.h"
 #include "window_wait.h"
@@ -176,6 +177,42 @@ TEST(StartWriteBacks, AServerThatStartsAfterTheProgramWentIsClosed) {
     ASSERT_TRUE(port) << "the server started";
     program.host.app().foreground().run_until_idle();
     EXPECT_FALSE(LoopbackSocket().connects_to(*port));
+}
+
+// The folder for recordings is made afresh at each start, as the process's file-creation
+// mask allows: no other person of this computer may put files into it or take them out.
+TEST(StartWriteBacks, TheFolderForRecordingsIsMadeAfreshAndNotOpenToOthers) {
+    StartedRoot program;
+    zorv_test::put_file(program.root / "captures" / "Photo 2025-03-07 at 14.05.09.jpg", "left from the last run");
+    auto const mask = ::umask(022);
+    bool const started = program.start();
+    ::umask(mask);
+    ASSERT_TRUE(started);
+    auto const captures = program.root / "captures";
+    ASSERT_TRUE(std::filesystem::is_directory(captures));
+    EXPECT_TRUE(std::filesystem::is_empty(captures));
+    auto const perms = std::filesystem::status(captures).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_write | std::filesystem::perms::others_write), std::filesystem::perms::none);
+}
+
+// A setting whose save failed holds in the kept preferences for the rest of the run, so the
+// next save that works writes it too: a week start chosen while settings.json could not be
+// written is on disk once another setting is saved.
+TEST(StartWriteBacks, ASettingThatWasNotSavedIsKeptForTheNextSave) {
+    StartedRoot program;
+    ASSERT_TRUE(program.start());
+    program.open();
+    auto const& keeping = program.host.app().global<settings::Keeping>();
+    ASSERT_TRUE(keeping.change_preferences);
+    auto const file = program.root / "settings.json";
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);  // in the file's place: nothing can be written there
+    EXPECT_FALSE(keeping.change_preferences([](preferences::Preferences& p) { p.week_start = preferences::WeekStart::Monday; }));
+    std::filesystem::remove(file);
+    ASSERT_TRUE(keeping.change_preferences([](preferences::Preferences& p) { p.fault_reports = false; }));
+    auto const kept = preferences::Preferences::load(program.root);
+    EXPECT_EQ(kept.week_start, preferences::WeekStart::Monday);
+    EXPECT_FALSE(kept.fault_reports);
 }
 
 // Coming back to the window looks for the coding agents again only while none was found:

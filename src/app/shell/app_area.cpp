@@ -91,8 +91,6 @@ std::string sentence(std::string_view text) {
 }
 
 std::string told_change(std::string_view verb, std::string_view description) {
-    if (description.ends_with('.') && !description.ends_with(".."))
-        description.remove_suffix(1);
     return std::string(verb) + " \xE2\x80\x9C" + std::string(description) + "\xE2\x80\x9D.";
 }
 

@@ -93,8 +93,7 @@ bool layout_reloads(std::optional<std::uint64_t> before, std::optional<std::uint
 // An error text as a whole sentence: the first character upper-cased, a final full stop.
 std::string sentence(std::string_view text);
 // What an undo or a redo tells: the verb ("Undid", "Redid") and the change's description in
-// quotes, the sentence's full stop after them; the description's own final full stop is
-// left out, so the note does not end in two.
+// quotes, as the space host gave it, with the sentence's full stop after them.
 std::string told_change(std::string_view verb, std::string_view description);
 
 // The files a drawn node's event hands the app: the paths of a drop on a drop zone, of a

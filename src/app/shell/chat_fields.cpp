@@ -3,6 +3,7 @@
 #include "app/screens/hands.h"
 #include "app/shell/chat_controller.h"
 #include "app/shell/palette_view.h"
+#include "core/white_space.h"
 
 namespace zorv_mac::shell::chat_fields {
 
@@ -38,7 +39,7 @@ bool on_field(Shell& shell, FieldId id, FieldEvent const& event) {
             return true;
         // Only blanks: the field empties and no conversation starts. Otherwise the text
         // leaves the field only once a conversation took it.
-        if (submitted->text.find_first_not_of(" \t\r\n") == std::string::npos ||
+        if (zorv_core::white_space::trimmed(submitted->text).empty() ||
             shell.chat->start_conversation({submitted->text, {}}))
             shell.fields[FieldId::Ask].clear();
         shell.tell(ask::Redraw{});

@@ -7,17 +7,13 @@
 #include "app/shell/chat_fields.h"
 #include "app/shell/feed_window.h"
 #include "app/shell/layout_app.h"
+#include "core/white_space.h"
 
 namespace zorv_mac::shell::chrome {
 
 namespace {
 
-std::string trimmed(std::string const& text) {
-    auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
+std::string trimmed(std::string const& text) { return std::string(zorv_core::white_space::trimmed(text)); }
 
 }
 

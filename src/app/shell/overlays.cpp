@@ -381,8 +381,9 @@ AppMenuRows app_menu_rows(Shell const& shell, std::string const& app) {
     auto const* space = shell.open_space();
     bool may_manage = space && space->in_cloud && owner_or_admin(*space);
     auto const* entry = space ? space->app(app) : nullptr;
-    // No space, or no such app in it: nothing of it may be changed.
-    bool may_change = entry && space->may_change(app);
+    // An app that its open space doesn't list may not be changed; with the open space itself
+    // gone from the list, no role speaks against it.
+    bool may_change = space ? entry && space->may_change(app) : true;
     AppMenuRows rows;
     if (may_manage)
         rows.ids.push_back("menu-app-users");

@@ -5,6 +5,7 @@
 #include "app/shell/field_entities.h"
 #include "app/shell/frames.h"
 #include "app/shell/marks.h"
+#include "core/white_space.h"
 #include "ui/field/actions.h"
 
 #include "gui/app.h"
@@ -21,13 +22,7 @@ using zorv_ui::icons::IconName;
 using zorv_ui::theme::with_opacity;
 namespace pick = live::palette::pick;
 
-std::string trimmed(std::string const& text) {
-    auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
+std::string trimmed(std::string const& text) { return std::string(zorv_core::white_space::trimmed(text)); }
 
 gui::Div header(unsigned group, Theme const& theme) {
     return gui::div().padding({px(8), px(18), px(4), px(18)}).text_color(theme.muted).text_size(11.5f).font_weight(500)

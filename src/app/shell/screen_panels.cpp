@@ -171,15 +171,10 @@ gui::Div chat_panel(Shell& shell, live::workspace::Space const& space, gui::Wind
 
 }
 
-std::optional<gui::Div> home_or_chat(Shell& shell, gui::Window& window, gui::App& app) {
-    auto const* space = shell.open_space();
-    if (!space)
-        return std::nullopt;
-    if (std::holds_alternative<nav::Home>(shell.nav.screen))
-        return home_panel(shell, *space, window, app);
+gui::Div home_or_chat(Shell& shell, live::workspace::Space const& space, gui::Window& window, gui::App& app) {
     if (auto const* page = std::get_if<nav::App>(&shell.nav.screen); page && page->id == "chat")
-        return chat_panel(shell, *space, window, app);
-    return std::nullopt;
+        return chat_panel(shell, space, window, app);
+    return home_panel(shell, space, window, app);
 }
 
 }

@@ -17,7 +17,8 @@ screens::Reach reach_of(Shell& shell);
 
 gui::Div sign_in_screen(Shell& shell, gui::Window& window, gui::App& app);
 gui::Div welcome_screen(Shell& shell, gui::Window& window, gui::App& app);
-// The open space's home or chat screen; none for a page no screen here draws.
-std::optional<gui::Div> home_or_chat(Shell& shell, gui::Window& window, gui::App& app);
+// The open space's chat screen on the Chat page, its home on every other page (an app that
+// can't be drawn among them).
+gui::Div home_or_chat(Shell& shell, live::workspace::Space const& space, gui::Window& window, gui::App& app);
 
 }

@@ -40,7 +40,6 @@ public:
     settings::ThemeEditor editor;
     std::optional<std::string> edited;  // the edited space, none: all spaces
     bool custom_focus_due = false;
-    bool fault_reports_unsaved = false;
     gui::Window* window = nullptr;                   // the window last drawn
 
     void open_page(nav::SettingsPage page) override {
@@ -73,12 +72,9 @@ public:
     void send_fault_reports(bool on) override {
         if (!keeping().keeps())
             return missing("the fault-report choice");
-        // A refusal of consent that was not saved would last only until the next start: the
-        // switch shows what is kept, and the page says it was not saved.
-        fault_reports_unsaved =
-            !kept("the choice to send fault reports wasn't kept", [&](preferences::Preferences& p) { p.fault_reports = on; });
-        if (!fault_reports_unsaved)
-            m_shell.data.settings.fault_reports = on;
+        // A choice that could not be saved still holds until the program quits.
+        kept("the choice to send fault reports wasn't kept", [&](preferences::Preferences& p) { p.fault_reports = on; });
+        m_shell.data.settings.fault_reports = on;
     }
     void check_now() override {
         if (!m_shell.running.updates)
@@ -343,10 +339,9 @@ gui::Element settings_screen(Shell& shell, gui::Window& window, gui::App& app) {
     auto const* settings = std::get_if<nav::Settings>(&shell.nav.screen);
     auto const page = settings ? settings->page : shell.nav.settings_page;
     auto const& workspace = shell.data.workspace;
-    settings::View view{shell.data.settings, workspace, shell.updater, calls->editor, nullptr, {}, {}, {}, {}, false, false, {}};
+    settings::View view{shell.data.settings, workspace, shell.updater, calls->editor, nullptr, {}, {}, {}, {}, false, {}};
     if (keeping.grants)
         view.grants = keeping.grants();
-    view.fault_reports_unsaved = calls->fault_reports_unsaved;
     if (calls->edited)
         view.edited_space = workspace.find(*calls->edited);
     view.appearance = shell.appearance == preferences::Appearance::Light  ? zorv_ui::theme::Mode::Light

@@ -11,6 +11,7 @@
 #include "app/shell/palette_view.h"
 #include "app/shell/update_notices.h"
 
+#include "core/white_space.h"
 #include "host/cloud/address.h"
 #include "host/cloud/members.h"
 
@@ -23,9 +24,7 @@ namespace {
 
 using live::workspace::SpaceRole;
 
-bool blank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
+bool blank(std::string_view text) { return zorv_core::white_space::trimmed(text).empty(); }
 
 bool owner_or_admin(live::workspace::Space const& space) {
     return space.role == SpaceRole::Owner || space.role == SpaceRole::Admin;
@@ -371,8 +370,7 @@ void Shell::finish_rename(std::optional<std::string> name) {
     if (holds<overlay::RenameApp>(overlay))
         overlay.reset();
     if (name && !blank(*name)) {
-        auto first = name->find_first_not_of(" \t\r\n");
-        auto given = name->substr(first, name->find_last_not_of(" \t\r\n") - first + 1);
+        auto given = std::string(zorv_core::white_space::trimmed(*name));
         live::workspace::AppEntry* listed = nullptr;
         for (auto& space : data.workspace.spaces)
             if (space.id == space_id)
@@ -465,14 +463,12 @@ void Shell::ask_changed(std::string const& text) {
 }
 
 void Shell::search_rows() {
-    auto const& text = fields[FieldId::Ask];
-    auto first = text.find_first_not_of(" \t\r\n");
+    auto const trimmed = std::string(zorv_core::white_space::trimmed(fields[FieldId::Ask]));
     auto generation = ++palette_search;
-    if (first == std::string::npos || !running.search_rows) {
+    if (trimmed.empty() || !running.search_rows) {
         palette_rows.clear();
         return;
     }
-    auto trimmed = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
     std::weak_ptr<Shell*> weak = handle;
     bool started = running.search_rows(nav.space, trimmed, [weak, generation](std::optional<std::vector<zorv_core::host::FoundRow>> found) {
         auto alive = weak.lock();
@@ -503,12 +499,7 @@ bool Shell::act(wa::Dismiss const&) {
     // Escape closes only a sheet the person sees: one waiting undrawn over the sign-in or
     // the welcome is not answered by it.
     if (overlay_shown()) {
-        // Escape leaves the palette with nothing asked: its text goes with it (a click
-        // elsewhere only closes it, keeping what was typed).
-        bool const palette = holds<overlay::Palette>(overlay) && approvals.empty();
         hide_overlay();
-        if (palette)
-            fields[FieldId::Ask].clear();
     } else if (renaming) {
         finish_rename(std::nullopt);
     } else if (std::holds_alternative<nav::Settings>(nav.screen)) {

@@ -6,6 +6,7 @@
 #include "app/shell/frames.h"
 #include "app/shell/marks.h"
 #include "core/theme/choice.h"
+#include "core/white_space.h"
 #include "ui/kit/button.h"
 
 #include <utility>
@@ -24,9 +25,7 @@ flows::SheetWork const* cloud_work(Shell const& shell) {
     return shell.flows ? &shell.flows->new_space_work : nullptr;
 }
 
-bool blank(std::string const& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool blank(std::string const& text) { return zorv_core::white_space::trimmed(text).empty(); }
 
 gui::Div option_card(std::string const& id, std::string title, IconName mark, std::string description, bool cloud,
                      Theme const& theme, Shell& shell) {

@@ -2,6 +2,7 @@
 
 #include "app/log.h"
 #include "app/screens/settings/appearance/appearance.h"
+#include "core/white_space.h"
 
 #include <array>
 #include <utility>
@@ -20,12 +21,7 @@ std::optional<E> named(std::array<char const*, N> const& names, std::string_view
     return std::nullopt;
 }
 
-std::string trimmed(std::string const& text) {
-    auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
+std::string trimmed(std::string const& text) { return std::string(zorv_core::white_space::trimmed(text)); }
 
 live::workspace::Space* space_mut(Shell& shell, std::string_view id) {
     for (auto& space : shell.data.workspace.spaces)

@@ -118,7 +118,7 @@ gui::Element page(Shell& shell, bool dock, gui::Window& window, gui::App& app) {
     auto const* space = shell.open_space();
     if (!space)
         return gui::div();
-    return home_or_chat(shell, window, app).value_or(gui::div().id("page").p(16).child(gui::text(space->name)));
+    return home_or_chat(shell, *space, window, app);
 }
 
 // The page of the open space (or Settings), with the room a dock keeps at its foot.

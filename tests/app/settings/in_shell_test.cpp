@@ -121,11 +121,9 @@ struct Wired {
         shell.flows = &flows;
         Keeping keeping;
         keeping.change_preferences = [this](std::function<void(preferences::Preferences&)> const& change) -> zorv_core::Result<void> {
-            auto next = preferences;
-            change(next);
+            change(preferences);
             if (!saves)
                 return zorv_core::make_unexpected(zorv_core::Error::failed("write settings.json: no space left"));
-            preferences = next;
             return {};
         };
         keeping.set_person = [this](std::string const& name) -> zorv_core::Result<void> {
@@ -218,15 +216,16 @@ TEST(SettingsInShell, GeneralAndPermissionsKeepThroughTheWindow) {
     EXPECT_EQ(r.kept.back(), "name Al");
     r.kept.clear();
 
-    // A refusal of fault reports that could not be saved: the switch keeps the kept value.
+    // A refusal of fault reports that could not be saved still holds for this run: no report
+    // goes, and the switch shows the refusal.
     r.saves = false;
-    ASSERT_TRUE(r.press("fault-reports"));
-    EXPECT_TRUE(r.shell.data.settings.fault_reports);
-    EXPECT_TRUE(r.preferences.fault_reports);
-    r.saves = true;
     ASSERT_TRUE(r.press("fault-reports"));
     EXPECT_FALSE(r.shell.data.settings.fault_reports);
     EXPECT_FALSE(r.preferences.fault_reports);
+    r.saves = true;
+    ASSERT_TRUE(r.press("fault-reports"));
+    EXPECT_TRUE(r.shell.data.settings.fault_reports);
+    EXPECT_TRUE(r.preferences.fault_reports);
 
     // The Updates section reaches the window's update service.
     auto updates = std::make_shared<RecordedUpdates>();
@@ -246,7 +245,7 @@ TEST(SettingsInShell, GeneralAndPermissionsKeepThroughTheWindow) {
     ASSERT_TRUE(r.press("check-for-updates"));
     EXPECT_EQ(updates->heard.back(), automatically ? "automatically on" : "automatically off");
     EXPECT_EQ(r.shell.data.settings.check_for_updates, automatically);
-    EXPECT_EQ(r.preferences.check_for_updates, !automatically) << "the kept choice stays as it was";
+    EXPECT_EQ(r.preferences.check_for_updates, automatically) << "and in the kept preferences";
     r.saves = true;
 
     live::workspace::AppEntry notes;

@@ -36,7 +36,7 @@ live::SettingsModel sample_model() {
 Screen::Screen(gui::Size size, std::shared_ptr<gui::TextShaper> shaper) : host(std::move(shaper)) {
     calls->editor = &editor;
     window = host.open(size, [this](gui::Window& w, gui::App& app) {
-        View view{model, workspace, updating, editor, nullptr, {}, {}, {}, {}, false, false, {}};
+        View view{model, workspace, updating, editor, nullptr, {}, {}, {}, {}, false, {}};
         view.edited_space = edited ? workspace.find(*edited) : nullptr;
         view.appearance = appearance;
         view.grants = grants;

@@ -111,9 +111,6 @@ gui::Div faults_section(View const& view, CallsRef const& calls, Theme const& th
         .child(SettingRow{std::nullopt, "When an app faults", gui::div().child(std::move(faults).render(window, app)), theme, true}
                    .render())
         .child(section_note(theme, IconName::Lock,
-                            std::string(view.fault_reports_unsaved
-                                            ? "Your choice couldn't be saved, so the switch shows the one tallowin keeps. "
-                                            : "") +
                             "A report says which version of the app and of tallowin faulted, the kind of fault and where in "
                             "the app's code, never what your apps keep or show. Faults in spaces on this computer stay in "
                             "its log."));

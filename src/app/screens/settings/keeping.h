@@ -52,8 +52,8 @@ struct ThemeKeeping {
 };
 
 struct Keeping {
-    // Saves the preferences as `change` leaves them; when the file wasn't written the kept
-    // preferences stay as they were, and the failure is returned.
+    // Changes the kept preferences and saves them; when the file wasn't written the change
+    // still holds for the run, and the failure is returned.
     std::function<zorv_core::Result<void>(std::function<void(preferences::Preferences&)> const& change)> change_preferences;
     // Keeps the person's name as typed.
     std::function<zorv_core::Result<void>(std::string const& name)> set_person;

@@ -59,8 +59,6 @@ struct View {
     Fields fields;
     std::string mcp_client_name;  // the name field's text
     bool cloud_mcp_loaded = false;  // the remote clients were loaded once
-    // Saving the fault-report choice failed: the switch shows the kept value and says so.
-    bool fault_reports_unsaved = false;
     // The words for a moment in milliseconds ("Just now", "09:07", …).
     std::function<std::string(std::int64_t)> when;
 };
