@@ -366,6 +366,22 @@ TEST(AppViewPrinting, WritesTheScreenAsMarkdown) {
               "# Groceries\n\n_This week_\n\n### Fruit\n\n\u2611 Apples \u00B7 2 kg\n\n**Total**: 12 (items)\n\nshown\n\n---");
 }
 
+// Texts are trimmed of every white space character, not only ASCII's: a no-break space
+// or an ideographic space at an edge stays out of the Markdown.
+TEST(AppViewPrinting, TrimsWhiteSpaceBeyondAscii) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Text, R"({"variant": "heading"})");
+    add_text(batch, 2, "\u00A0Totals\u3000", 1);
+    add(batch, 3, Kind::Box, R"({"direction": "row"})");
+    add(batch, 4, Kind::Badge, R"({"label": "\u2003new\u00A0"})", 3);
+    add_text(batch, 5, "\u3000", 3);
+    add(batch, 6, Kind::Text, "{}", 3);
+    add_text(batch, 7, "today\u00A0", 6);
+    s.apply(std::move(batch));
+    EXPECT_EQ(s.read().printable().markdown, "### Totals\n\nnew \u00B7 today");
+}
+
 TEST(AppViewPrinting, PicturesPrintTheirDisplayCopyAndStayInsideTheAppFolder) {
     Scene s;
     std::vector<std::string> asked;
