@@ -383,16 +383,24 @@ TEST(AppViewCanvas, TheSpaceBarOverAZoomViewMakesAPressPanIt) {
     EXPECT_EQ(n.s.take_events().size(), 1u);
 }
 
+// Space over a canvas types into whatever text has focus: a field, a number field or an
+// editor of the app.
 TEST(AppViewCanvas, TheSpaceBarTypesIntoAFocusedField) {
     Navigable n;
     tree::Batch batch;
     add(batch, 7, Kind::Input, R"({"onChange": true})");
+    add(batch, 8, Kind::NumberField, "{}");
+    add(batch, 9, Kind::RichTextEditor, "{}");
     n.s.apply(std::move(batch));
-    n.s.w().focus(n.s.read().field_of(7)->read().focus_handle);
     n.redraw();
-    n.s.window->move_to(n.centre(2));
-    EXPECT_FALSE(n.space(true));
-    EXPECT_FALSE(n.s.read().navigation(2)->space_held);
+    for (auto focus : {n.s.read().field_of(7)->read().focus_handle, n.s.read().field_of(8)->read().focus_handle,
+                       n.s.read().editor_of(9)->read().focus}) {
+        n.s.w().focus(focus);
+        n.redraw();
+        n.s.window->move_to(n.centre(2));
+        EXPECT_FALSE(n.space(true));
+        EXPECT_FALSE(n.s.read().navigation(2)->space_held);
+    }
 }
 
 TEST(AppViewCanvas, ShapesDrawInTheCanvasAtItsZoom) {
