@@ -232,7 +232,7 @@ TEST(AppViewCanvas, ThePersonsPointerIsReportedUnderTheCanvasKey) {
     auto board = s.window->bounds("node#1");
     auto other = s.window->bounds("node#2");
     ASSERT_TRUE(board && other);
-    s.window->move_to({board->origin.x + 50, board->origin.y + 40});
+    s.window->move_to({board->origin.x + 50.123f, board->origin.y + 40.456f});
     s.draw();
     s.window->move_to({other->origin.x + 50, other->origin.y + 40});
     s.draw();
@@ -240,6 +240,9 @@ TEST(AppViewCanvas, ThePersonsPointerIsReportedUnderTheCanvasKey) {
     ASSERT_EQ(heard.size(), 2u) << "over the board, then once when the pointer left it";
     EXPECT_EQ(heard[0].first, "board");
     ASSERT_TRUE(heard[0].second);
+    // The point goes out as the app's pointer events give it: each coordinate to 2 decimals.
+    EXPECT_EQ(heard[0].second->first, 50.12);
+    EXPECT_EQ(heard[0].second->second, 40.46);
     EXPECT_FALSE(heard[1].second);
 }
 
