@@ -84,8 +84,11 @@ void AgentProcess::terminate() {
 
 net::awaitable<void> AgentProcess::shut_down(AgentProcess&& given, launch::Limits limits) {
     AgentProcess process = std::move(given);
-    process.terminate();
-    co_await process.m_child->exited(limits.term_wait);
+    // Its input is closed, which ends most agents; one still running is asked to end.
+    if (!co_await process.m_child->exited(limits.input_wait)) {
+        process.terminate();
+        co_await process.m_child->exited(limits.term_wait);
+    }
     // Dropping the process sends SIGKILL to the group, whether the agent exited or not.
 }
 

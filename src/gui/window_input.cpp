@@ -464,7 +464,21 @@ bool Window::dispatch_key_down(KeyDownEvent e) {
             return true;
     auto path = focus_path();
     auto const contexts = key_contexts(path, m_rendered->nodes);
-    for (auto const& a : m_app.keymap().matches(e.keystroke, contexts, true))
+    // Each place tries the key as pressed, then the sign it types ("ctrl-+" for Ctrl and +).
+    auto const typed = typed_form(e.keystroke, e.key_char);
+    auto const& keymap = m_app.keymap();
+    auto bound_in = [&](std::optional<std::string> const& context) {
+        auto out = keymap.bound_in(e.keystroke, context);
+        if (typed)
+            for (auto& a : keymap.bound_in(*typed, context))
+                out.push_back(std::move(a));
+        return out;
+    };
+    auto reserved = keymap.matches(e.keystroke, contexts, true);
+    if (typed)
+        for (auto& a : keymap.matches(*typed, contexts, true))
+            reserved.push_back(std::move(a));
+    for (auto const& a : reserved)
         if (dispatch_action_on_path(a, path))
             return true;
     EventControl control;
@@ -480,11 +494,11 @@ bool Window::dispatch_key_down(KeyDownEvent e) {
         if (run_at(path, i, DispatchPhase::Bubble, m_rendered->nodes, &Interactivity::key_down, e, control, *this, m_app))
             return true;
         if (context)
-            for (auto const& a : m_app.keymap().bound_in(e.keystroke, *context))
+            for (auto const& a : bound_in(*context))
                 if (dispatch_action_on_path(a, path))
                     return true;
     }
-    for (auto const& a : m_app.keymap().bound_in(e.keystroke, std::nullopt))
+    for (auto const& a : bound_in(std::nullopt))
         if (dispatch_action_on_path(a, path))
             return true;
     auto const& k = e.keystroke;

@@ -105,6 +105,7 @@ TEST(AgentTree, ShuttingTheSessionDownLeavesNothing) {
         auto [spawned, tree] = start_tree(io, std::string("shut-") + c.name, c.shape);
         ASSERT_GT(tree.command, 0);
         launch::Limits limits;
+        limits.input_wait = std::chrono::milliseconds(200);
         limits.term_wait = std::chrono::milliseconds(200);
         {
             wire::Wire wire(std::move(spawned.pipes));  // dropped: the agent's input ends

@@ -127,7 +127,8 @@ TEST(AgentHub, DroppingEveryHandleEndsTheSessionAndItsAgent) {
 
 // An agent runs commands in sessions of their own, out of its group's reach. Stop, quitting
 // with the sessions still held, and dropping the last hub each end them, also when the agent
-// hangs (stopped, it answers neither the interrupt nor SIGTERM).
+// hangs (stopped, it answers neither the interrupt nor SIGTERM). The stand-in leaves its
+// command running when its input ends: the guard ends it.
 TEST(AgentHub, EndingAnAgentEndsTheCommandsItStartedInSessionsOfTheirOwn) {
     enum class Way { Stop, Quit, DropTheHub, StopWhileHung, QuitWhileHung };
     for (auto way : {Way::Stop, Way::Quit, Way::DropTheHub, Way::StopWhileHung, Way::QuitWhileHung}) {
@@ -152,6 +153,10 @@ TEST(AgentHub, EndingAnAgentEndsTheCommandsItStartedInSessionsOfTheirOwn) {
             if (way == Way::Stop || way == Way::StopWhileHung) {
                 session.handle.stop();
                 EXPECT_TRUE(closes(session.events));
+                // An agent that ends as its input closes is never sent SIGTERM.
+                if (way == Way::Stop) {
+                    EXPECT_EQ(read_file(log + ".signals"), "");
+                }
             } else if (way == Way::Quit || way == Way::QuitWhileHung) {
                 hub.end_agents();
                 EXPECT_FALSE(process_lingers(pid));

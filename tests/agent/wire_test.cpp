@@ -135,18 +135,22 @@ ShutDown shut_down_agent(std::string const& name, std::string const& mode, launc
     return result;
 }
 
+// An agent that has ended, or that ends as its input closes, is never asked to end.
 TEST(AgentProcess, AgentThatHasEndedGetsNoTerm) {
-    auto result = shut_down_agent("quits", "exit 0", launch::Limits{});
-    EXPECT_EQ(read_file(result.log), "");
-    EXPECT_FALSE(zorv_test::process_lingers(result.pid));
-    // Its group still gets SIGKILL, so what it left running ends too.
-    EXPECT_FALSE(zorv_test::process_lingers(result.grandchild, true));
+    for (auto const* mode : {"exit 0", "read line; exit 0"}) {
+        SCOPED_TRACE(mode);
+        auto result = shut_down_agent(std::string("quits-") + (mode[0] == 'e' ? "ended" : "at-eof"), mode, launch::Limits{});
+        EXPECT_EQ(read_file(result.log), "");
+        EXPECT_FALSE(zorv_test::process_lingers(result.pid));
+        // Its group still gets SIGKILL, so what it left running ends too.
+        EXPECT_FALSE(zorv_test::process_lingers(result.grandchild, true));
+    }
 }
 
-// A running agent gets SIGTERM at once: the end of its input alone may leave running what
-// it started outside its group. The agent waits in `wait`, which a trapped signal ends: a
-// shell runs its trap only once a command in the foreground has ended, and a TERM that came
-// while it was starting a foreground sleep would wait for that sleep, past the kill.
+// An agent still running a second after its input closed gets SIGTERM. The agent waits in
+// `wait`, which a trapped signal ends: a shell runs its trap only once a command in the
+// foreground has ended, and a TERM that came while it was starting a foreground sleep would
+// wait for that sleep, past the kill.
 TEST(AgentProcess, AgentStillRunningGetsTermThenItsGroupIsKilled) {
     auto result = shut_down_agent("running", "sleep 5 & wait $!", launch::Limits{});
     EXPECT_FALSE(zorv_test::process_lingers(result.pid));
@@ -156,6 +160,7 @@ TEST(AgentProcess, AgentStillRunningGetsTermThenItsGroupIsKilled) {
 
 TEST(AgentProcess, AgentIgnoringItsInputAndTermIsKilled) {
     launch::Limits limits;
+    limits.input_wait = std::chrono::milliseconds(100);
     limits.term_wait = std::chrono::milliseconds(100);
     auto result = shut_down_agent("stays", "while :; do sleep 0.02; done", limits);
     EXPECT_FALSE(zorv_test::process_lingers(result.pid));

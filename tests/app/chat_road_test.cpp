@@ -206,6 +206,11 @@ TEST(ChatRoad, AWishBecomesAnAppThatOpensUndoesAndComesBack) {
     ASSERT_TRUE(road.live);
     ASSERT_TRUE(std::holds_alternative<nav::Welcome>(road.shell->nav.screen)) << "a fresh root opens on the welcome";
 
+    road.shell->fields[FieldId::Wish] = "\xE3\x80\x80 ";
+    road.shell->on_field(FieldId::Wish, field_event::Submitted{"\xE3\x80\x80 "});
+    EXPECT_TRUE(std::holds_alternative<nav::Welcome>(road.shell->nav.screen)) << "a wish of ideographic spaces builds nothing";
+    EXPECT_EQ(road.shell->fields[FieldId::Wish], "") << "and leaves the composer empty";
+
     road.shell->fields[FieldId::Wish] = "Make me a notes app";
     road.shell->on_field(FieldId::Wish, field_event::Submitted{"Make me a notes app"});
     EXPECT_EQ(road.shell->fields[FieldId::Wish], "");

@@ -92,9 +92,9 @@ TEST(FlowWords, TimeBytesAndCapitals) {
     EXPECT_EQ(time_left(5, 10), "a day") << "already past";
     struct { std::uint64_t bytes; char const* text; } sizes[] = {
         {0, "0.0 KB"}, {500, "0.5 KB"}, {999, "1.0 KB"}, {9'999, "10.0 KB"}, {2'500'000, "2.5 MB"}, {12'345'678, "12 MB"},
-        // Where rounding reaches 1000 the unit moves up; the last unit keeps counting.
-        {999'499, "999 KB"}, {999'500, "1.0 MB"}, {999'999, "1.0 MB"}, {1'000'000, "1.0 MB"}, {9'999'999, "10.0 MB"},
-        {999'999'999, "1.0 GB"}, {999'999'999'999, "1.0 TB"}, {999'999'999'999'999, "1000 TB"},
+        // The unit moves up only from 1000 of it, so rounding may write 1000; the last unit keeps counting.
+        {999'499, "999 KB"}, {999'999, "1000 KB"}, {1'000'000, "1.0 MB"}, {9'999'999, "10.0 MB"},
+        {999'999'999, "1000 MB"}, {1'000'000'000, "1.0 GB"}, {999'999'999'999'999, "1000 TB"},
         {3'000'000'000'000'000, "3000 TB"}};
     for (auto const& row : sizes)
         EXPECT_EQ(bytes_text(row.bytes), row.text) << row.bytes;
@@ -138,10 +138,12 @@ TEST(FlowWords, RemoteClientTroubleByProblemAndOperation) {
 
 TEST(FlowAccount, SignInRefusalsSpeakOfTheNameOnlyForTheNameSignIn) {
     Rig rig(start(false));
-    rig.shell.fields[shell::FieldId::SignInName] = "   ";
-    rig.flows.sign_in_by_name();
-    EXPECT_EQ(rig.ops.by_name.calls, 0) << "a blank name does nothing";
-    rig.shell.fields[shell::FieldId::SignInName] = "  Ada ";
+    for (auto const* blank : {"   ", "\xE3\x80\x80\xE3\x80\x80", "\xC2\xA0\t"}) {
+        rig.shell.fields[shell::FieldId::SignInName] = blank;
+        rig.flows.sign_in_by_name();
+    }
+    EXPECT_EQ(rig.ops.by_name.calls, 0) << "a blank name does nothing, ideographic spaces too";
+    rig.shell.fields[shell::FieldId::SignInName] = "\xE3\x80\x80 Ada ";
     rig.flows.sign_in_by_name();
     rig.flows.sign_in_with_google();
     EXPECT_EQ(rig.ops.google.calls, 0) << "one sign-in at a time";
@@ -556,7 +558,7 @@ TEST(FlowMcp, PortsAreKeptFrom1024To65535) {
     Rig rig;
     rig.ops.mcp_model.port = 4000;
     struct { char const* typed; std::uint16_t port; bool note; } rows[] = {
-        {" 8080 ", 8080, false}, {"+8081", 8081, false}, {"1023", 8081, true}, {"0", 8081, true}, {"-5", 8081, true},
+        {" 8080 ", 8080, false}, {"\xE3\x80\x80" "8082\xC2\xA0", 8082, false}, {"+8081", 8081, false}, {"1023", 8081, true}, {"0", 8081, true}, {"-5", 8081, true},
         {"65536", 8081, true}, {"80a", 8081, true}, {"", 8081, true}, {"1024", 1024, false}, {"65535", 65535, false}};
     for (auto const& row : rows) {
         rig.shell.fields[shell::FieldId::McpPort] = row.typed;

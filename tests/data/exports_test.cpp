@@ -24,6 +24,7 @@ TEST(ExportNames, FreePathsInTheFilesFolder) {
         {".hidden", "files/hidden"},     {"a/b:c", "files/a-b-c"},           {"", "files/file"},
         {"  . ", "files/file 2"},        {"tab\there\xC2\x85.txt", "files/tab-here-.txt"},
         {"archive.tar.gz", "files/archive.tar.gz"}, {"Ünïcode é.png", "files/Ünïcode é.png"},
+        {"ünïcode É.PNG", "files/ünïcode É 2.PNG"},  // letter case aside beyond ASCII too
     };
     for (auto const& [name, path] : cases) EXPECT_EQ(free_path(name, taken), path) << name;
 }

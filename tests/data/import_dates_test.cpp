@@ -62,6 +62,8 @@ TEST(ImportDates, DatesInTheirManyForms) {
         {"Dec 3, 2026", english, "2026-12-03"},
         {"Tuesday, Dec. 3, 2026", english, "2026-12-03"},
         {"3 December 2026", english, "2026-12-03"},
+        {"Dec\xC2\xA0" "3,\xC2\xA0" "2026", english, "2026-12-03"},  // spreadsheets put no-break spaces in dates
+        {"Thu,\xE2\x80\xAF" "3\xE2\x80\x89" "December 2026", english, "2026-12-03"},
         {"2026-02-29", english, Q("2026-02-29") " isn't a real date."},
         {"2024-02-29", english, "2024-02-29"},
         {"1900-02-29", english, Q("1900-02-29") " isn't a real date."},

@@ -81,6 +81,7 @@ TEST(ImportPreview, FilesBesideTheImportedFile) {
     FakeFiles files;
     files.paths["photos/a.png"] = PathFound{100};
     files.paths["big.png"] = PathFound{26'214'401};
+    files.paths["at 10:30.png"] = PathFound{20};  // a colon is a plain character in a file name here
     std::vector<parse::SourceRow> rows{
         row({"a", "", "photos/a.png"}, 2), row({"b", "", "photos/a.png"}, 3), row({"c", "", "../a.png"}, 4),
         row({"d", "", "/tmp/a.png"}, 5),   row({"e", "", "dir\\a.png"}, 6),   row({"f", "", "gone.png"}, 7),
@@ -88,11 +89,12 @@ TEST(ImportPreview, FilesBesideTheImportedFile) {
         parse::SourceRow::sparse({{0, zorv_core::json::Value("h")},
                                   {2, zorv_core::json::Value(zorv_core::json::Object{}.add("path", "files/a.png").add("name", "Receipt.png"))}},
                                  9),
+        row({"i", "", "C:/a.png"}, 10), row({"j", "", "at 10:30.png"}, 11),
     };
     auto const got = preview_single(rows, tasks(), all_matched(), {}, files);
-    ASSERT_EQ(got.rows.size(), 2u);
-    EXPECT_EQ(got.file_count, 1u);  // one path named twice
-    EXPECT_EQ(got.file_bytes, 100u);
+    ASSERT_EQ(got.rows.size(), 3u);
+    EXPECT_EQ(got.file_count, 2u);  // one path named twice
+    EXPECT_EQ(got.file_bytes, 120u);
     EXPECT_EQ(files.asked["photos/a.png"], 1);
     EXPECT_EQ(got.rows[0].files.size(), 1u);
     std::vector<std::string> messages;
@@ -104,6 +106,7 @@ TEST(ImportPreview, FilesBesideTheImportedFile) {
                             "\xE2\x80\x9C" "gone.png\xE2\x80\x9D wasn't found in the files folder beside this file.",
                             "\xE2\x80\x9C" "big.png\xE2\x80\x9D is 25.0 MB; files up to 25.0 MB can be imported.",
                             "\xE2\x80\x9C" "Receipt.png (files/a.png)\xE2\x80\x9D wasn't found in the files folder beside this file.",
+                            "\xE2\x80\x9C" "a.png\xE2\x80\x9D must live inside the export folder beside this file.",
                         }));
     EXPECT_FALSE(got.too_many_files);
     EXPECT_EQ(file_limit_problem(500), std::nullopt);

@@ -3,6 +3,7 @@
 #include "app/live/text.h"
 
 #include "core/format/digits.h"
+#include "core/white_space.h"
 
 #include <cmath>
 
@@ -23,9 +24,8 @@ std::string bytes_text(std::uint64_t bytes) {
     static constexpr char const* units[] = {"KB", "MB", "GB", "TB"};
     double value = static_cast<double>(bytes) / 1000;
     std::size_t unit = 0;
-    // A value that would be written as 1000 moves to the next unit: 999,999 bytes are
-    // "1.0 MB", not "1000 KB" (from 10 on no decimals are written, so 999.5 rounds up).
-    while (value >= 999.5 && unit + 1 < std::size(units)) {
+    // The next unit from 1000 of this one on; 999,999 bytes are written "1000 KB".
+    while (value >= 1000 && unit + 1 < std::size(units)) {
         value /= 1000;
         ++unit;
     }
@@ -41,11 +41,7 @@ std::string capitalized(std::string_view text) {
 }
 
 std::string trimmed(std::string_view text) {
-    auto begin = text.find_first_not_of(" \t\r\n\f\v");
-    if (begin == std::string_view::npos)
-        return {};
-    auto end = text.find_last_not_of(" \t\r\n\f\v");
-    return std::string(text.substr(begin, end - begin + 1));
+    return std::string(zorv_core::white_space::trimmed(text));
 }
 
 std::vector<SpaceRole> role_choices(SpaceRole person, SpaceRole member) {

@@ -20,11 +20,12 @@ inline constexpr char const* cloud_name = "tallowin cloud";
 
 // The time left, rounded to whole days from half a day up: "a day" below 2, else "{} days".
 std::string time_left(std::uint64_t expires_at_ms, std::uint64_t now_ms);
-// 500 → "0.5 KB", 12,345,678 → "12 MB": one decimal below 10, none from 10; a value
-// that would read 1000 takes the next unit (999,999 → "1.0 MB").
+// 500 → "0.5 KB", 12,345,678 → "12 MB": one decimal below 10, none from 10; the next
+// unit from 1000 of this one on (999,999 → "1000 KB").
 std::string bytes_text(std::uint64_t bytes);
 // The first character upper-cased (it may become several), the rest as it is.
 std::string capitalized(std::string_view text);
+// The text without Unicode white space at either end, so that a name of ideographic spaces is blank.
 std::string trimmed(std::string_view text);
 
 // The space roles the person may give a member, in the order admin, member, guest.

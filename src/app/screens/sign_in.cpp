@@ -3,6 +3,7 @@
 #include "app/screens/pictures.h"
 #include "app/screens/ui.h"
 #include "app/screens/words.h"
+#include "core/white_space.h"
 #include "gui/window.h"
 
 #include "ui/kit/button.h"
@@ -33,7 +34,7 @@ gui::Div by_name(kit::Field const& name, bool waiting, kit::Theme const& t, Reac
     field.disabled = waiting;
     auto button = kit::Button::make("sign-in-by-name").label(words::sign_in_by_name)
                       .on_press(ui::on_shell(reach, [](ToShell& shell, gui::Window&, gui::App&) { shell.sign_in_by_name(); }));
-    button.disabled = waiting || name.read().text.view().find_first_not_of(" \t\r\n") == std::string_view::npos;
+    button.disabled = waiting || zorv_core::white_space::trimmed(name.read().text.view()).empty();
     return gui::div().id("sign-in-by-name-row").w(gui::percent(100)).margin(top_margin(22)).flex().flex_col().gap(8)
         .child(ui::text(t.muted, words::sign_in_by_name_about, 12.5f).text_align(gui::TextAlign::Center))
         .child(gui::div().flex().flex_row().items_center().gap(8)

@@ -4,8 +4,10 @@
 #include "app/screens/words.h"
 
 #include "core/pages/link.h"
+#include "core/white_space.h"
 #include "ui/kit/button.h"
 #include "ui/kit/image.h"
+#include "ui/kit/scrollbar.h"
 #include "ui/markdown/view.h"
 #include "ui/selection/text.h"
 
@@ -42,12 +44,7 @@ std::string card_key(ct::AppCard const& card) {
 }
 
 std::string reply_text(std::string const& text) {
-    auto replaced = zorv_core::pages::without_page_links(text);
-    auto first = replaced.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    auto last = replaced.find_last_not_of(" \t\r\n");
-    return replaced.substr(first, last - first + 1);
+    return std::string(zorv_core::white_space::trimmed(zorv_core::pages::without_page_links(text)));
 }
 
 namespace {
@@ -60,10 +57,7 @@ struct Kept {
 };
 
 std::string trimmed(std::string const& text) {
-    auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    return std::string(zorv_core::white_space::trimmed(text));
 }
 
 gui::Div selectable(std::string id, std::string text, gui::Window& window, gui::App& app) {
@@ -292,7 +286,7 @@ gui::Div render(Args const& args, Theme const& t, Reach const& reach, gui::Windo
     auto outer = gui::div().id("transcript").flex_1().min_h(gui::px(0)).overflow_y_scroll().padding(edges(24, 20, 24, 20)).flex().flex_row()
                      .justify(gui::Justify::Center).items(gui::AlignItems::Start).child(std::move(column));
     if (args.scroll)
-        outer = std::move(outer).track_scroll(*args.scroll);
+        outer = kit::scroll_keys(std::move(outer).track_scroll(*args.scroll), "transcript", *args.scroll, false, window);
     return outer;
 }
 

@@ -10,6 +10,7 @@
 #include "app/shell/shell.h"
 
 #include "core/overloaded.h"
+#include "core/white_space.h"
 #include "host/host.h"
 #include "host/turns/answer.h"
 
@@ -25,7 +26,7 @@ namespace turns = zorv_host::turns;
 using screens::chat::CardUndo;
 
 bool blank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    return zorv_core::white_space::trimmed(text).empty();
 }
 
 std::string undid(std::string const& what) { return "Undid \xE2\x80\x9C" + what + "\xE2\x80\x9D."; }

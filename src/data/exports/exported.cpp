@@ -1,6 +1,5 @@
 #include "data/exports/exported.h"
 
-#include "core/ascii.h"
 #include "core/files_json.h"
 #include "core/format/number.h"
 #include "core/json/record.h"
@@ -8,6 +7,7 @@
 #include "data/csv.h"
 #include "data/exports/exported_records.h"
 #include "data/exports/size_in_words.h"
+#include "data/import/lowered.h"
 
 #include <algorithm>
 
@@ -93,7 +93,7 @@ std::string free_path(std::string_view name, std::set<std::string>& taken) {
     auto const extension = split ? whole.substr(dot + 1) : std::string();
     for (std::uint64_t n = 1;; ++n) {
         auto candidate = "files/" + (n == 1 ? stem : stem + " " + std::to_string(n)) + (split ? "." + extension : "");
-        if (taken.insert(zorv_core::ascii::lowered(candidate)).second) return candidate;
+        if (taken.insert(import::lowered(candidate)).second) return candidate;
     }
 }
 

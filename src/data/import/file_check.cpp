@@ -18,9 +18,14 @@ std::vector<std::string_view> parts_of(std::string_view path) {
 }
 
 // A part that names a file or folder below: not empty (a root or a doubled "/"), not "."
-// or "..", and no drive such as "C:".
+// or "..". A colon is a character of the name like any other.
 bool plain_name(std::string_view part) {
-    return !part.empty() && part != "." && part != ".." && part.find(':') == std::string_view::npos;
+    return !part.empty() && part != "." && part != "..";
+}
+
+// A first part such as "C:" or "C:photos", which names a drive where the file was written.
+bool is_drive(std::string_view part) {
+    return part.size() >= 2 && part[1] == ':' && ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z'));
 }
 
 }
@@ -54,7 +59,9 @@ bool is_in_files_folder(std::string_view path) {
 
 bool is_plain_relative(std::string_view path) {
     if (path.empty() || path.find('\\') != std::string_view::npos) return false;
-    for (auto const part : parts_of(path))
+    auto const parts = parts_of(path);
+    if (is_drive(parts.front())) return false;
+    for (auto const part : parts)
         if (!plain_name(part)) return false;
     return true;
 }

@@ -57,8 +57,8 @@ private:
 
 // "files/…" with plain names only: the place of a file in an export's files folder.
 bool is_in_files_folder(std::string_view path);
-// Plain name parts only (no root, drive, "." or ".."), no backslash: a file beside the
-// imported file.
+// Plain name parts only (no root, no drive such as "C:" first, no "." or ".."), no
+// backslash: a file beside the imported file.
 bool is_plain_relative(std::string_view path);
 
 }

@@ -247,10 +247,12 @@ live::mcp_model::ClientRow client(bool writes, bool asks_first) {
 TEST(SettingsScreen, McpAllowAndTheSetupPanel) {
     Screen s;
     s.page = SettingsPage::Mcp;
-    s.client_name = "   ";
-    s.redraw();
-    ASSERT_TRUE(s.click("mcp-allow"));
-    EXPECT_TRUE(s.calls->calls.empty()) << "a blank name keeps Allow disabled";
+    for (auto const* blank : {"   ", "\xE3\x80\x80\xC2\xA0"}) {
+        s.client_name = blank;
+        s.redraw();
+        ASSERT_TRUE(s.click("mcp-allow"));
+        EXPECT_TRUE(s.calls->calls.empty()) << "a blank name keeps Allow disabled, ideographic spaces too";
+    }
     s.client_name = " laptop ";
     s.model.mcp.state = live::mcp_model::ServerState::Starting;
     s.redraw();

@@ -5,6 +5,7 @@
 #include "app/screens/settings/furniture.h"
 #include "app/screens/settings/logic.h"
 #include "app/screens/settings/pages.h"
+#include "core/white_space.h"
 
 #include "ui/kit/button.h"
 
@@ -284,7 +285,7 @@ gui::Div render(View const& view, CallsRef calls, gui::Window& window, gui::App&
                                 "a client changes is kept in the space's history, where you can undo it.")));
 
     auto const name = view.mcp_client_name;
-    bool const blank = name.find_first_not_of(" \t\r\n") == std::string::npos;
+    bool const blank = zorv_core::white_space::trimmed(name).empty();
     auto allow = small_button("mcp-allow", "Allow", ButtonVariant::Primary, std::nullopt,
                               blank || model.state == mm::ServerState::Starting,
                               on_calls(calls, [](Calls& c) { c.allow_mcp_client(); }), window, app);

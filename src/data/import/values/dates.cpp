@@ -201,13 +201,22 @@ Found english_form(std::string_view d, std::string_view text) {
             }
         }
     }
+    // Words end at a comma or at any white space: spreadsheets write dates with no-break spaces.
     std::vector<std::string_view> words;
     std::size_t start = 0;
-    for (std::size_t at = 0; at <= t.size(); ++at) {
-        bool const cut = at == t.size() || t[at] == ',' || t[at] == ' ' || (t[at] >= '\t' && t[at] <= '\r');
-        if (!cut) continue;
-        if (at > start) words.push_back(t.substr(start, at - start));
-        start = at + 1;
+    for (std::size_t at = 0; at <= t.size();) {
+        std::size_t length = 1;
+        bool cut = at == t.size() || t[at] == ',';
+        if (!cut) {
+            auto const d = zorv_core::utf8::decode(t, at);
+            length = d ? d->length : 1;
+            cut = d && zorv_core::white_space::is_white(d->scalar);
+        }
+        if (cut) {
+            if (at > start) words.push_back(t.substr(start, at - start));
+            start = at + length;
+        }
+        at += length;
     }
     if (words.size() != 3) return std::nullopt;
     if (auto const month = english_month(words[0])) {
