@@ -244,13 +244,6 @@ std::optional<std::filesystem::path> picture_of(Value const& src, std::optional<
     return *folder / *text;
 }
 
-Value selection_value(std::string_view text, std::size_t anchor, std::size_t head) {
-    auto const utf16 = [&](std::size_t at) { return zorv_core::utf8::utf16_length(text.substr(0, std::min(at, text.size()))); };
-    zorv_core::json::Object o;
-    o.add("anchor", utf16(anchor)).add("head", utf16(head));
-    return o;
-}
-
 Value paths_value(std::vector<std::string> const& paths) {
     zorv_core::json::Array out;
     for (auto const& p : paths)

@@ -76,9 +76,6 @@ using PathOf = std::function<std::optional<std::filesystem::path>(zorv_core::fil
 std::optional<std::filesystem::path> picture_of(Value const& src, std::optional<std::filesystem::path> const& folder,
                                                 PathOf const* paths);
 
-// A selection as the app reads it: {"anchor", "head"} in UTF-16 offsets of the text.
-Value selection_value(std::string_view text, std::size_t anchor, std::size_t head);
-
 // Paths as JSON strings, bytes that are not UTF-8 replaced.
 Value paths_value(std::vector<std::string> const& paths);
 

@@ -252,7 +252,7 @@ std::function<void(gui::MouseMoveEvent const&, gui::Window&, gui::App&)> pointer
         if (over) {
             state->pointer_over = true;
             auto const plane = state->mapping.to_plane(e.position);
-            at = std::pair<double, double>(plane.x, plane.y);
+            at = std::pair<double, double>(g::ink::two_decimals(plane.x), g::ink::two_decimals(plane.y));
         }
         (*sink)(key, at, app);
     };

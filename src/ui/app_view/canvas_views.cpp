@@ -65,7 +65,9 @@ bool AppView::zoom(canvas::ZoomStep step, gui::Window const& window, Cx& cx) {
 bool AppView::canvas_key_down(gui::KeyDownEvent const& event, gui::Window const& window, Cx& cx) {
     if (event.keystroke.key != "space" || event.keystroke.modifiers.any())
         return false;
-    if (m_faulted || menu_open() || typing(window))
+    // Any text with focus takes the space, an editor's or a number field's too: panning
+    // instead would swallow what the person types.
+    if (m_faulted || menu_open() || text_focused(window))
         return false;
     auto target = hovered_navigation(window);
     if (!target)

@@ -15,6 +15,7 @@
 #include "ui/controls/toggle.h"
 #include "ui/keys/key_event.h"
 #include "ui/keys/paste_box.h"
+#include "ui/keys/pasted.h"
 #include "ui/kit/button.h"
 #include "ui/kit/icon.h"
 #include "ui/kit/input.h"
@@ -97,9 +98,7 @@ gui::Element Drawing::keyed_box(NodeId id, gui::Element inner, props::Reader con
                 [sink, id](keys::PasteHere const&, gui::ActionControl&, gui::Window&, gui::App& a) {
                     zorv_core::json::Object value;
                     auto text = a.read_clipboard_text();
-                    std::vector<std::string> paths;
-                    for (auto const& entry : a.clipboard())
-                        paths.insert(paths.end(), entry.paths.begin(), entry.paths.end());
+                    auto const paths = keys::pasted_files(a.clipboard());
                     value.add("text", text ? Value(*text) : Value(nullptr)).add("paths", adapters::paths_value(paths));
                     (*sink)(UiEvent{id, EventName::Paste, std::move(value)}, a);
                 });

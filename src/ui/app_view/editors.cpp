@@ -5,6 +5,7 @@
 #include "ui/app_view/app_view.h"
 
 #include "ui/app_view/adapters.h"
+#include "ui/field/other_cursors.h"
 
 #include "core/overloaded.h"
 
@@ -114,7 +115,7 @@ void AppView::on_editor_event(NodeId node, editor::EditorEvent const& event, Cx&
         },
         [&](ee::Selected const& e) {
             auto const& text = it->second.editor.read().source;
-            tell(node, EventName::Select, adapters::selection_value(text, e.anchor, e.head), "onSelect", app);
+            tell(node, EventName::Select, field::selection_for_app(text, e.anchor, e.head), "onSelect", app);
         },
         [&](ee::Picked const& e) {
             tell(node, EventName::Suggestion, adapters::picked_value(e.picked), "onSuggestion", app);

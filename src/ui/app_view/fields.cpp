@@ -4,6 +4,7 @@
 #include "ui/app_view/app_view.h"
 
 #include "ui/app_view/adapters.h"
+#include "ui/field/other_cursors.h"
 #include "ui/app_view/number_text.h"
 
 #include "core/overloaded.h"
@@ -143,7 +144,7 @@ void AppView::on_field_event(NodeId node, field::FieldEvent const& event, Cx& cx
         },
         [&](fe::Selected const& e) {
             auto const& text = it->second.field.read().text;
-            tell(node, EventName::Select, adapters::selection_value(text, e.anchor, e.head), "onSelect", app);
+            tell(node, EventName::Select, field::selection_for_app(text, e.anchor, e.head), "onSelect", app);
         },
         [&](fe::UndoAsked const& e) {
             commit_shared(node, cx);

@@ -4,6 +4,7 @@
 #include "ui/app_view/app_view.h"
 
 #include "core/files_json.h"
+#include "core/white_space.h"
 
 namespace zorv_ui::app_view {
 
@@ -68,14 +69,7 @@ std::vector<std::string> printable::table(zorv_core::tree::Props const& props) {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-    auto const space = " \t\n\r\f\v";
-    auto from = s.find_first_not_of(space);
-    if (from == std::string_view::npos)
-        return {};
-    auto to = s.find_last_not_of(space);
-    return std::string(s.substr(from, to - from + 1));
-}
+std::string trimmed(std::string_view s) { return std::string(zorv_core::white_space::trimmed(s)); }
 
 struct Printer {
     static constexpr int max_depth = 200;

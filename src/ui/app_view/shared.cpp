@@ -70,7 +70,12 @@ std::optional<std::string> AppView::held_text(NodeId node) const {
 
 void AppView::hold_text(NodeId node, std::string const& text, bool merge, Cx& cx) {
     if (auto it = m_editors.find(node); it != m_editors.end()) {
-        it->second.editor.update(cx.app(), [&](editor::Editor& e, editor::Cx& ecx) { e.set_text(text, ecx); });
+        it->second.editor.update(cx.app(), [&](editor::Editor& e, editor::Cx& ecx) {
+            if (merge)
+                e.merge_in(text, ecx);
+            else
+                e.set_text(text, ecx);
+        });
         return;
     }
     if (auto it = m_fields.find(node); it != m_fields.end())

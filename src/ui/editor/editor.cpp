@@ -188,6 +188,29 @@ void Editor::set_text(std::string_view value, Cx& cx) {
     cx.notify();
 }
 
+void Editor::merge_in(std::string_view newer, Cx& cx) {
+    if (newer == source || marked || composing_from)
+        return;
+    auto const c = field::follow_change(source, newer);
+    std::size_t const a = field::carried(c, anchor()), h = field::carried(c, head());
+    if (reveal_at)
+        reveal_at = field::carried(c, *reveal_at);
+    if (drop_at)
+        drop_at = field::carried(c, *drop_at);
+    history.changed_outside(field::replacement_between(source, newer));
+    source = std::string(newer);
+    reshape();
+    std::size_t const sa = snap(a), sh = snap(h);
+    start = std::min(sa, sh);
+    end = std::max(sa, sh);
+    reversed = sh < sa;
+    history.close_last();
+    goal_x.reset();
+    tell_input_method = true;
+    refresh_picker();
+    cx.notify();
+}
+
 void Editor::set_mode(std::optional<std::string> mode, Cx& cx) {
     if (mode == language)
         return;

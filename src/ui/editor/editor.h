@@ -214,6 +214,11 @@ public:
     edits::Doc doc() const { return {source, blocks}; }
     field::TextState state() const { return {source, start, end, reversed}; }
     void set_text(std::string_view text, Cx& cx);
+    // Takes a newer text made elsewhere (another member's typing) while the person goes on
+    // writing: the selection and the kept places follow the change, the undo history keeps
+    // what the change leaves alone, and nothing is reported. Nothing happens while an input
+    // method composes.
+    void merge_in(std::string_view text, Cx& cx);
     void set_mode(std::optional<std::string> language, Cx& cx);
     void set_disabled(bool disabled, Cx& cx);
     void set_placeholder(std::string text, Cx& cx);

@@ -91,6 +91,14 @@ Change follow_change(std::string_view old_text, std::string_view new_text) {
     return {p, old_text.size(), s, new_text.size()};
 }
 
+std::size_t carried(Change const& c, std::size_t x) {
+    if (x <= c.prefix)
+        return x;
+    if (x >= c.old_len - c.suffix)
+        return x + c.new_len >= c.old_len ? x + c.new_len - c.old_len : 0;
+    return std::max(c.prefix, c.new_len - c.suffix);
+}
+
 std::size_t line_end(std::string_view text, std::size_t offset) {
     auto at = text.find('\n', clamp(text, offset));
     return at == std::string_view::npos ? text.size() : at;

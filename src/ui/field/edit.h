@@ -46,6 +46,10 @@ std::string typed(std::string_view text);
 std::string number(std::string_view before, std::string_view inserted, std::string_view after);
 
 Change follow_change(std::string_view old_text, std::string_view new_text);
+// Where an offset of the old text stands in the new one: before the changed stretch it
+// stays, after it it moves by the difference in length, inside it it goes to the end of
+// the new stretch.
+std::size_t carried(Change const& change, std::size_t offset);
 
 std::vector<Segment> segments(std::string_view text);
 // The segments of the text around [from, to], read from a stretch whose edges sit on

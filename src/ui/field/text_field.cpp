@@ -133,15 +133,8 @@ void TextField::set_text(std::string_view value, Cx& cx) {
 void TextField::merge_in(std::string_view newer, Cx& cx) {
     if (newer == text || marked)
         return;
-    auto c = follow_change(text, newer);
-    auto carry = [&](std::size_t x) -> std::size_t {
-        if (x <= c.prefix)
-            return x;
-        if (x >= c.old_len - c.suffix)
-            return x + c.new_len >= c.old_len ? x + c.new_len - c.old_len : 0;
-        return std::max(c.prefix, c.new_len - c.suffix);
-    };
-    std::size_t s = carry(start), e = carry(end);
+    auto const c = follow_change(text, newer);
+    std::size_t s = carried(c, start), e = carried(c, end);
     history.changed_outside(replacement_between(text.view(), newer));
     text = FieldText(newer);
     start = text.clamped(s);

@@ -1,6 +1,7 @@
 #include "ui/graphics/canvas_shapes.h"
 
 #include "core/hex.h"
+#include "core/white_space.h"
 
 #include <algorithm>
 #include <bit>
@@ -178,8 +179,7 @@ std::optional<CanvasColor> CanvasColor::read(std::string_view text) {
     if (text.empty())
         return std::nullopt;
     if (text.front() == '#') {
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
-            text.remove_suffix(1);
+        text = zorv_core::white_space::trimmed(text);  // only its end can be white: it begins with "#"
         auto const digits = text.substr(1);
         if (digits.size() != 6 && digits.size() != 8)
             return std::nullopt;

@@ -70,11 +70,12 @@ std::vector<CanvasPoint> finished(std::span<CanvasPoint const> points, float tol
     return simplified(distinct, tolerance);
 }
 
+double two_decimals(float v) { return std::round(static_cast<double>(v) * 100) / 100; }
+
 json::Value rounded(float v) {
-    double const wide = v;
-    if (!std::isfinite(wide))
+    if (!std::isfinite(v))
         return json::Value(nullptr);
-    return json::Value(std::round(wide * 100) / 100);
+    return json::Value(two_decimals(v));
 }
 
 json::Value stroke_record(std::span<CanvasPoint const> points, std::string const& color, float width, bool erase,

@@ -24,7 +24,9 @@ std::vector<CanvasPoint> simplified(std::span<CanvasPoint const> points, float t
 // Smoothed, without consecutive equal points, simplified.
 std::vector<CanvasPoint> finished(std::span<CanvasPoint const> points, float tolerance);
 
-// v × 100 rounded half away from zero, / 100; NaN and infinities become null.
+// v widened to a double, × 100, rounded half away from zero, / 100.
+double two_decimals(float v);
+// two_decimals(v) as JSON; NaN and infinities become null.
 zorv_core::json::Value rounded(float v);
 
 // {"points", "color", "width", "erase", "erased"} in that order.

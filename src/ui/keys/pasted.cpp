@@ -97,4 +97,16 @@ std::vector<std::string> pasted_files(std::vector<ClipboardPiece> const& item, z
     return paths;
 }
 
+std::vector<std::string> pasted_files(std::vector<gui::ClipboardEntry> const& entries) {
+    auto const pieces = clipboard_pieces(entries);
+    auto folder = zorv_core::private_folder::private_folder(zorv_core::private_folder::FolderEnvironment::of_process());
+    if (folder)
+        return pasted_files(pieces, *folder);
+    std::vector<std::string> paths;
+    for (auto const& piece : pieces)
+        if (auto const* files = std::get_if<PastedFiles>(&piece))
+            paths.insert(paths.end(), files->paths.begin(), files->paths.end());
+    return paths;
+}
+
 }

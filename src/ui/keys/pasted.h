@@ -44,5 +44,8 @@ std::string_view extension(PictureFormat format);
 // left out of what is pasted).
 std::optional<std::string> kept_picture(PastedPicture const& picture, zorv_core::private_folder::PrivateFolder const& folder);
 std::vector<std::string> pasted_files(std::vector<ClipboardPiece> const& item, zorv_core::private_folder::PrivateFolder const& folder);
+// pasted_files of the framework's clipboard, its pictures kept in this process's private
+// folder (left out when there is none).
+std::vector<std::string> pasted_files(std::vector<gui::ClipboardEntry> const& entries);
 
 }

@@ -298,6 +298,41 @@ TEST(AppViewShared, UndoAsksTheAppWhateverTheProps) {
     EXPECT_EQ(events.back().value, json::Value(nullptr));
 }
 
+// Another member's typing reaches a shared editor as a followed change: the caret keeps
+// its place in the text, and a composition under way is left alone.
+TEST(AppViewShared, AnotherMembersTypingMovesAnEditorsCaretAlong) {
+    namespace typing = zorv_core::typing;
+    Scene s;
+    s.with([&](AppView& v, auto& cx) {
+        v.set_table_access(std::make_shared<std::function<bool(std::string const&)> const>([](auto const&) { return true; }));
+        v.share_typing_with({"m1-ab", std::make_shared<std::function<void(std::string const&, typing::TypingAsk const&, gui::App&)> const>(
+                                          [](std::string const&, typing::TypingAsk const&, gui::App&) {})},
+                            cx);
+    });
+    tree::Batch batch;
+    add(batch, 1, Kind::RichTextEditor, R"({"shared": {"table": "notes", "id": 42, "column": "body"}, "value": "ab cd"})");
+    s.apply(std::move(batch));
+    auto const hear = [&](typing::TypingStep step) {
+        s.with([&](AppView& v, auto& cx) { v.hear_typing("notes/42/body", step, cx); });
+    };
+    hear(typing::Whole{5, {typing::Run{"ab cd", {}, {}}}, {}, std::nullopt});
+    auto editor = *s.read().editor_of(1);
+    editor.update(s.host.app(), [](zorv_ui::editor::Editor& e, zorv_ui::editor::Cx& cx) { e.set_selection(3, 5, false, cx); });
+    hear(typing::Typed{"m2-cd/9", 5, 6, {{0, 0, "Oh "}}});
+    EXPECT_EQ(editor.read().source, "Oh ab cd");
+    EXPECT_EQ(editor.read().start, 6u);
+    EXPECT_EQ(editor.read().end, 8u);
+
+    editor.update(s.host.app(), [](zorv_ui::editor::Editor& e, zorv_ui::editor::Cx& cx) { e.set_selection(8, 8, false, cx); });
+    s.w().focus(editor.read().focus);
+    s.draw();
+    s.w().input_handler()->replace_and_mark_text_in_range(std::nullopt, "\u304B", std::nullopt);
+    s.draw();
+    hear(typing::Typed{"m2-cd/9", 6, 7, {{0, 0, "!"}}});
+    EXPECT_TRUE(editor.read().marked) << "the composition goes on";
+    EXPECT_EQ(editor.read().source, "Oh ab cd\u304B");
+}
+
 // Typing 20 letters in 1 s, every request applied by the store at once: one request at once, then at
 // most one each 200 ms, and one commit a second after the last letter.
 TEST(AppViewShared, TypingIsPacedAndCommittedAfterThePause) {

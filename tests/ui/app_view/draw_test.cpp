@@ -232,7 +232,7 @@ TEST(AppViewCanvas, ThePersonsPointerIsReportedUnderTheCanvasKey) {
     auto board = s.window->bounds("node#1");
     auto other = s.window->bounds("node#2");
     ASSERT_TRUE(board && other);
-    s.window->move_to({board->origin.x + 50, board->origin.y + 40});
+    s.window->move_to({board->origin.x + 50.123f, board->origin.y + 40.456f});
     s.draw();
     s.window->move_to({other->origin.x + 50, other->origin.y + 40});
     s.draw();
@@ -240,6 +240,9 @@ TEST(AppViewCanvas, ThePersonsPointerIsReportedUnderTheCanvasKey) {
     ASSERT_EQ(heard.size(), 2u) << "over the board, then once when the pointer left it";
     EXPECT_EQ(heard[0].first, "board");
     ASSERT_TRUE(heard[0].second);
+    // The point goes out as the app's pointer events give it: each coordinate to 2 decimals.
+    EXPECT_EQ(heard[0].second->first, 50.12);
+    EXPECT_EQ(heard[0].second->second, 40.46);
     EXPECT_FALSE(heard[1].second);
 }
 
@@ -383,16 +386,24 @@ TEST(AppViewCanvas, TheSpaceBarOverAZoomViewMakesAPressPanIt) {
     EXPECT_EQ(n.s.take_events().size(), 1u);
 }
 
+// Space over a canvas types into whatever text has focus: a field, a number field or an
+// editor of the app.
 TEST(AppViewCanvas, TheSpaceBarTypesIntoAFocusedField) {
     Navigable n;
     tree::Batch batch;
     add(batch, 7, Kind::Input, R"({"onChange": true})");
+    add(batch, 8, Kind::NumberField, "{}");
+    add(batch, 9, Kind::RichTextEditor, "{}");
     n.s.apply(std::move(batch));
-    n.s.w().focus(n.s.read().field_of(7)->read().focus_handle);
     n.redraw();
-    n.s.window->move_to(n.centre(2));
-    EXPECT_FALSE(n.space(true));
-    EXPECT_FALSE(n.s.read().navigation(2)->space_held);
+    for (auto focus : {n.s.read().field_of(7)->read().focus_handle, n.s.read().field_of(8)->read().focus_handle,
+                       n.s.read().editor_of(9)->read().focus}) {
+        n.s.w().focus(focus);
+        n.redraw();
+        n.s.window->move_to(n.centre(2));
+        EXPECT_FALSE(n.space(true));
+        EXPECT_FALSE(n.s.read().navigation(2)->space_held);
+    }
 }
 
 TEST(AppViewCanvas, ShapesDrawInTheCanvasAtItsZoom) {

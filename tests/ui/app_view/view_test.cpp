@@ -4,6 +4,8 @@
 
 #include "core/utf8.h"
 
+#include "fixtures/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 using namespace app_view_tests;
@@ -340,6 +342,37 @@ TEST(AppViewKeys, PasteReachesABoxThatListensForIt) {
     EXPECT_TRUE(s.take_events().empty());
 }
 
+// A pasted picture reaches the app as a file: it is kept in the private folder, and its
+// path stands among the copied files in clipboard order.
+TEST(AppViewKeys, APastedPictureReachesThePasteBoxAsAFile) {
+    zorv_test::TempFolder runtime{zorv_test::test_named("paste-box-")};
+    auto const* was = std::getenv("XDG_RUNTIME_DIR");
+    std::optional<std::string> const before = was ? std::optional<std::string>(was) : std::nullopt;
+    ::setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Box, R"({"onPaste": true})");
+    s.apply(std::move(batch));
+    s.host.app().clipboard() = {gui::ClipboardEntry{{}, {}, "png", {'p', 'n', 'g'}},
+                                gui::ClipboardEntry{{}, {"/files/a.txt"}, {}, {}}};
+    s.w().focus(*s.read().box_focus(1));
+    s.draw();
+    EXPECT_TRUE(s.window->key("cmd-v"));
+    auto events = s.take_events();
+    if (before)
+        ::setenv("XDG_RUNTIME_DIR", before->c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+    ASSERT_EQ(events.size(), 1u);
+    auto const* paths = events[0].value.object()->find("paths")->array();
+    ASSERT_EQ(paths->size(), 2u) << json::compact(events[0].value);
+    auto const kept = std::filesystem::path(*(*paths)[0].string());
+    EXPECT_EQ(kept.parent_path().parent_path(), runtime.path / "tallowin" / "zorv-pasted");
+    EXPECT_EQ(kept.filename(), "Pasted picture.png");
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(*(*paths)[1].string(), "/files/a.txt");
+}
+
 TEST(AppViewPrinting, WritesTheScreenAsMarkdown) {
     Scene s;
     tree::Batch batch;
@@ -364,6 +397,22 @@ TEST(AppViewPrinting, WritesTheScreenAsMarkdown) {
     EXPECT_EQ(printed.title, "Groceries");
     EXPECT_EQ(printed.markdown,
               "# Groceries\n\n_This week_\n\n### Fruit\n\n\u2611 Apples \u00B7 2 kg\n\n**Total**: 12 (items)\n\nshown\n\n---");
+}
+
+// Texts are trimmed of every white space character, not only ASCII's: a no-break space
+// or an ideographic space at an edge stays out of the Markdown.
+TEST(AppViewPrinting, TrimsWhiteSpaceBeyondAscii) {
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Text, R"({"variant": "heading"})");
+    add_text(batch, 2, "\u00A0Totals\u3000", 1);
+    add(batch, 3, Kind::Box, R"({"direction": "row"})");
+    add(batch, 4, Kind::Badge, R"({"label": "\u2003new\u00A0"})", 3);
+    add_text(batch, 5, "\u3000", 3);
+    add(batch, 6, Kind::Text, "{}", 3);
+    add_text(batch, 7, "today\u00A0", 6);
+    s.apply(std::move(batch));
+    EXPECT_EQ(s.read().printable().markdown, "### Totals\n\nnew \u00B7 today");
 }
 
 TEST(AppViewPrinting, PicturesPrintTheirDisplayCopyAndStayInsideTheAppFolder) {

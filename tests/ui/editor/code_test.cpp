@@ -41,6 +41,11 @@ TEST(EditorCode, Edits) {
         {"x\n    ‸", typing("}"), "x\n  }‸"},
         {" ‸", typing("}"), " }‸"},
         {"a  ‸", typing("}"), "a  }‸"},
+        // White space beyond ASCII counts as white space where a line's indent or ends are read.
+        {"\u3000  ‸", typing("}"), "\u3000}‸"},
+        {"x\n\u3000‸", typing("}"), "x\n\u3000}‸"},  // the two bytes before the caret are no blanks
+        {"f(\u00A0‸", enter, "f(\u00A0\n  ‸"},
+        {"  if (x) {‸\u3000}", enter, "  if (x) {\n    ‸\n  \u3000}"},
         {"  if (x) {‸}", enter, "  if (x) {\n    ‸\n  }"},
         {"def f():‸", enter, "def f():\n  ‸"},
         {"  ab‸cd", enter, "  ab\n  ‸cd"},

@@ -131,6 +131,12 @@ TEST(EditorView, AnEmptyEditorIsTwoLinesHighAndShowsItsPlaceholder) {
     ASSERT_EQ(blocks.size(), 1u);
     ASSERT_TRUE(h.e().painted[0]);
     EXPECT_GT(h.e().painted[0]->geometry->widest_line, 50.f);
+    // Any white space counts as no text: a no-break or ideographic space keeps it shown.
+    for (auto blank : {" ", "\u00A0", "\u3000"}) {
+        h.set_text(blank);
+        ASSERT_TRUE(h.e().painted[0]);
+        EXPECT_GT(h.e().painted[0]->geometry->widest_line, 50.f) << blank;
+    }
 }
 
 TEST(EditorView, PressesPlaceTheCaretAndADoublePressSelectsAWord) {

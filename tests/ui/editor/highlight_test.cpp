@@ -31,6 +31,7 @@ TEST(EditorHighlight, RunsPerLanguage) {
     } const rows[] = {
         {"rust", "fn main() { let s = 1; }", "fn:kw main:fn let:kw 1:const"},
         {"RUST ", "fn", "fn:kw"},
+        {"\u3000rust\u00A0", "fn", "fn:kw"},  // white space beyond ASCII is trimmed too
         {"rust", R"(x = "a\"b" + c)", R"("a\"b":str)"},
         {"python", "# note\nx", "# note:comment"},
         {"python", "\"\"\"a\nb\"\"\" \"c\nd", "\"\"\"a\nb\"\"\":str \"c:str"},
@@ -50,6 +51,7 @@ TEST(EditorHighlight, RunsPerLanguage) {
         {"markdown", "```js\nlet x\n```\n- item\n1) one", "```js:code let x:code ```:code -:kw 1):kw"},
         {"md", "# Title\n**b** *e* `c` [l](u)", "# Title:heading **b**:strong *e*:em `c`:code [l](u):link"},
         {"md", "a **b", "**:em"},
+        {"md", "\u00A0- item\n\u3000# Title", "-:kw \u3000# Title:heading"},
         {"md", "[a](b) [c](d)", "[a](b):link [c](d):link"},
         {"md", "[x] y [l](u) [m]", "[x] y [l](u):link"},
         {"md", "[a](b [c](d", ""},

@@ -88,6 +88,7 @@ TEST(CanvasShapes, Colours) {
     EXPECT_EQ(CanvasColor::read("#c8371e"), CanvasColor::read("#C8371E"));
     EXPECT_EQ(CanvasColor::read("#C8371E80")->rgba[3], 128.0f / 255);
     EXPECT_TRUE(CanvasColor::read("#C8371E  "));
+    EXPECT_TRUE(CanvasColor::read("#C8371E\u00A0\u3000"));  // trailing white space of any kind
     for (auto bad : {"#abc", "C8371E", " #C8371E", "", "Blue", "#C8371G"})
         EXPECT_FALSE(CanvasColor::read(bad)) << bad;
 

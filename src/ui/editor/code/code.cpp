@@ -6,6 +6,7 @@
 #include "ui/text/properties.h"
 
 #include "core/utf8.h"
+#include "core/white_space.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ std::size_t line_end(std::string_view t, std::size_t at) {
     return e == std::string_view::npos ? t.size() : e;
 }
 
-bool blanks_only(std::string_view t) { return t.find_first_not_of(" \t") == std::string_view::npos; }
+bool blanks_only(std::string_view t) { return zorv_core::white_space::trimmed(t).empty(); }
 
 }
 
@@ -80,7 +81,8 @@ Edited insert(edits::Doc const& doc, std::size_t start, std::size_t end, std::st
     if ((typed == "}" || typed == "]" || typed == ")") && start == end) {
         auto const ls = line_start(t, start);
         auto const before = t.substr(ls, start - ls);
-        if (before.size() >= 2 && blanks_only(before))
+        auto const blank_byte = [](char c) { return c == ' ' || c == '\t'; };
+        if (before.size() >= 2 && blanks_only(before) && blank_byte(before[before.size() - 1]) && blank_byte(before[before.size() - 2]))
             return replaced(t, start - 2, start, typed);
     }
     return replaced(t, start, end, typed);
@@ -92,13 +94,9 @@ Edited split(edits::Doc const& doc, std::size_t start, std::size_t end) {
     auto const head = t.substr(ls, start - ls);
     auto const indent = std::string(head.substr(0, head.find_first_not_of(" \t") == std::string_view::npos ? head.size()
                                                                                                            : head.find_first_not_of(" \t")));
-    auto trimmed = head;
-    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t' || trimmed.back() == '\r'))
-        trimmed.remove_suffix(1);
+    auto const trimmed = zorv_core::white_space::trimmed(head);
     bool const opens = !trimmed.empty() && std::string_view("([{:").find(trimmed.back()) != std::string_view::npos;
-    auto after = t.substr(std::min(end, t.size()), line_end(t, end) - std::min(end, t.size()));
-    while (!after.empty() && (after.front() == ' ' || after.front() == '\t'))
-        after.remove_prefix(1);
+    auto const after = zorv_core::white_space::trimmed(t.substr(std::min(end, t.size()), line_end(t, end) - std::min(end, t.size())));
     std::string first = "\n" + indent + (opens ? std::string(indent_unit) : "");
     if (opens && !after.empty() && std::string_view("]})").find(after.front()) != std::string_view::npos) {
         auto e = replaced(t, start, end, first + "\n" + indent);

@@ -9,6 +9,8 @@
 
 #include "gui/window.h"
 
+#include "core/white_space.h"
+
 #include <algorithm>
 #include <any>
 #include <cmath>
@@ -16,9 +18,7 @@
 namespace zorv_ui::editor::element {
 namespace {
 
-bool is_white(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
+bool is_white(std::string_view s) { return zorv_core::white_space::trimmed(s).empty(); }
 
 gui::Font font_for(bool mono, Theme const& theme, int weight, bool italic) {
     gui::Font f = mono ? Theme::mono_font(theme) : Theme::sans_font(theme);

@@ -6,6 +6,7 @@
 
 #include "core/ascii.h"
 #include "core/utf8.h"
+#include "core/white_space.h"
 
 #include <algorithm>
 #include <optional>
@@ -246,8 +247,8 @@ void markdown(std::string_view s, std::vector<Run>& out) {
     while (start <= s.size()) {
         auto const end = line_end(s, start);
         auto t = start;
-        while (t < end && (s[t] == ' ' || s[t] == '\t'))
-            ++t;
+        while (t < end && text::is_white_space(step_at(s, t).c))
+            t += step_at(s, t).length;
         auto const trimmed = s.substr(t, end - t);
         if (!fence.empty()) {
             if (end > start)
@@ -313,11 +314,7 @@ std::size_t string_end(std::string_view code, std::size_t start, std::string_vie
 }
 
 std::vector<Run> highlight(std::string_view language, std::string_view code) {
-    std::string name;
-    auto const a = language.find_first_not_of(" \t\r\n");
-    auto const b = language.find_last_not_of(" \t\r\n");
-    if (a != std::string_view::npos)
-        name = zorv_core::ascii::lowered(language.substr(a, b - a + 1));
+    std::string const name = zorv_core::ascii::lowered(zorv_core::white_space::trimmed(language));
     std::vector<Run> out;
     if (name == "html" || name == "xml" || name == "svg" || name == "vue")
         markup(code, out);
