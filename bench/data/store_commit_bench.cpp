@@ -6,7 +6,9 @@
 // - ReplayedCommit: the very statements the store ran for the same commits, with their
 //   values, replayed on a copy of its file through prepared statements, the triggers
 //   firing as they did: what the store's SQL costs. StoreCommit / ReplayedCommit is the
-//   store's own work beyond its statements.
+//   store's own work beyond its statements;
+// - CommitInTurn: the store's commit and the replay of its statements in one loop, each
+//   side timed on its own, with their ratio.
 // StoreCommit times the store's apply alone: the change sets are the caller's work, as the
 // replayed statements' values are made before the replay, so they are made and dropped
 // with the timer stopped.
@@ -16,10 +18,12 @@
 #include "data/store/sqlite_store.h"
 
 #include "bench_table.h"
+#include "median.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -231,18 +235,40 @@ Replay const& replay_of(bool updates, int rows_per_commit) {
     return made.emplace(std::pair(updates, rows_per_commit), std::move(replay)).first->second;
 }
 
-void ReplayedCommit(benchmark::State& state) {
-    auto const& replay = replay_of(state.range(0) == 1, int(state.range(1)));
-    auto const file = bench_file("replayed");
-    std::filesystem::copy_file(replay.copy, file);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (!zorv_data::sqlite::add_functions(db))
-        std::abort();
-    std::map<std::string, sqlite3_stmt*> prepared;
-    auto run = [&](Statement const& statement) {
-        auto& stmt = prepared[statement.sql];
-        if (!stmt && sqlite3_prepare_v3(db, statement.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+// A copy of the store's file as it was before the bench's commits, on a raw connection
+// that runs the store's statements through prepared statements kept by their text, the
+// store's opening (its settings) first.
+class ReplayedFile {
+public:
+    explicit ReplayedFile(Replay const& replay, std::string const& name) {
+        auto const file = bench_file(name);
+        std::filesystem::copy_file(replay.copy, file);
+        sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        if (!zorv_data::sqlite::add_functions(m_db))
+            std::abort();
+        run(replay.capture.commits.front());
+    }
+    ReplayedFile(ReplayedFile const&) = delete;
+    ReplayedFile& operator=(ReplayedFile const&) = delete;
+    ~ReplayedFile() {
+        for (auto& [sql, stmt] : m_prepared)
+            sqlite3_finalize(stmt);
+        sqlite3_close(m_db);
+    }
+
+    // False, with the connection's error, when a statement failed.
+    bool run(std::vector<Statement> const& statements) {
+        for (auto const& statement : statements)
+            if (!run(statement))
+                return false;
+        return true;
+    }
+    char const* error() const { return sqlite3_errmsg(m_db); }
+
+private:
+    bool run(Statement const& statement) {
+        auto& stmt = m_prepared[statement.sql];
+        if (!stmt && sqlite3_prepare_v3(m_db, statement.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
             return false;
         for (auto const& [index, value] : statement.values) {
             if (auto const* n = std::get_if<std::int64_t>(&value))
@@ -262,27 +288,74 @@ void ReplayedCommit(benchmark::State& state) {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         return rc == SQLITE_DONE;
-    };
-    for (auto const& statement : replay.capture.commits.front())  // the store's opening, its settings with it
-        run(statement);
+    }
+
+    sqlite3* m_db = nullptr;
+    std::map<std::string, sqlite3_stmt*> m_prepared;
+};
+
+void ReplayedCommit(benchmark::State& state) {
+    auto const& replay = replay_of(state.range(0) == 1, int(state.range(1)));
+    ReplayedFile replayed(replay, "replayed");
     std::size_t at = 1;
     for (auto _ : state) {
         if (at == replay.capture.commits.size()) {
             state.SkipWithError("more iterations than commits were replayed");
             break;
         }
-        for (auto const& statement : replay.capture.commits[at])
-            if (!run(statement)) {
-                state.SkipWithError(sqlite3_errmsg(db));
-                break;
-            }
+        if (!replayed.run(replay.capture.commits[at])) {
+            state.SkipWithError(replayed.error());
+            break;
+        }
         ++at;
     }
-    for (auto& [sql, stmt] : prepared)
-        sqlite3_finalize(stmt);
-    sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * state.range(1));
     state.counters["statements"] = static_cast<double>(replay.capture.commits.back().size());
+}
+
+// The store's commit and the replay of the statements it ran for the same commit in turn,
+// each timed on its own, so that both sides of the ratio meet the same load of a shared
+// machine. The store commits on a copy of the file the replay started from, so it runs
+// the very statements that are replayed. The counters are the medians of each side's
+// times (µs) and their ratio.
+void CommitInTurn(benchmark::State& state) {
+    bool const updates = state.range(0) == 1;
+    int const rows_per_commit = int(state.range(1));
+    auto const& replay = replay_of(updates, rows_per_commit);
+    auto const path = bench_file("in-turn");
+    std::filesystem::copy_file(replay.copy, path);
+    Committer committer(path, updates, rows_per_commit, true);
+    ReplayedFile replayed(replay, "in-turn-replayed");
+    std::optional<Apply> change;
+    std::vector<double> store_us, replayed_us;
+    using clock = std::chrono::steady_clock;
+    std::size_t at = 1;
+    for (auto _ : state) {
+        if (at == replay.capture.commits.size()) {
+            state.SkipWithError("more iterations than commits were replayed");
+            break;
+        }
+        state.PauseTiming();
+        change = committer.change_set();
+        state.ResumeTiming();
+        auto const start = clock::now();
+        bool const applied = committer.apply(*change);
+        auto const between = clock::now();
+        bool const ran = replayed.run(replay.capture.commits[at]);
+        auto const end = clock::now();
+        if (!applied || !ran) {
+            state.SkipWithError(applied ? replayed.error() : "apply failed");
+            break;
+        }
+        store_us.push_back(std::chrono::duration<double, std::micro>(between - start).count());
+        replayed_us.push_back(std::chrono::duration<double, std::micro>(end - between).count());
+        ++at;
+    }
+    auto const store_median = zorv_bench::median(store_us);
+    auto const replayed_median = zorv_bench::median(replayed_us);
+    state.counters["store_us"] = store_median;
+    state.counters["replayed_us"] = replayed_median;
+    state.counters["ratio"] = replayed_median > 0 ? store_median / replayed_median : 0;
 }
 
 void RawCommit(benchmark::State& state) {
@@ -333,3 +406,4 @@ void RawCommit(benchmark::State& state) {
 ZORV_COMMITS(StoreCommit);
 ZORV_COMMITS(RawCommit);
 ZORV_COMMITS(ReplayedCommit);
+ZORV_COMMITS(CommitInTurn);

@@ -10,6 +10,7 @@
 #include "data/store/sqlite_store.h"
 
 #include "bench_table.h"
+#include "median.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -161,11 +162,6 @@ void raw_read(benchmark::State& state, std::int64_t rows, int page) {
     state.SetItemsProcessed(state.iterations() * page);
 }
 
-double median(std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 // The store's page and the raw statement's page in turn, each timed on its own: on a
 // shared machine whose speed moves from one second to the next, the two sides of the
 // ratio then see the same machine. The counters are the medians of each side's times
@@ -197,8 +193,8 @@ void page_in_turn(benchmark::State& state, std::int64_t rows, int page) {
         raw_us.push_back(std::chrono::duration<double, std::micro>(end - between).count());
         from = from % (rows - page) + 1;
     }
-    auto const store_median = median(store_us);
-    auto const raw_median = median(raw_us);
+    auto const store_median = zorv_bench::median(store_us);
+    auto const raw_median = zorv_bench::median(raw_us);
     state.counters["store_us"] = store_median;
     state.counters["raw_us"] = raw_median;
     state.counters["ratio"] = store_median / raw_median;

@@ -5,7 +5,10 @@
 // Read the 1 MB figure against the 1 KB one as the ratio. Typing puts the text back every
 // 1024 characters (an undo), outside the timing, so a figure stays the one of its size.
 // Each runs with the monospace test shaper (pango:0) and with Pango, as the program
-// shapes (pango:1); shaping is much of a typed character's cost.
+// shapes (pango:1); shaping is much of a typed character's cost. TypedCharacterDrawn also
+// lays the field out in two ways (nested:0, a box of the field's width in the window;
+// nested:1, that box inside a padded box sized by its content, as the field tests lay it
+// out), whose frames ask the field about different widths: a key should cost the same in both.
 #include "ui/field/actions.h"
 #include "ui/field/text_field.h"
 
@@ -40,16 +43,17 @@ struct Field {
     std::unique_ptr<gui::headless::TestWindow> window;
     std::optional<gui::Entity<TextField>> field;
 
-    explicit Field(benchmark::State const& state)
-        : Field(static_cast<std::size_t>(state.range(0)), state.range(1) == 1) {}
-    Field(std::size_t bytes, bool pango)
+    explicit Field(benchmark::State const& state, bool nested = false)
+        : Field(static_cast<std::size_t>(state.range(0)), state.range(1) == 1, nested) {}
+    Field(std::size_t bytes, bool pango, bool nested)
         : host(pango ? std::shared_ptr<gui::TextShaper>(std::make_shared<gui::PangoShaper>())
                      : std::make_shared<gui::MonospaceShaper>()) {
         auto* slot = &field;
-        window = host.open({640, 400}, [slot](gui::Window& w, gui::App& app) {
+        window = host.open({640, 400}, [slot, nested](gui::Window& w, gui::App& app) {
             if (!*slot)
                 *slot = app.create(TextField::make(w));
-            return gui::Element(gui::div().w(600).child(gui::view(**slot)));
+            auto box = gui::div().w(600).child(gui::view(**slot));
+            return nested ? gui::Element(gui::div().p(10).child(std::move(box))) : gui::Element(std::move(box));
         });
         window->run_until_idle();
         text = prose(bytes);
@@ -93,7 +97,7 @@ void WordStep(benchmark::State& state) {
 }
 
 void type(benchmark::State& state, bool drawn) {
-    Field f(state);
+    Field f(state, drawn && state.range(2) == 1);
     std::size_t typed = 0;
     for (auto _ : state) {
         f.update([&](TextField& tf, Cx& cx) { tf.insert_text(std::nullopt, "x", cx); });
@@ -115,4 +119,4 @@ void TypedCharacterDrawn(benchmark::State& state) { type(state, true); }
 BENCHMARK(CaretStep)->ArgsProduct({{1 << 10, 1 << 20}, {0, 1}})->ArgNames({"bytes", "pango"});
 BENCHMARK(WordStep)->ArgsProduct({{1 << 10, 1 << 20}, {0, 1}})->ArgNames({"bytes", "pango"});
 BENCHMARK(TypedCharacter)->ArgsProduct({{1 << 10, 1 << 20}, {0, 1}})->ArgNames({"bytes", "pango"});
-BENCHMARK(TypedCharacterDrawn)->ArgsProduct({{1 << 10, 1 << 20}, {0, 1}})->ArgNames({"bytes", "pango"});
+BENCHMARK(TypedCharacterDrawn)->ArgsProduct({{1 << 10, 1 << 20}, {0, 1}, {0, 1}})->ArgNames({"bytes", "pango", "nested"});

@@ -1,6 +1,7 @@
 #include "agent/guard.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/prctl.h>
@@ -19,6 +20,23 @@ std::string program() {
             return beside.string();
     }
     return ZORV_AGENT_GUARD;
+}
+
+namespace {
+
+class GuardCategory final : public std::error_category {
+public:
+    char const* name() const noexcept override { return "agent guard"; }
+    std::string message(int error) const override {
+        return "the agent guard tallowin-agent-guard could not run: " + std::string(std::strerror(error));
+    }
+};
+
+}
+
+std::error_category const& category() {
+    static GuardCategory const guard_category;
+    return guard_category;
 }
 
 namespace {
@@ -72,16 +90,19 @@ void hand_over_descriptors(Plan const& plan, int report) {
     block_heard_signals();
     hand_over_descriptors(plan, report);
     ::execve(guard, argv, envp);
-    tell(3, errno);
+    // Negated, so that it is told apart from the guard program's report of the agent's errno.
+    tell(3, -errno);
     ::_exit(127);
 }
 
 }
 
-int start(Plan const& plan, int& error) {
-    auto const guard = program();
+zorv_core::Result<int, std::error_code> start(Plan const& plan) {
+    auto const failed = [](int error, std::error_category const& kind = std::generic_category()) {
+        return tl::make_unexpected(std::error_code(error, kind));
+    };
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(guard.c_str()));
+    argv.push_back(const_cast<char*>(plan.guard.c_str()));
     argv.push_back(const_cast<char*>(plan.folder.c_str()));
     argv.push_back(const_cast<char*>(plan.program.c_str()));
     for (auto const& word : plan.argv)
@@ -93,34 +114,32 @@ int start(Plan const& plan, int& error) {
     envp.push_back(nullptr);
 
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        error = errno;
-        return -1;
-    }
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return failed(errno);
     pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid == 0)
-        exec_guard(guard.c_str(), plan, argv.data(), envp.data(), report[1], parent);
+        exec_guard(plan.guard.c_str(), plan, argv.data(), envp.data(), report[1], parent);
     ::close(report[1]);
     if (pid < 0) {
-        error = errno;
+        int const error = errno;
         ::close(report[0]);
-        return -1;
+        return failed(error);
     }
-    // The report closes with the agent's exec, or carries the errno of what failed.
+    // The report closes with the agent's exec, or carries the errno of what failed: the
+    // agent's start, or (negated) the guard's own exec.
     int told = 0;
     ssize_t n;
     while ((n = ::read(report[0], &told, sizeof told)) < 0 && errno == EINTR) {
     }
     ::close(report[0]);
-    if (n == static_cast<ssize_t>(sizeof told)) {
-        error = told;
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        return -1;
+    if (n != static_cast<ssize_t>(sizeof told))
+        return pid;
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    error = 0;
-    return pid;
+    if (told < 0)
+        return failed(-told, category());
+    return failed(told);
 }
 
 }

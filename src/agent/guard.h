@@ -10,13 +10,18 @@
 // - asks the kernel for `end_now` when the thread that forked it ends (PR_SET_PDEATHSIG),
 //   which covers tallowin being killed;
 // - forks the agent into a process group of its own and passes SIGTERM on to that group;
+// - has the kernel send the agent SIGKILL when the guard ends (PR_SET_PDEATHSIG), so that a
+//   guard killed outright takes the agent with it (what the agent began then goes to init);
 // - when the agent exits, or at `end_now`, kills every process left under it with SIGKILL,
 //   generation by generation until it has no child, then exits as the agent did.
 // tallowin watches the guard as the child: it exits only once the agent's whole tree is gone.
 #pragma once
 
+#include "core/result.h"
+
 #include <csignal>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zorv_agent::process::guard {
@@ -30,6 +35,7 @@ std::string program();
 
 // Everything the guard needs, prepared before the fork (the child allocates nothing).
 struct Plan {
+    std::string guard;              // the guard program to run
     std::string program;
     std::vector<std::string> argv;  // argv[0] first
     std::vector<std::string> env;
@@ -39,9 +45,15 @@ struct Plan {
     int errors = -1;
 };
 
-// Forks and execs the guard, which starts the agent. The guard's process id, or the errno
-// of the fork, of the guard's exec or of the agent's (ENOENT: the program does not exist);
-// a guard whose agent could not start has been reaped by then.
-int start(Plan const& plan, int& error);
+// The errors of a guard program that could not run (missing from a broken install, or not
+// executable): the errno of its exec, told apart from the agent's own, since an ENOENT here
+// says nothing about whether the agent is installed.
+std::error_category const& category();
+
+// Forks and execs the guard, which starts the agent. The guard's process id; or the errno of
+// the fork or of the agent's start (ENOENT: the agent's program does not exist), or that of
+// the guard's own exec in `category()`. A guard whose agent could not start has been reaped
+// by then.
+zorv_core::Result<int, std::error_code> start(Plan const& plan);
 
 }

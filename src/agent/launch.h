@@ -39,7 +39,8 @@ struct Limits {
     milliseconds version{10'000};   // "--version", and the sign-in question
     milliseconds tool{3'000};       // a tool's version
     milliseconds pictures{10'000};  // the protocol probe for pictures
-    milliseconds term_wait{2'000};  // an agent's exit after SIGTERM
+    milliseconds input_wait{1'000};  // an agent's exit once its input closed
+    milliseconds term_wait{2'000};   // an agent's exit after SIGTERM
 };
 
 struct SearchPath {

@@ -1,5 +1,7 @@
 #include "agent/link.h"
 
+#include "agent/guard.h"
+
 #include "core/base64.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
@@ -39,6 +41,10 @@ std::string Words::sign_in_text() const {
 
 std::string Words::stopped() const { return name + " stopped unexpectedly."; }
 std::string Words::could_not_start() const { return name + " couldn't start."; }
+std::string Words::guard_missing() const {
+    return "tallowin's helper program for coding agents, tallowin-agent-guard, is missing or damaged, so " + name +
+           " can't start. Reinstall tallowin to use it here.";
+}
 std::string Words::not_installed() const { return name + " isn't installed. Install it and sign in to use it here."; }
 
 void Link::refuse(hub::StartError error) {
@@ -137,6 +143,9 @@ std::vector<PictureData> picture_data(std::vector<hub::PromptPicture> const& pic
 }
 
 hub::StartError spawn_failure(std::error_code const& error, Words const& words) {
+    // Checked first: the guard's own ENOENT says nothing about the agent.
+    if (error.category() == process::guard::category())
+        return {hub::StartKind::FailedToStart, words.guard_missing()};
     if (error == std::errc::no_such_file_or_directory)
         return {hub::StartKind::NotInstalled, words.not_installed()};
     return {hub::StartKind::FailedToStart, words.could_not_start()};

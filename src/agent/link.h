@@ -67,6 +67,7 @@ struct Words {
     std::string stopped() const;        // "{} stopped unexpectedly."
     std::string could_not_start() const;  // "{} couldn't start."
     std::string not_installed() const;  // "{} isn't installed. ..."
+    std::string guard_missing() const;  // tallowin's own agent guard can't run: reinstall
 };
 
 inline constexpr char const* no_folder = "The folder for this conversation can't be found.";
@@ -117,7 +118,8 @@ std::optional<zorv_core::agent::ShellCommand> shell_command(std::optional<std::s
                                                             std::vector<std::optional<std::string>> const& purposes);
 std::vector<PictureData> picture_data(std::vector<hub::PromptPicture> const& pictures);
 
-// The text for a spawn failure: not installed for "not found", else couldn't start.
+// The text for a spawn failure: the guard missing when the guard program could not run, not
+// installed for "not found", else couldn't start.
 hub::StartError spawn_failure(std::error_code const& error, Words const& words);
 
 }

@@ -222,6 +222,7 @@ struct GuardedPlan : guard::Plan {
 
 Result<GuardedPlan, std::error_code> guarded_plan(Spec const& spec, std::array<Pipe, 3> const& pipes) {
     GuardedPlan plan;
+    plan.guard = spec.guard->string();
     plan.program = spec.program.string();
     plan.argv.push_back(plan.program);
     plan.argv.insert(plan.argv.end(), spec.args.begin(), spec.args.end());
@@ -274,16 +275,16 @@ Result<Spawned, std::error_code> spawn(net::any_io_executor executor, Spec const
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    if (spec.guarded) {
+    if (spec.guard) {
         auto plan = guarded_plan(spec, pipes);
         if (!plan)
             return tl::make_unexpected(plan.error());
-        int failed = 0;
-        pid = guard::start(*plan, failed);
+        auto started = guard::start(*plan);
         for (int fd : plan->opened)
             ::close(fd);
-        if (pid < 0)
-            return tl::make_unexpected(std::error_code(failed, std::generic_category()));
+        if (!started)
+            return tl::make_unexpected(started.error());
+        pid = *started;
     } else {
         int failed = posix_spawn(&pid, spec.program.c_str(), &files.actions, &attributes.attr, argv.data(), envp.data());
         if (failed != 0)
@@ -300,7 +301,7 @@ Result<Spawned, std::error_code> spawn(net::any_io_executor executor, Spec const
     }
     ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
 
-    Spawned spawned{Child::adopt(executor, pid, pidfd, spec.guarded), std::nullopt, std::nullopt, std::nullopt};
+    Spawned spawned{Child::adopt(executor, pid, pidfd, spec.guard.has_value()), std::nullopt, std::nullopt, std::nullopt};
     if (spec.input == Stream::Pipe)
         spawned.input.emplace(executor, pipes[0].release_write());
     if (spec.output == Stream::Pipe)

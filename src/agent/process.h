@@ -43,11 +43,12 @@ struct Spec {
     Stream input = Stream::Pipe;
     Stream output = Stream::Pipe;
     Stream errors = Stream::Null;
-    // Runs under a guard (agent/guard.h), which ends every process the child starts, in any
-    // session, when the child exits, when the Child is dropped, or when tallowin dies. The
-    // Child is then the guard: it exits once the child's whole tree is gone, SIGTERM to its
-    // group reaches the child's group, and SIGKILL to its group ends the whole tree.
-    bool guarded = false;
+    // The guard program it runs under (agent/guard.h, normally `guard::program()`), which
+    // ends every process the child starts, in any session, when the child exits, when the
+    // Child is dropped, or when tallowin dies. The Child is then the guard: it exits once the
+    // child's whole tree is gone, SIGTERM to its group reaches the child's group, and SIGKILL
+    // to its group ends the whole tree. None: the child is started directly.
+    std::optional<std::filesystem::path> guard{};
 };
 
 // How a reaped child ended: its exit code, or the signal that ended it.
@@ -89,7 +90,8 @@ struct Spawned {
     std::optional<net::posix::stream_descriptor> errors;  // its standard error
 };
 
-// The spawn's own error unchanged: ENOENT means the program does not exist.
+// The spawn's own error unchanged: ENOENT means the program does not exist. A guard program
+// that could not run gives its exec's errno in `guard::category()`.
 zorv_core::Result<Spawned, std::error_code> spawn(net::any_io_executor executor, Spec const& spec);
 
 // What a finished program printed.

@@ -1,5 +1,6 @@
 #include "agent/wire.h"
 
+#include "agent/guard.h"
 #include "core/utf8.h"
 
 #include <boost/asio/redirect_error.hpp>
@@ -24,7 +25,7 @@ zorv_core::Result<AgentProcess::Started, std::error_code> AgentProcess::spawn(ne
     spec.input = process::Stream::Pipe;
     spec.output = process::Stream::Pipe;
     spec.errors = process::Stream::Null;
-    spec.guarded = true;  // the agent's commands run in sessions of their own
+    spec.guard = process::guard::program();  // the agent's commands run in sessions of their own
     auto spawned = process::spawn(executor, spec);
     if (!spawned)
         return tl::make_unexpected(spawned.error());
@@ -83,8 +84,11 @@ void AgentProcess::terminate() {
 
 net::awaitable<void> AgentProcess::shut_down(AgentProcess&& given, launch::Limits limits) {
     AgentProcess process = std::move(given);
-    process.terminate();
-    co_await process.m_child->exited(limits.term_wait);
+    // Its input is closed, which ends most agents; one still running is asked to end.
+    if (!co_await process.m_child->exited(limits.input_wait)) {
+        process.terminate();
+        co_await process.m_child->exited(limits.term_wait);
+    }
     // Dropping the process sends SIGKILL to the group, whether the agent exited or not.
 }
 

@@ -1,12 +1,11 @@
 // wire: a running agent and the line wire to it.
 //
 // AgentProcess is the agent's child process (its own group); dropping it kills the group at
-// once. The graceful end is `terminate` (SIGTERM to the group) before the Wire, and so the
-// agent's input, is gone, then `shut_down`: wait for the exit (2 s), then SIGKILL to the
-// group and the child in every case, which also ends what the agent left running in its
-// group. An agent starts commands in sessions of their own, beyond its group's reach; the
-// SIGTERM lets it end them itself (at the end of its input alone it may leave them running).
-// `end_agents` does the same for every agent still running, when tallowin quits.
+// once. The graceful end is `shut_down` once the Wire, and so the agent's input, is gone:
+// wait for the exit (1 s), then SIGTERM to the group and wait again (2 s), then SIGKILL to
+// the group and the child in every case. The guard the agent runs under ends what the agent
+// started in sessions of its own, beyond its group's reach, when the agent ends (guard.h).
+// `end_agents` ends every agent still running when tallowin quits: SIGTERM, a wait, SIGKILL.
 //
 // Wire carries one JSON value per line. Reading keeps its buffer in the Wire, so a read
 // that is cancelled (a select that another source won) loses nothing:
@@ -49,10 +48,8 @@ public:
                                                              std::vector<std::string> const& extra = {});
 
     int id() const { return m_child->id(); }
-    // SIGTERM to the group once, unless the agent has exited.
-    void terminate();
     // Never fails; consumes the process (taken when the awaitable starts, so the caller
-    // keeps it until then). Terminates it first when `terminate` was not called.
+    // keeps it until then). Called once the agent's input is closed.
     static net::awaitable<void> shut_down(AgentProcess&& process, launch::Limits limits);
 
     // Takes charge of the child, and counts it among the agents running on `executor`'s
@@ -60,6 +57,9 @@ public:
     AgentProcess(process::Child child, net::any_io_executor const& executor);
 
 private:
+    // SIGTERM to the group once, unless the agent has exited.
+    void terminate();
+
     std::shared_ptr<process::Child> m_child;  // the count of running agents sees it weakly
     bool m_terminated = false;
 };

@@ -850,9 +850,14 @@ int run(int argc, char** argv, RootViewFactory root_view) {
             return zorv_core::make_unexpected(window.error());
         }
         host.activate();
+        // The window's actions are taken by the elements of its drawn frame, and none is drawn
+        // yet: the links that started the program wait for the first frame.
         auto& app = host.app();
-        receiver->forward([&app, id = *window](links::Links opened) {
-            return app.dispatch_action(id, window_actions::OpenLinks{std::move(opened)}).has_value();
+        app.window(*window)->defer([&receiver, id = *window](gui::Window&, gui::App& app) {
+            if (receiver)
+                receiver->forward([&app, id](links::Links opened) {
+                    return app.dispatch_action(id, window_actions::OpenLinks{std::move(opened)}).has_value();
+                });
         });
         return {};
     };

@@ -2,6 +2,8 @@
 
 #include "check/offers_messages.h"
 #include "check/wording.h"
+#include "core/utf8.h"
+#include "core/white_space.h"
 
 #include <algorithm>
 
@@ -14,15 +16,7 @@ using syntax::Tree;
 
 namespace {
 
-bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
+using zorv_core::white_space::trimmed;
 
 std::string_view span(Tree const& t, std::string_view text, NodeId id) {
     auto const& n = t.node(id);
@@ -38,15 +32,14 @@ bool has_modifier(Tree const& t, NodeId node, std::string_view kind) {
 
 // The /** ... */ comment right before a statement, as one line of text.
 std::optional<std::string> doc_before(std::string_view text, std::size_t start) {
-    auto before = text.substr(0, start);
-    while (!before.empty() && space(before.back()))
-        before.remove_suffix(1);
+    auto before = trimmed(text.substr(0, start));
     if (!before.ends_with("*/"))
         return std::nullopt;
     auto close = before.size() - 2;
     auto open = before.rfind("/**", close);
-    if (open == std::string_view::npos || open + 3 > close + 1)
-        return std::nullopt;  // none, or "/**/"
+    // In "/**/" the opening's second star is the closing's star: an empty block comment.
+    if (open == std::string_view::npos || open + 3 > close)
+        return std::nullopt;
     auto inside = before.substr(open + 3, close - (open + 3));
     if (inside.find("*/") != std::string_view::npos)
         return std::nullopt;
@@ -56,10 +49,10 @@ std::optional<std::string> doc_before(std::string_view text, std::size_t start) 
         auto end = inside.find('\n', at);
         if (end == std::string_view::npos)
             end = inside.size();
-        auto line = trim(inside.substr(at, end - at));
+        auto line = trimmed(inside.substr(at, end - at));
         while (!line.empty() && line.front() == '*')
             line.remove_prefix(1);
-        line = trim(line);
+        line = trimmed(line);
         if (!line.empty()) {
             if (!out.empty())
                 out += ' ';
@@ -96,16 +89,16 @@ OfferedFunction function_of(Tree const& t, std::string_view text, std::string na
 std::optional<std::string> typed(std::string_view text) {
     std::string out;
     bool gap = false;
-    for (char c : trim(text)) {
-        if (space(c)) {
+    zorv_core::utf8::for_each_lossy(trimmed(text), [&](char32_t c, std::string_view bytes) {
+        if (zorv_core::white_space::is_white(c)) {
             gap = true;
-            continue;
+            return;
         }
         if (gap && !out.empty())
             out += ' ';
         gap = false;
-        out += c;
-    }
+        out += bytes;
+    });
     if (out.empty())
         return std::nullopt;
     return out;

@@ -38,7 +38,7 @@ struct Offered {
 
 Offered offered(syntax::Frontend& frontend, std::string_view app, std::string_view text);
 
-// A type's text with every run of whitespace made one space; none when empty.
+// A type's text with every run of white space (Unicode's) made one space; none when empty.
 std::optional<std::string> typed(std::string_view text);
 
 }

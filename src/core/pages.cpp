@@ -1,5 +1,6 @@
 #include "core/pages.h"
 
+#include "core/format/digits.h"
 #include "core/quoted.h"
 
 #include <algorithm>
@@ -61,7 +62,15 @@ std::optional<double> as_finite(std::string_view text) {
     }
     double d = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(d))
+    if (end != text.data() + text.size())
+        return std::nullopt;
+    // A decimal beyond a double's range leaves `d` unset: too large is no number, too
+    // small is still a finite one, which reads as zero.
+    if (ec == std::errc::result_out_of_range)
+        d = format::c_strtod(std::string(text).c_str(), nullptr);
+    else if (ec != std::errc{})
+        return std::nullopt;
+    if (!std::isfinite(d))
         return std::nullopt;
     return d;
 }

@@ -1,18 +1,10 @@
 #include "data/constraint_failures.h"
 
 #include "core/utf8.h"
+#include "core/white_space.h"
 #include "data/sqlite/tables/conversions.h"
 
 namespace zorv_data::constraint_failures {
-
-namespace {
-
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-}
 
 std::optional<std::string> named_after(std::string_view message, std::string_view marker) {
     auto const at = message.find(marker);
@@ -26,7 +18,7 @@ std::optional<std::string> named_after(std::string_view message, std::string_vie
             ++end;
             continue;
         }
-        if (is_white_space(decoded->scalar) || decoded->scalar == ')' || decoded->scalar == ',')
+        if (zorv_core::white_space::is_white(decoded->scalar) || decoded->scalar == ')' || decoded->scalar == ',')
             break;
         end += decoded->length;
     }

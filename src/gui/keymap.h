@@ -3,7 +3,8 @@
 // A key context ("TextField", "ZorvMenu") applies while focus is on the element that
 // names it or inside it. Lookup goes from the focused element outward: a binding in a
 // nearer context wins over outer ones, and context-free bindings come last. Within one
-// context the later binding of a keystroke wins. Reserved bindings are the program's own
+// context the later binding of a keystroke wins; a shifted key that types a sign is tried
+// as pressed, then as that sign ("shift-ctrl-=", then "ctrl-+"). Reserved bindings are the program's own
 // keystrokes (quit, close, ask bar): the window matches them before any key listener, so
 // no app area can trap them.
 #pragma once

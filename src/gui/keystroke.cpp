@@ -46,4 +46,18 @@ std::string display_keystroke(Keystroke const& k) {
     return out + key;
 }
 
+std::optional<Keystroke> typed_form(Keystroke const& pressed, std::optional<std::string> const& typed) {
+    if (!pressed.modifiers.shift || !typed || typed->size() != 1 || *typed == pressed.key)
+        return std::nullopt;
+    // Letters and digits are named by their key already; the sign is what Shift made.
+    auto const c = (*typed)[0];
+    bool const sign = c > ' ' && c < 0x7f && !(c >= '0' && c <= '9') && zorv_core::ascii::lower(c) == zorv_core::ascii::upper(c);
+    if (!sign)
+        return std::nullopt;
+    Keystroke k = pressed;
+    k.modifiers.shift = false;
+    k.key = *typed;
+    return k;
+}
+
 }

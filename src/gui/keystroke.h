@@ -8,6 +8,7 @@
 
 #include "core/result.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,9 @@ struct Keystroke {
 zorv_core::Result<Keystroke> parse_keystroke(std::string_view text);
 // "Ctrl+Shift+N", "Alt+Left", "F5".
 std::string display_keystroke(Keystroke const& k);
+// What a shifted key that types a sign also answers to: that sign without Shift, so
+// "shift-ctrl-=" typing "+" is also "ctrl-+" and a shortcut written with the sign printed
+// on a key works on every layout. Nothing for other keys.
+std::optional<Keystroke> typed_form(Keystroke const& pressed, std::optional<std::string> const& typed);
 
 }

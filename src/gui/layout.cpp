@@ -63,13 +63,19 @@ struct FlexItem {
 using detail::Axes;
 
 LayoutId LayoutEngine::add_box(LayoutStyle style, std::vector<LayoutId> children) {
-    m_nodes.push_back(Node{std::move(style), std::move(children), {}, {}, {}, {}, 0});
+    m_nodes.push_back(Node{std::move(style), std::move(children), {}, {}, {}, {}, 0, false, {}});
     return {static_cast<std::uint32_t>(m_nodes.size() - 1)};
 }
 
 LayoutId LayoutEngine::add_measured(LayoutStyle style, MeasureFn measure) {
-    m_nodes.push_back(Node{std::move(style), {}, std::move(measure), {}, {}, {}, 0});
+    m_nodes.push_back(Node{std::move(style), {}, std::move(measure), {}, {}, {}, 0, false, {}});
     return {static_cast<std::uint32_t>(m_nodes.size() - 1)};
+}
+
+LayoutId LayoutEngine::add_measured_by_width(LayoutStyle style, MeasureFn measure) {
+    auto id = add_measured(std::move(style), std::move(measure));
+    m_nodes.back().by_width = true;
+    return id;
 }
 
 void LayoutEngine::clear() { m_nodes.clear(); }
@@ -147,7 +153,7 @@ LayoutEngine::Output LayoutEngine::compute_uncached(LayoutId id, KnownSize known
         own.height ? AvailableSpace::definite(*inner.height) : shrink_space(available.height, edges.vertical())};
     Output content;
     if (node.measure) {
-        auto m = node.measure(inner, inner_available);
+        auto m = measure_leaf(node, inner, inner_available);
         content.size = m.size;
         if (m.baseline)
             content.baseline = *m.baseline + edges.padding.top + edges.border.top;
@@ -169,6 +175,23 @@ LayoutEngine::Output LayoutEngine::compute_uncached(LayoutId id, KnownSize known
     if (perform)
         place_absolute(n, size, edges.padding);
     return {size, content.baseline};
+}
+
+// The layout asks a leaf about the same width under many sizes and spaces (with the height
+// known and not, inside a parent's measuring pass and its final one); one measured by its
+// width alone answers each width once, which for text is a wrap of every line.
+Measurement LayoutEngine::measure_leaf(Node& node, KnownSize inner, AvailableSize available) {
+    if (!node.by_width)
+        return node.measure(inner, available);
+    auto width = inner.width ? AvailableSpace::definite(*inner.width) : available.width;
+    if (!width.is_definite())
+        width.value = 0;
+    for (auto const& [asked, answer] : node.answered)
+        if (asked == width)
+            return answer;
+    auto answer = node.measure({}, {width, AvailableSpace::max_content()});
+    node.answered.emplace_back(width, answer);
+    return answer;
 }
 
 namespace {

@@ -75,6 +75,11 @@ class LayoutEngine {
 public:
     LayoutId add_box(LayoutStyle style, std::vector<LayoutId> children);
     LayoutId add_measured(LayoutStyle style, MeasureFn measure);
+    // A leaf whose answer depends on its width alone (text: it wraps at the width and its
+    // rows give the height). It is asked once for each width in a layout, whatever sizes and
+    // spaces surround the question, and never told a height: a known width and a definite
+    // space of that width are the same question to it.
+    LayoutId add_measured_by_width(LayoutStyle style, MeasureFn measure);
     void clear();
     std::size_t node_count() const { return m_nodes.size(); }
 
@@ -108,10 +113,14 @@ private:
         Size content_size;
         std::array<CacheEntry, 6> cache;  // inline: one allocation less per node and frame
         std::uint8_t cached = 0;
+        bool by_width = false;
+        // Of a leaf measured by its width: the widths asked in this layout, with the answers.
+        std::vector<std::pair<AvailableSpace, Measurement>> answered;
     };
 
     Output compute_node(LayoutId id, KnownSize known, AvailableSize available, KnownSize containing, bool perform);
     Output compute_uncached(LayoutId id, KnownSize known, AvailableSize available, KnownSize containing, bool perform);
+    Measurement measure_leaf(Node& node, KnownSize inner, AvailableSize available);
     Output compute_flex(Node& node, KnownSize inner, AvailableSize available, Point content_origin, bool perform);
     Output compute_grid(Node& node, KnownSize inner, AvailableSize available, Point content_origin, bool perform);
     void place_absolute(Node& node, Size border_box, Edges<float> padding);

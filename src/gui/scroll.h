@@ -25,6 +25,7 @@ struct ScrollState {
     // Room kept free beside an element brought into view (at most half the room left).
     float reveal_margin = 0;
     bool end_asked = false;  // the box goes to its end when next laid out
+    bool held_at_end = false;  // it went there at this frame's layout: rows measured above keep it there
 };
 
 class ScrollHandle {

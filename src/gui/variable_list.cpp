@@ -189,8 +189,9 @@ auto measure_row(std::shared_ptr<VariableRowsState> state, std::optional<ScrollH
         if (std::abs(grown) <= 0.01f)
             return {};
         kept.stale = true;
-        // Joining above the box: what is in view moves with it unless the offset follows.
-        if (joins && scroll && b.bottom() <= scroll->bounds().top())
+        // Joining above the box: what is in view moves with it unless the offset follows;
+        // a box that went to its end stays there, and reaches the new end next frame.
+        if (joins && scroll && b.bottom() <= scroll->bounds().top() && !scroll->state().held_at_end)
             scroll->state().offset.y -= grown;
         w.refresh();
         return {};

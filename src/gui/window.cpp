@@ -109,7 +109,18 @@ Subscription Window::observe_input_positions(std::function<void(Window&, App&)> 
     return add_observer(m_input_position_observers, std::move(f));
 }
 
-void Window::refresh() { m_dirty = true; }
+void Window::refresh() {
+    m_dirty = true;
+    m_animation_only = false;
+}
+
+void Window::request_animation_frame() {
+    if (!m_dirty)
+        m_animation_only = true;
+    m_dirty = true;
+}
+
+bool Window::waits_for_time() const { return m_dirty && m_animation_only && m_app.now() == m_frame_instant; }
 
 void Window::entity_notified(EntityId id) {
     if (m_rendered->views.count(id))
@@ -132,6 +143,7 @@ void Window::defer(std::function<void(Window&, App&)> f) { m_after_frame.push_ba
 
 void Window::draw() {
     m_dirty = false;
+    m_animation_only = false;
     m_press_undrawn = false;
     m_in_frame = true;
     ++m_frame_index;
@@ -185,12 +197,15 @@ void Window::finish_frame() {
     // State nobody asked for in this frame goes.
     std::erase_if(m_states, [&](auto const& kv) { return kv.second.frame < m_frame_index; });
     m_auto_scroll.reset();
+    m_auto_scroll_from = -1;
     m_reveal_focused = false;
     // Focus on an element that is no longer drawn is lost, or goes to the restore target.
     if (m_focused && !m_rendered->focus_nodes.count(m_focused->id)) {
         m_focused.reset();
         if (m_focus_restore && m_rendered->focus_nodes.count(m_focus_restore->id))
             m_focused = m_focus_restore;
+        m_focus_fell = true;
+        m_fell_to = m_focused;
         notify_focus_change(before, m_last_input, *previous);
     }
     hold_focus_in_modal();
@@ -380,7 +395,7 @@ int Window::add_text(Text t, int parent, ResolvedTextStyle const& inherited) {
     block->content = t.content();
     block->runs = t.text_runs();
     block->style = inherit(inherited, t.style().text);
-    auto layout = m_engine.add_measured(t.style().layout, [block](KnownSize known, AvailableSize available) {
+    auto layout = m_engine.add_measured_by_width(t.style().layout, [block](KnownSize known, AvailableSize available) {
         return block->measure(known, available);
     });
     auto& node = m_building.nodes[index];
@@ -434,6 +449,7 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
         if (m_reveal_focused && is_focused(stop)) {
             m_reveal_focused = false;
             set_auto_scroll(node.bounds);
+            m_auto_scroll_from = index;
         }
     }
     if (inter.modal && d->style().visible)
@@ -445,6 +461,7 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
         if (m_reveal_focused && is_focused(*inter.focus)) {
             m_reveal_focused = false;
             set_auto_scroll(node.bounds);
+            m_auto_scroll_from = index;
         }
     }
     Bounds child_clip = clip_for_children(d->style().layout, node.bounds, clip);
@@ -458,15 +475,16 @@ void Window::prepaint(int index, Point parent_origin, Point scroll, Bounds clip,
     auto* div = std::get_if<Div>(&m_building.nodes[index].element);
     if (div && div->interactivity().scroll) {
         note_scrolled_children(div->interactivity().scroll->state(), m_building.nodes, children);
-        reveal_in_scroll(*div, m_building.nodes[index].bounds);
+        reveal_in_scroll(index, *div, m_building.nodes[index].bounds);
     }
     m_path = saved_path;
 }
 
 // Moves a scrolling box no more than needed to bring the auto-scroll target inside it.
 // The children were placed at the old offset, so the frame is drawn again with the new one.
-void Window::reveal_in_scroll(Div& d, Bounds box) {
-    if (!m_auto_scroll)
+void Window::reveal_in_scroll(int index, Div& d, Bounds box) {
+    // Only the boxes around the focused element move for it, not those drawn after it.
+    if (!m_auto_scroll || (m_auto_scroll_from >= 0 && !node_inside(m_building, index, m_auto_scroll_from)))
         return;
     auto& handle = *d.interactivity().scroll;
     auto target = *m_auto_scroll;
@@ -491,7 +509,7 @@ void Window::reveal_in_scroll(Div& d, Bounds box) {
     if (moved.x == 0 && moved.y == 0)
         return;
     m_auto_scroll = Bounds{target.origin + moved, target.size};
-    m_dirty = true;
+    refresh();
 }
 
 // A scrolling box keeps its offset in its scroll handle (its own, or one kept under its
@@ -516,7 +534,8 @@ void Window::prepaint_scroll(int index, Div& d, Point& child_scroll) {
     state.bounds = node.bounds;
     state.max = {sx ? overflow(content.width + pad_r + ls.border.right, node.bounds.size.width) : 0.f,
                  sy ? overflow(content.height + pad_b + ls.border.bottom, node.bounds.size.height) : 0.f};
-    if (std::exchange(state.end_asked, false))
+    state.held_at_end = std::exchange(state.end_asked, false);
+    if (state.held_at_end)
         state.offset.y = -state.max.y;
     inter.scroll->set_offset(state.offset);
     child_scroll = state.offset;

@@ -115,7 +115,13 @@ public:
     std::uint64_t frame_count() const { return m_frame_index; }
     // The frame's "now", taken once at the frame's start.
     Instant frame_instant() const { return m_frame_instant; }
-    void request_animation_frame() { refresh(); }
+    // Asks for the next frame of an animation: one drawn at a later instant. An animation
+    // drawn again at the same instant draws the same picture, so a host whose clock stands
+    // still (the tests' fixed clock) waits for time to move instead of drawing it again.
+    void request_animation_frame();
+    // Whether the frame asked for is owed to animations alone and the clock still reads the
+    // last frame's instant.
+    bool waits_for_time() const;
     // Runs once at the start of the next frame (and asks for it); one per owner key.
     void on_next_frame(std::function<void(Window&, App&)> f, std::optional<std::string> owner = {});
     // Runs once after the current frame is drawn (or after the next one, outside a frame).
@@ -124,7 +130,10 @@ public:
     // element being prepainted should bring into view. A scrolling box takes it after
     // its children's prepaint, moves no more than needed, and leaves the target where it
     // now lies for the boxes around it; the slot is emptied at the end of the frame.
-    void set_auto_scroll(Bounds target) { m_auto_scroll = target; }
+    void set_auto_scroll(Bounds target) {
+        m_auto_scroll = target;
+        m_auto_scroll_from = -1;
+    }
     std::optional<Bounds> take_auto_scroll() { return std::exchange(m_auto_scroll, std::nullopt); }
     std::optional<Bounds> auto_scroll() const { return m_auto_scroll; }
     // Brings the focused element into view in the next frame (a keyboard focus change
@@ -248,7 +257,15 @@ public:
     // is drawn, else nowhere. Cleared with nullopt.
     void set_focus_restore_target(std::optional<FocusHandle> target) { m_focus_restore = target; }
     std::optional<FocusHandle> focus_restore_target() const { return m_focus_restore; }
+    // Whether focus rests where the window put it when the focused element stopped being
+    // drawn (the restore target, or nowhere), nobody having moved it since.
+    bool focus_fell_back() const { return m_focus_fell && m_focused == m_fell_to; }
     Subscription on_focus_change(FocusHandle handle, std::function<void(FocusChange, InputSource, Window&, App&)> f);
+    // As on_focus_change, and also told of the window's activation while focus rests on the
+    // handle or inside it: Out as the window loses activation (focus stays, is_active() is
+    // false by then), In as it regains it. For what shows focus by a running task, such as
+    // a blinking caret, which an inactive window stops so that it draws nothing at rest.
+    Subscription on_focus_or_activation(FocusHandle handle, std::function<void(FocusChange, InputSource, Window&, App&)> f);
     // A box with an id that takes clicks and has no focus of its own (a row of a list, a
     // card, a tile) is a Tab stop all the same, so the keyboard reaches all the pointer can:
     // Enter or Space on it clicks it, and the window draws this ring around it while the
@@ -365,6 +382,7 @@ private:
     // A press was dispatched since the last frame was drawn.
     bool m_press_undrawn = false;
     bool m_dirty = true;
+    bool m_animation_only = false;  // no refresh() since the last frame, only animation frames
     std::uint64_t m_frame_index = 0;
     Instant m_frame_instant;
     std::string m_path;
@@ -374,8 +392,9 @@ private:
     std::vector<std::pair<std::optional<std::string>, std::function<void(Window&, App&)>>> m_next_frame;
     std::vector<std::function<void(Window&, App&)>> m_after_frame;
     std::optional<Bounds> m_auto_scroll;
+    int m_auto_scroll_from = -1;  // the focused node that asked for it; -1: any box takes it
     bool m_reveal_focused = false;
-    void reveal_in_scroll(Div& d, Bounds box);
+    void reveal_in_scroll(int index, Div& d, Bounds box);
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_activation_observers;
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_appearance_observers;
     std::vector<std::pair<std::shared_ptr<bool>, std::function<void(Window&, App&)>>> m_palette_observers;
@@ -422,6 +441,8 @@ private:
     Hsla m_focus_ring = rgb(0x2563eb, 0.45f);
     std::optional<FocusHandle> m_focused;
     std::optional<FocusHandle> m_focus_restore;
+    bool m_focus_fell = false;              // the last loss of a drawn focus put it at m_fell_to
+    std::optional<FocusHandle> m_fell_to;
     bool m_modal_drawn = false;                 // the last frame had a modal box
     std::optional<FocusHandle> m_before_modal;  // focus in the last frame without a modal box
     std::vector<FocusListener> m_focus_listeners;

@@ -39,6 +39,7 @@ bool Window::focus_drawn() const {
 void Window::focus(FocusHandle handle, InputSource cause) {
     if (m_focused == handle)
         return;
+    m_focus_fell = false;
     auto before = m_focused;
     m_focused = handle;
     // Keyboard focus brings its element into view; a press is on it already.
@@ -51,6 +52,7 @@ void Window::focus(FocusHandle handle, InputSource cause) {
 void Window::blur() {
     if (!m_focused)
         return;
+    m_focus_fell = false;
     auto before = m_focused;
     m_focused.reset();
     notify_focus_change(before, m_last_input, *m_rendered);
@@ -73,6 +75,19 @@ Subscription Window::on_focus_change(FocusHandle handle, std::function<void(Focu
     auto alive = std::make_shared<bool>(true);
     m_focus_listeners.push_back({handle, std::move(f), alive});
     return Subscription([alive] { *alive = false; });
+}
+
+Subscription Window::on_focus_or_activation(FocusHandle handle,
+                                            std::function<void(FocusChange, InputSource, Window&, App&)> f) {
+    auto focus = std::make_shared<Subscription>(on_focus_change(handle, f));
+    auto activation = std::make_shared<Subscription>(observe_activation([handle, f](Window& w, App& app) {
+        if (w.contains_focused(handle))
+            f(w.is_active() ? FocusChange::In : FocusChange::Out, w.last_input_source(), w, app);
+    }));
+    return Subscription([focus, activation] {
+        *focus = Subscription();
+        *activation = Subscription();
+    });
 }
 
 bool Window::node_inside(Frame const& frame, int outer, int inner) {

@@ -165,7 +165,10 @@ void Window::dispatch_mouse_down(MouseDownEvent e) {
 void Window::dispatch_mouse_up(MouseUpEvent e) {
     // A release within the frame of its press: what the press started (a drag that listens
     // to the window's releases) shows its listeners only in the frame it asked for, so that
-    // frame is drawn first.
+    // frame is drawn first. The release itself still lands on what was on screen when it
+    // happened: that frame's elements and handlers take it, as they took the press, though
+    // the new frame may draw them otherwise (a control the app stopped listening to).
+    auto frame = m_rendered;
     if (m_press_undrawn && m_dirty && !m_in_frame)
         draw();
     m_mouse = e.position;
@@ -178,9 +181,8 @@ void Window::dispatch_mouse_up(MouseUpEvent e) {
         return;
     }
     m_drag.reset();
-    auto hovered = hovered_nodes(*m_rendered, e.position);
-    std::vector<int> path = hovered.empty() ? std::vector<int>{} : path_to(*m_rendered, m_rendered->hitboxes[hovered[0]].node);
-    auto frame = m_rendered;
+    auto hovered = hovered_nodes(*frame, e.position);
+    std::vector<int> path = hovered.empty() ? std::vector<int>{} : path_to(*frame, frame->hitboxes[hovered[0]].node);
     auto& nodes = frame->nodes;
     EventControl control;
     run_phases(path, nodes, &Interactivity::mouse_up, e, control, *this, m_app);
@@ -462,7 +464,21 @@ bool Window::dispatch_key_down(KeyDownEvent e) {
             return true;
     auto path = focus_path();
     auto const contexts = key_contexts(path, m_rendered->nodes);
-    for (auto const& a : m_app.keymap().matches(e.keystroke, contexts, true))
+    // Each place tries the key as pressed, then the sign it types ("ctrl-+" for Ctrl and +).
+    auto const typed = typed_form(e.keystroke, e.key_char);
+    auto const& keymap = m_app.keymap();
+    auto bound_in = [&](std::optional<std::string> const& context) {
+        auto out = keymap.bound_in(e.keystroke, context);
+        if (typed)
+            for (auto& a : keymap.bound_in(*typed, context))
+                out.push_back(std::move(a));
+        return out;
+    };
+    auto reserved = keymap.matches(e.keystroke, contexts, true);
+    if (typed)
+        for (auto& a : keymap.matches(*typed, contexts, true))
+            reserved.push_back(std::move(a));
+    for (auto const& a : reserved)
         if (dispatch_action_on_path(a, path))
             return true;
     EventControl control;
@@ -478,11 +494,11 @@ bool Window::dispatch_key_down(KeyDownEvent e) {
         if (run_at(path, i, DispatchPhase::Bubble, m_rendered->nodes, &Interactivity::key_down, e, control, *this, m_app))
             return true;
         if (context)
-            for (auto const& a : m_app.keymap().bound_in(e.keystroke, *context))
+            for (auto const& a : bound_in(*context))
                 if (dispatch_action_on_path(a, path))
                     return true;
     }
-    for (auto const& a : m_app.keymap().bound_in(e.keystroke, std::nullopt))
+    for (auto const& a : bound_in(std::nullopt))
         if (dispatch_action_on_path(a, path))
             return true;
     auto const& k = e.keystroke;

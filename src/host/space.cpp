@@ -143,6 +143,14 @@ Result<std::optional<zorv_core::host::Commit>> Space::write_edits(std::string co
     return std::optional<zorv_core::host::Commit>(zorv_core::host::Commit{written.commit, written.rows});
 }
 
+Result<void> Space::check_edits(std::string const& app, std::vector<zorv_core::host::Edit> const& edits,
+                                zorv_data::store::Stamp const& stamp) const {
+    if (edits.empty())
+        return {};
+    auto store = ZORV_TRY(this->store());
+    return store->check_edits(stamp, app, edits).map_error(general);
+}
+
 std::string const& Space::id() const { return m_inner->id; }
 fs::path const& Space::folder() const { return m_inner->folder; }
 fs::path Space::apps_dir() const { return m_inner->folder / "apps"; }

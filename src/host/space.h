@@ -134,6 +134,9 @@ public:
     zorv_core::Result<std::optional<zorv_core::host::Commit>> write_edits(std::string const& app,
                                                                           std::vector<zorv_core::host::Edit> const& edits,
                                                                           zorv_data::store::Stamp const& stamp) const;
+    // The refusal write_edits would give, found without writing (the store's check_edits).
+    zorv_core::Result<void> check_edits(std::string const& app, std::vector<zorv_core::host::Edit> const& edits,
+                                        zorv_data::store::Stamp const& stamp) const;
 
     // Keeps who may use an app that is being made, replacing an earlier wish for the same
     // app; the next landing of that app carries it and forgets it.

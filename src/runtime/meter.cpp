@@ -9,7 +9,6 @@ Meter::Meter(Budget budget, std::shared_ptr<std::atomic<bool>> stop, std::shared
 
 void Meter::start_call() {
     m_started = m_clock->since_start();
-    m_checks = 0;
     m_spent = false;
 }
 
@@ -20,20 +19,18 @@ bool Meter::should_interrupt() {
     if (auto const* checks = std::get_if<InterruptChecks>(&m_budget))
         m_spent = m_checks > checks->count;
     else
-        m_spent = m_clock->since_start() - m_started > std::get<std::chrono::nanoseconds>(m_budget);
+        m_spent = m_clock->since_start() - m_started >= std::get<std::chrono::nanoseconds>(m_budget);
     return m_spent;
 }
 
 ScriptError Meter::explained(ScriptError error) const {
-    if (!m_spent)
+    auto const* budget = std::get_if<std::chrono::nanoseconds>(&m_budget);
+    if (!m_spent || !budget)
         return error;
-    std::string limit;
-    if (auto const* checks = std::get_if<InterruptChecks>(&m_budget))
-        limit = fmt::format("{} interrupt checks", checks->count);
-    else
-        limit = fmt::format("{} s", std::chrono::duration<double>(std::get<std::chrono::nanoseconds>(m_budget)).count());
-    error.message = fmt::format("the app ran for more than {} without finishing and was stopped; "
-                                "is there a loop that never ends?", limit);
+    // The sentence stands alone: the engine's error name would only get in its way.
+    error.name.clear();
+    error.message = fmt::format("the app ran for more than {} s without finishing and was stopped; "
+                                "is there a loop that never ends?", std::chrono::duration<double>(*budget).count());
     error.kind = FaultKind::Interrupted;
     return error;
 }

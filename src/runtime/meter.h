@@ -1,6 +1,7 @@
-// meter: the time budget of one script call, read by the engine's interrupt handler.
+// meter: the time budget of script calls, read by the engine's interrupt handler.
 // It answers "stop" at once when the app's stop flag is set, and otherwise once the
-// running call has spent its budget. Time is the shared clock's monotonic time.
+// running call has spent its budget. Time is the shared clock's monotonic time; a
+// budget of interrupt checks is spent over the script's whole life instead.
 #pragma once
 
 #include "core/clock.h"
@@ -19,7 +20,7 @@ class Meter {
 public:
     Meter(Budget budget, std::shared_ptr<std::atomic<bool>> stop, std::shared_ptr<zorv_core::Clock const> clock);
 
-    // Called before each script call: the budget starts again.
+    // Called before each script call: a duration budget starts again.
     void start_call();
     // The interrupt handler's answer.
     bool should_interrupt();

@@ -23,6 +23,11 @@ TEST(AcpUpdates, MapsSessionUpdatesToEvents) {
         {R"({"sessionUpdate": "agent_message_chunk", "content": {"type": "text", "text": " hi "}})", MessageChunk{" hi "}},
         {R"({"sessionUpdate": "agent_message_chunk", "content": {"type": "text", "text": ""}})", std::nullopt},
         {R"({"sessionUpdate": "agent_message_chunk", "content": {"type": "image", "data": "x"}})", std::nullopt},
+        // A mode switch told as a chunk of its own is no reply text; a reply that only
+        // begins like one is.
+        {R"({"sessionUpdate": "agent_message_chunk", "content": {"type": "text", "text": "[MODE_UPDATE] autoEdit"}})", std::nullopt},
+        {R"({"sessionUpdate": "agent_message_chunk", "content": {"type": "text", "text": "[MODE_UPDATE] autoEdit\nDone."}})",
+         MessageChunk{"[MODE_UPDATE] autoEdit\nDone."}},
         {R"({"sessionUpdate": "agent_thought_chunk", "content": {"type": "text", "text": "hmm"}})", ThoughtChunk{"hmm"}},
         {R"({"sessionUpdate": "user_message_chunk", "content": {"type": "text", "text": "old"}})", std::nullopt},
         {R"({"sessionUpdate": "tool_call", "toolCallId": "a", "title": "Switch", "kind": "switch_mode"})",

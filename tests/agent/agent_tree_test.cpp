@@ -8,15 +8,18 @@
 #include "run.h"
 #include "scripts.h"
 
+#include "fixtures/temp_path.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -24,6 +27,7 @@ namespace {
 
 namespace net = boost::asio;
 using namespace zorv_agent;
+using zorv_test::parent_of;
 using zorv_test::read_file;
 using zorv_test::run;
 using zorv_test::script;
@@ -101,6 +105,7 @@ TEST(AgentTree, ShuttingTheSessionDownLeavesNothing) {
         auto [spawned, tree] = start_tree(io, std::string("shut-") + c.name, c.shape);
         ASSERT_GT(tree.command, 0);
         launch::Limits limits;
+        limits.input_wait = std::chrono::milliseconds(200);
         limits.term_wait = std::chrono::milliseconds(200);
         {
             wire::Wire wire(std::move(spawned.pipes));  // dropped: the agent's input ends
@@ -119,19 +124,6 @@ TEST(AgentTree, QuittingLeavesNothingWhileTheSessionStillHoldsItsAgent) {
         run(io, wire::end_agents(std::chrono::milliseconds(200)));
         expect_gone(tree, "tallowin");
     }
-}
-
-// The parent of a process, from its /proc/<pid>/stat ("pid (name) state ppid ...").
-int parent_of(int pid) {
-    auto stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-    auto closing = stat.rfind(')');
-    if (closing == std::string::npos)
-        return 0;
-    std::istringstream rest(stat.substr(closing + 1));
-    char state = 0;
-    int parent = 0;
-    rest >> state >> parent;
-    return parent;
 }
 
 // A process's proportional set size in KiB, from /proc/<pid>/smaps_rollup.
@@ -198,6 +190,8 @@ TEST(AgentTree, KillingTheProgramEndsItsAgents) {
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     expect_gone(tree, "a killed tallowin");
+    std::error_code ignored;
+    std::filesystem::remove_all(zorv_test::temp_folder_of(holder), ignored);
 }
 
 }

@@ -28,6 +28,7 @@ namespace agent = zorv_agent;
 
 inline agent::hub::AgentHub make_hub() {
     agent::hub::Options options;
+    options.limits.input_wait = std::chrono::milliseconds(300);
     options.limits.term_wait = std::chrono::milliseconds(300);
     options.learn = [](agent::launch::Limits const&) -> boost::asio::awaitable<agent::launch::SearchPath> {
         co_return agent::launch::SearchPath::merge(std::nullopt, std::nullopt, std::string("/usr/bin:/bin"));
@@ -40,7 +41,7 @@ inline agent::hub::AgentHub make_hub() {
 // A fresh record prefix for one fake agent's files.
 inline std::string fresh_log(std::string const& name) {
     auto log = temp_path(name);
-    for (auto suffix : {".argv", ".stdin", ".pid", ".env"})
+    for (auto suffix : {".argv", ".stdin", ".pid", ".env", ".signals"})
         std::filesystem::remove(log + suffix);
     return log;
 }

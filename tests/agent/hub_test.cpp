@@ -127,7 +127,8 @@ TEST(AgentHub, DroppingEveryHandleEndsTheSessionAndItsAgent) {
 
 // An agent runs commands in sessions of their own, out of its group's reach. Stop, quitting
 // with the sessions still held, and dropping the last hub each end them, also when the agent
-// hangs (stopped, it answers neither the interrupt nor SIGTERM).
+// hangs (stopped, it answers neither the interrupt nor SIGTERM). The stand-in leaves its
+// command running when its input ends: the guard ends it.
 TEST(AgentHub, EndingAnAgentEndsTheCommandsItStartedInSessionsOfTheirOwn) {
     enum class Way { Stop, Quit, DropTheHub, StopWhileHung, QuitWhileHung };
     for (auto way : {Way::Stop, Way::Quit, Way::DropTheHub, Way::StopWhileHung, Way::QuitWhileHung}) {
@@ -152,6 +153,9 @@ TEST(AgentHub, EndingAnAgentEndsTheCommandsItStartedInSessionsOfTheirOwn) {
             if (way == Way::Stop || way == Way::StopWhileHung) {
                 session.handle.stop();
                 EXPECT_TRUE(closes(session.events));
+                // An agent that ends as its input closes is never sent SIGTERM.
+                if (way == Way::Stop)
+                    EXPECT_EQ(read_file(log + ".signals"), "");
             } else if (way == Way::Quit || way == Way::QuitWhileHung) {
                 hub.end_agents();
                 EXPECT_FALSE(process_lingers(pid));
@@ -164,6 +168,29 @@ TEST(AgentHub, EndingAnAgentEndsTheCommandsItStartedInSessionsOfTheirOwn) {
         if (lingers)
             ::kill(command, SIGKILL);
     }
+}
+
+// A guard killed outright (SIGKILL, as the kernel's out-of-memory killer sends it) takes its
+// agent with it, and the turn under way says that the agent stopped.
+TEST(AgentHub, AnAgentEndsWithItsGuardAndTheTurnSaysSo) {
+    auto log = fresh_log("hub-guard-killed");
+    auto hub = make_hub();
+    auto started = hub.start(fake_start(AgentKind::ClaudeCode, fresh_folder("hub-guard-killed-folder"), log)).wait_for(10s);
+    ASSERT_TRUE(started && *started);
+    auto session = std::move(**started);
+    int const pid = std::atoi(read_file(log + ".pid").c_str());
+    session.handle.send(link::PromptCommand{{"wait", {}, {}}});
+    events_until(session.events, [](AgentEvent const& e) { return e == AgentEvent(MessageChunk{"lo"}); });
+    int const guard = parent_of(pid);
+    ASSERT_GT(guard, 1);
+    ASSERT_EQ(::kill(guard, SIGKILL), 0);
+    auto const said = events_until(session.events, is<Failed>);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), AgentEvent(Failed{"Claude Code stopped unexpectedly."}));
+    bool const lingers = process_lingers(pid, true);
+    EXPECT_FALSE(lingers) << "the agent outlived its guard";
+    if (lingers)
+        ::kill(pid, SIGKILL);
 }
 
 TEST(AgentHub, IsolationThatCannotBeMadeLeavesTheCommandAlone) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -39,6 +40,20 @@ inline std::optional<std::string> process_stat(int pid) {
     if (!stat || !std::getline(stat, text))
         return std::nullopt;
     return text;
+}
+
+// The parent of a process, from its /proc/<pid>/stat ("pid (name) state ppid ..."); 0 once
+// it is gone.
+inline int parent_of(int pid) {
+    auto const stat = process_stat(pid).value_or("");
+    auto const closing = stat.rfind(')');
+    if (closing == std::string::npos)
+        return 0;
+    std::istringstream rest(stat.substr(closing + 1));
+    char state = 0;
+    int parent = 0;
+    rest >> state >> parent;
+    return parent;
 }
 
 // Whether a process of that id still exists, waiting up to 3 s for it to go: killed

@@ -1,3 +1,5 @@
+#include "agent/guard.h"
+#include "agent/link.h"
 #include "agent/wire.h"
 
 #include "run.h"
@@ -133,18 +135,22 @@ ShutDown shut_down_agent(std::string const& name, std::string const& mode, launc
     return result;
 }
 
+// An agent that has ended, or that ends as its input closes, is never asked to end.
 TEST(AgentProcess, AgentThatHasEndedGetsNoTerm) {
-    auto result = shut_down_agent("quits", "exit 0", launch::Limits{});
-    EXPECT_EQ(read_file(result.log), "");
-    EXPECT_FALSE(zorv_test::process_lingers(result.pid));
-    // Its group still gets SIGKILL, so what it left running ends too.
-    EXPECT_FALSE(zorv_test::process_lingers(result.grandchild, true));
+    for (auto const* mode : {"exit 0", "read line; exit 0"}) {
+        SCOPED_TRACE(mode);
+        auto result = shut_down_agent(std::string("quits-") + (mode[0] == 'e' ? "ended" : "at-eof"), mode, launch::Limits{});
+        EXPECT_EQ(read_file(result.log), "");
+        EXPECT_FALSE(zorv_test::process_lingers(result.pid));
+        // Its group still gets SIGKILL, so what it left running ends too.
+        EXPECT_FALSE(zorv_test::process_lingers(result.grandchild, true));
+    }
 }
 
-// A running agent gets SIGTERM at once: the end of its input alone may leave running what
-// it started outside its group. The agent waits in `wait`, which a trapped signal ends: a
-// shell runs its trap only once a command in the foreground has ended, and a TERM that came
-// while it was starting a foreground sleep would wait for that sleep, past the kill.
+// An agent still running a second after its input closed gets SIGTERM. The agent waits in
+// `wait`, which a trapped signal ends: a shell runs its trap only once a command in the
+// foreground has ended, and a TERM that came while it was starting a foreground sleep would
+// wait for that sleep, past the kill.
 TEST(AgentProcess, AgentStillRunningGetsTermThenItsGroupIsKilled) {
     auto result = shut_down_agent("running", "sleep 5 & wait $!", launch::Limits{});
     EXPECT_FALSE(zorv_test::process_lingers(result.pid));
@@ -154,6 +160,7 @@ TEST(AgentProcess, AgentStillRunningGetsTermThenItsGroupIsKilled) {
 
 TEST(AgentProcess, AgentIgnoringItsInputAndTermIsKilled) {
     launch::Limits limits;
+    limits.input_wait = std::chrono::milliseconds(100);
     limits.term_wait = std::chrono::milliseconds(100);
     auto result = shut_down_agent("stays", "while :; do sleep 0.02; done", limits);
     EXPECT_FALSE(zorv_test::process_lingers(result.pid));
@@ -185,6 +192,41 @@ TEST(AgentProcess, MissingProgramIsNotFound) {
                                              std::filesystem::temp_directory_path(), system_path());
     ASSERT_FALSE(spawned);
     EXPECT_EQ(spawned.error(), std::errc::no_such_file_or_directory);
+}
+
+// A guard program that can't run (as from a broken install) is told to the person as
+// tallowin's own part missing, not as the agent not installed.
+TEST(AgentProcess, AGuardThatCannotRunIsNotTheAgentMissing) {
+    auto const words = link::Words{"Claude Code", "claude"};
+    auto const guard_missing = hub::StartError{hub::StartKind::FailedToStart,
+                                               "tallowin's helper program for coding agents, tallowin-agent-guard, is missing or "
+                                               "damaged, so Claude Code can't start. Reinstall tallowin to use it here."};
+    auto const not_installed = hub::StartError{hub::StartKind::NotInstalled, words.not_installed()};
+    auto const not_executable = script("guard-not-executable", "#!/bin/sh\n");
+    std::filesystem::permissions(not_executable, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    struct Case {
+        char const* name;
+        std::filesystem::path guard;
+        std::filesystem::path program;
+        hub::StartError said;
+    };
+    Case const cases[] = {
+        {"guard missing", "/nonexistent/tallowin-agent-guard", "/bin/cat", guard_missing},
+        {"guard not executable", not_executable, "/bin/cat", guard_missing},
+        {"agent missing", process::guard::program(), "/nonexistent/agent", not_installed},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        net::io_context io;
+        process::Spec spec;
+        spec.program = c.program;
+        spec.guard = c.guard;
+        auto spawned = process::spawn(io.get_executor(), spec);
+        ASSERT_FALSE(spawned);
+        auto const said = link::spawn_failure(spawned.error(), words);
+        EXPECT_EQ(said.message, c.said.message);
+        EXPECT_EQ(said.kind, c.said.kind);
+    }
 }
 
 }

@@ -63,6 +63,9 @@ TEST(ChatWords, ShortenedKeepsAtMostTheLimit) {
     auto long_text = std::string(98, 'a') + " bc";
     EXPECT_EQ(words::shortened(long_text, 100), std::string(98, 'a') + "\u2026");
     EXPECT_EQ(words::shortened("\u00e9\u00e9\u00e9", 2), "\u00e9\u2026");
+    // What is kept of a text that begins with white space loses it too when nothing follows.
+    EXPECT_EQ(words::shortened("  \u3000 long after the spaces", 4), "\u2026");
+    EXPECT_EQ(words::shortened(" a  long", 5), " a\u2026");
 }
 
 TEST(ChatWords, Summaries) {

@@ -101,36 +101,34 @@ TEST(CloudAccount, SigningInKeepsTheSignInTheNextStartResumesItAndSigningOutForg
     EXPECT_EQ(setting.cloud->account(), std::nullopt);
 }
 
-// The local cloud may answer on another port at the next start (its kept one was taken);
-// its accounts are the same, so the sign-in is kept without the port.
-TEST(CloudAccount, ASignInToTheLocalCloudOutlivesAChangeOfItsPort) {
-    EXPECT_EQ(account::kept_address("http://127.0.0.1:45817"), "http://127.0.0.1");
-    EXPECT_EQ(account::kept_address("http://localhost:80/cloud"), "http://localhost/cloud");
-    EXPECT_EQ(account::kept_address("http://[::1]:9"), "http://[::1]");
-    EXPECT_EQ(account::kept_address("https://127.0.0.1:443"), "https://127.0.0.1:443");
-    EXPECT_EQ(account::kept_address("http://127.0.0.10:4"), "http://127.0.0.10:4");
-    EXPECT_EQ(account::kept_address("http://example.org:8080"), "http://example.org:8080");
-
+// The item follows the address as the host keeps it: a local cloud on another port is
+// another item. An item an earlier build kept without the port moves to the address's own.
+TEST(CloudAccount, TheKeptSignInIsNamedByTheWholeAddressAndAnItemWithoutThePortMoves) {
     Setting setting;
     ASSERT_TRUE(setting.cloud->reach_at("http://127.0.0.1:45817"));
     ASSERT_TRUE(setting.finish(setting.state->sign_in_by_name("Ada")));
-    auto const entry = "http://127.0.0.1 for " + setting.root.path.string();
-    EXPECT_TRUE(setting.secrets->read(entry).value());
+    auto const entry = "http://127.0.0.1:45817 for " + setting.root.path.string();
+    auto const kept = setting.secrets->read(entry).value();
+    ASSERT_TRUE(kept);
     setting.cloud->session.reset();  // the next start, on another port
     ASSERT_TRUE(setting.cloud->reach_at("http://127.0.0.1:36853"));
+    EXPECT_FALSE(setting.state->kept_session().resume());
+
+    auto const without_port = "http://127.0.0.1 for " + setting.root.path.string();
+    auto const on_new_port = "http://127.0.0.1:36853 for " + setting.root.path.string();
+    ASSERT_TRUE(setting.secrets->keep(without_port, *kept));
     auto resumed = setting.state->kept_session().resume();
     ASSERT_TRUE(resumed);
     EXPECT_EQ(resumed->id, "acct-Ada");
+    EXPECT_EQ(setting.secrets->read(on_new_port).value(), kept);
+    EXPECT_EQ(setting.secrets->read(without_port).value(), std::nullopt);
 
-    // An item that an earlier build kept under the port is found and moved.
-    auto const kept = setting.secrets->read(entry).value();
-    ASSERT_TRUE(setting.secrets->forget(entry));
-    auto const with_port = "http://127.0.0.1:36853 for " + setting.root.path.string();
-    ASSERT_TRUE(setting.secrets->keep(with_port, *kept));
+    // An item of the address's own wins over one left without the port, which stays.
+    ASSERT_TRUE(setting.secrets->keep(without_port, "{}"));
     setting.cloud->session.reset();
     EXPECT_TRUE(setting.state->kept_session().resume());
-    EXPECT_EQ(setting.secrets->read(entry).value(), kept);
-    EXPECT_EQ(setting.secrets->read(with_port).value(), std::nullopt);
+    EXPECT_EQ(setting.secrets->read(on_new_port).value(), kept);
+    EXPECT_EQ(setting.secrets->read(without_port).value(), std::string("{}"));
 }
 
 TEST(CloudAccount, AGoogleSignInWaitsForTheBrowserAndAClosedWindowIsNoProblem) {

@@ -7,6 +7,7 @@
 
 #include "app/chat_loop/loop.h"
 #include "app/live/account.h"
+#include "app/live/import_runs.h"
 #include "app/live/kept_conversations.h"
 #include "app/live/pool_asio.h"
 #include "landed.h"
@@ -157,8 +158,8 @@ TEST_F(LiveCloud, TheNextOpeningResumesTheKeptSignInAndSigningOutForgetsIt) {
     Root ada("resume", cloud->address, secrets);
     auto signed_in = ada.finish(ada.state->sign_in_by_name("Ada"));
     ASSERT_TRUE(signed_in) << trouble_of(signed_in);
-    // The local cloud's sign-in is kept without its port.
-    auto const entry = zorv_mac::live::account::kept_address(cloud->address) + " for " + ada.root.path.string();
+    // The item is named by the cloud's address exactly as the host keeps it, port and all.
+    auto const entry = cloud->address + " for " + ada.root.path.string();
     ASSERT_TRUE(secrets->read(entry).value());
 
     ada.reopen(cloud->address);
@@ -192,7 +193,7 @@ TEST_F(LiveCloud, AWebSignInFinishesWithTheProofKeyOfItsBeginning) {
     EXPECT_EQ(opened.rfind(cloud->address + "/sign-in/google?challenge=", 0), 0u) << opened;
     EXPECT_EQ((*signed_in)->name, "Lin");
     EXPECT_EQ((*signed_in)->email, "lin@example.org");
-    EXPECT_TRUE(lin.secrets->read(zorv_mac::live::account::kept_address(cloud->address) + " for " + lin.root.path.string()).value());
+    EXPECT_TRUE(lin.secrets->read(cloud->address + " for " + lin.root.path.string()).value());
 
     // A callback with another code is refused and keeps the sign-in there is.
     lin.browser = [](std::string const&) { return std::optional<std::string>("tallowin://signed-in?code=made-up"); };
@@ -296,6 +297,52 @@ TEST_F(LiveCloud, AnExportPreviewsIdsAreCheckedByTheServiceAndItsSilenceIsSaidIn
     auto unchecked = ada.finish(ada.state->preview_import_export(*made, source, schema, true));
     ASSERT_FALSE(unchecked);
     EXPECT_EQ(unchecked.error(), live::cloud::trouble({live::cloud::Problem::Kind::NoAnswer, {}}));
+}
+
+// A failed import reaches the window's runs as the cloud problem it met: signed out is
+// final and asks for a sign-in; a cloud that doesn't answer may be tried again.
+TEST_F(LiveCloud, AnImportsCloudProblemReachesItsRunWithItsKind) {
+    namespace imports = live::imports;
+    Root ada("import", cloud->address);
+    ASSERT_TRUE(ada.finish(ada.state->sign_in_by_name("Ada")));
+    auto made = ada.finish(ada.state->create_cloud_space("Team", "", "green"));
+    ASSERT_TRUE(made) << trouble_of(made);
+    ASSERT_TRUE(ada.reached_link(*made));
+
+    zorv_data::import::preview::TablePreview notes;
+    notes.app = notes.table = "notes";
+    notes.rows.push_back({std::nullopt, zorv_core::json::Object{}.add("title", "Milk"), {}});
+    imports::ImportRuns runs;
+    auto run = [&](std::uint64_t number) {
+        imports::PendingImport pending;
+        pending.request_id = "imp-" + std::to_string(number);
+        pending.space = *made;
+        pending.space_name = "Team";
+        pending.what = "notes";
+        pending.run = number;
+        runs.start(pending);
+        auto result = ada.finish(ada.state->import_data(*made, pending.request_id, std::nullopt, "Import notes", {notes}));
+        return runs.finish(number, imports::result_of(result));
+    };
+
+    ASSERT_TRUE(ada.finish(ada.state->sign_out_of_cloud()));
+    auto const signed_out = run(1);
+    ASSERT_TRUE(signed_out);
+    auto const* failed = std::get_if<imports::end::Failed>(&*signed_out);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->words, "Sign in to tallowin cloud first, in Settings \u203a tallowin cloud.");
+    EXPECT_FALSE(runs.waiting);
+
+    ASSERT_TRUE(ada.finish(ada.state->sign_in_by_name("Ada")));
+    cloud.reset();
+    auto const unanswered = run(2);
+    ASSERT_TRUE(unanswered);
+    auto const* retry = std::get_if<imports::end::CanRetry>(&*unanswered);
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(retry->words,
+              "tallowin cloud didn't answer. Check its address in Settings \u203a tallowin cloud, and that this computer is online.");
+    EXPECT_EQ(retry->detail, "tallowin cloud didn't answer at its address");
+    EXPECT_TRUE(runs.waiting);
 }
 
 }

@@ -280,7 +280,8 @@ TEST(CloudWords, AddressesNeedAScheme_AndPlainHttpOnlyForLoopback) {
     EXPECT_EQ(checked_address("http://127.0.0.1:8080/"), "http://127.0.0.1:8080");
     EXPECT_EQ(checked_address("http://localhost"), "http://localhost");
     EXPECT_EQ(checked_address("http://[::1]:9/x"), "http://[::1]:9/x");
-    for (auto const* bad : {"cloud.example.org", "https://", "http://", "https://a b", "http://cloud.example.org", "http://127.evil.org"})
+    for (auto const* bad : {"cloud.example.org", "https://", "http://", "https://a b", "https://a\u00a0b", "https://a\u3000b",
+                            "http://cloud.example.org", "http://127.evil.org"})
         EXPECT_EQ(checked_address(bad), std::nullopt) << bad;
 }
 
@@ -290,7 +291,7 @@ TEST(CloudWords, TheStartingAddressIsZorvCloudWhenTheClientTakesIt) {
     EXPECT_EQ(starting_address_of(" http://127.0.0.1:4100/ "), "http://127.0.0.1:4100");
     EXPECT_EQ(starting_address_of("https://cloud.example.org/base"), "https://cloud.example.org/base");
     // Unusable values fall back to the built-in address rather than leaving none.
-    for (auto const* bad : {"", "   ", "cloud.example.org", "http://cloud.example.org", "https://a b"})
+    for (auto const* bad : {"", "   ", "cloud.example.org", "http://cloud.example.org", "https://a b", "https://a\u3000b"})
         EXPECT_EQ(starting_address_of(bad), live::cloud::default_address) << bad;
 }
 

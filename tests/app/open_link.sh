@@ -4,7 +4,8 @@
 # its desktop entry is the handler of tallowin:// links in a private XDG data folder, and
 # `gio open tallowin://join/ABC` starts a second copy that hands the link to the first. The
 # first one's sign-in screen then speaks of the invitation (a line above the accent button),
-# which makes the box around the accent's pixels taller.
+# which makes the box around the accent's pixels taller. A start of the program with the
+# link says the same on its own sign-in screen.
 #   open_link.sh <path of tallowin> <path of tallowin-devcloud>
 set -euo pipefail
 program=$(realpath "$1")
@@ -55,6 +56,18 @@ accent_moved() { ! { now=$(accent) && [ "$now" = "$before" ]; }; }
 wait_until "the running window's word of the opened invitation" accent_moved
 kill -0 "$pid" 2>/dev/null || fail "the running tallowin ended when the link was opened"
 [ "$(xdotool search --onlyvisible --name '^tallowin$' | wc -l)" -eq 1 ] || fail "the link opened a second window"
+before=
+wait_until "the sign-in screen with the invitation, drawn and still" accent_settled
+told=$before
+quit_on_ctrl_q
+
+# A link that starts the program waits for its window and reaches it as well: on a new
+# data root, the sign-in screen speaks of the invitation as the running one did.
+export ZORV_ROOT=$work/started-root
+start_window tallowin://join/ABC
+before=
+wait_until "the sign-in screen of the program started by the link, drawn and still" accent_settled
+[ "$before" = "$told" ] || fail "the link that started tallowin did not reach its window (accent box $before, not $told)"
 
 quit_on_ctrl_q
 echo "open link test passed"

@@ -48,6 +48,7 @@ struct SignedIn {
     // Runs on the new data root before the program opens it (settings a test keeps there).
     std::function<void(std::filesystem::path const&)> before_opening;
     std::vector<std::string> welcome_texts;  // what the welcome showed on the way in
+    bool past_the_welcome = false;           // a root with spaces of its own starts without it
 
     // False (with the test skipped or failed) when the window did not reach the open space.
     bool start() {
@@ -99,6 +100,8 @@ struct SignedIn {
         window->key("ctrl-a");
         window->type("Ada");
         window->key("enter");
+        if (past_the_welcome)
+            return shows("layout-sidebar");
         if (!shows("welcome-composer"))
             return false;
         welcome_texts = window->window().texts();
@@ -373,6 +376,10 @@ TEST(ProgramHandOffs, ChoosingInThePaletteLeavesAWaitingApprovalWaiting) {
     SignedIn program;
     program.size = {1280, 2000};  // the whole MCP page in view
     START_OR_SKIP(program);
+    // The space holds the app the client writes to: a change it would refuse is refused
+    // without asking.
+    program.agent_writes_todo();
+    ASSERT_TRUE(program.make_app("todo"));
     ASSERT_TRUE(program.allow_on_the_mcp_page("laptop"));
     ASSERT_TRUE(program.says("Connect laptop")) << program.drawn_texts();
     ASSERT_TRUE(program.shows("mcp-copy-ClaudeCode"));
@@ -389,7 +396,7 @@ TEST(ProgramHandOffs, ChoosingInThePaletteLeavesAWaitingApprovalWaiting) {
     std::string const tool = spaces.begin()->filename().string() + "__insert_row";
     auto answer = std::async(std::launch::async, [&] {
         return zorv_test::node_client::run(*client, "approval_client.mjs", line_file,
-                                           " " + tool + R"( '{"app":"todo","table":"tasks","values":{"title":"Lunch"},"intent":"Add lunch"}')");
+                                           " " + tool + R"( '{"app":"todo","table":"todos","values":{"title":"Lunch","due":"2027-01-04","done":false},"intent":"Add lunch"}')");
     });
     bool const asked = program.shows("mcp-approval");
     EXPECT_TRUE(asked) << "the call waits on the approval sheet";
@@ -556,6 +563,41 @@ TEST(ProgramHandOffs, ADamagedSettingsFileIsToldInTheWindow) {
     EXPECT_TRUE(program.says("Your settings file was damaged, so the settings start again from their defaults. "
                              "A copy of it is kept beside it as settings.json.damaged."));
     EXPECT_EQ(zorv_test::file_bytes(program.folder.path / "root" / "settings.json.damaged"), "{\"member\": \"cut off");
+}
+
+// A space that could not open at start and opened with "Try again" is followed as one
+// that opened at once: undoing the turn that made its app takes the app from the sidebar,
+// and the window tells the undo.
+TEST(ProgramHandOffs, ASpaceOpenedWithTryAgainIsFollowed) {
+    SignedIn program;
+    program.past_the_welcome = true;
+    program.before_opening = [](std::filesystem::path const& root) {
+        for (char const* id : {"home", "zed"}) {
+            std::filesystem::create_directories(root / "spaces" / id);
+            zorv_test::put_file(root / "spaces" / id / "home.json", "\"this-mac\"\n");
+        }
+        auto const zed = root / "spaces" / "zed";
+        std::filesystem::create_symlink(root / "elsewhere.sqlite", zed / "space.sqlite");  // a link is never opened
+    };
+    START_OR_SKIP(program);
+    program.window->key("ctrl-2");
+    ASSERT_TRUE(program.shows("home-try-again")) << program.drawn_texts();
+    std::filesystem::remove(program.opening.root / "spaces" / "zed" / "space.sqlite");
+    program.click("home-try-again");
+    ASSERT_TRUE(program.shows("home-try-again", false)) << program.drawn_texts();
+
+    program.agent_writes_todo();
+    ASSERT_TRUE(program.make_app("todo"));
+    program.click("app-todo");
+    ASSERT_TRUE(program.shows("undo-last-change"));
+    program.click("undo-last-change");
+    ASSERT_TRUE(program.shows("confirm-undo"));
+    program.click("confirm-undo");
+    EXPECT_TRUE(program.shows("app-todo", false)) << "the undone app left the sidebar: " << program.drawn_texts();
+    EXPECT_TRUE(program.until([&] {
+        auto const texts = program.window->window().texts();
+        return std::any_of(texts.begin(), texts.end(), [](std::string const& text) { return text.rfind("Undid", 0) == 0; });
+    })) << program.drawn_texts();
 }
 
 // Right after "Read and change", one click on "Asks me first" turns the client's asking off

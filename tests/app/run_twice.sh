@@ -6,7 +6,8 @@
 # in a scratch tree whose setup and build steps do nothing and whose built programs are the
 # ones under test.
 # Then a start while the first one still runs leaves the local cloud and its port alone, and
-# a start whose kept port another program holds takes another port and keeps the sign-in.
+# a start whose kept port another program holds takes another port, whose address asks to
+# sign in again.
 #   run_twice.sh <path of tallowin> <path of tallowin-devcloud>
 set -euo pipefail
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -95,8 +96,7 @@ keep_shot moved-port
 moved=$(cat "$state/port")
 [ "$moved" != "$kept" ] || fail_step "the local cloud kept a port that another program holds"
 [ "$moved" -lt "$outgoing" ] || fail_step "the local cloud's new port $moved lies in the range of outgoing connections"
-shows "Sign in to tallowin" "${sign_in_card[@]}" && fail_step "a new port of the local cloud asked to sign in again"
-space_home || fail_step "the start on a new port does not show the spaces"
+shows "Sign in to tallowin" "${sign_in_card[@]}" || fail_step "a new port of the local cloud kept the sign-in of the old address"
 quit_on_ctrl_q
 kill "$holder" 2>/dev/null || true
 holder=

@@ -240,13 +240,18 @@ TEST(ShellChat, AMessageThatReachesNoLoopIsKept) {
     EXPECT_EQ(chat.shell.fields[FieldId::Ask], "Track my spending");
     chat.shell.hands = nullptr;
 
-    // Blank text and no pictures: nothing is sent and nothing is said.
+    // Blank text and no pictures: nothing is sent, nothing is said, and the field is emptied.
     chat.loops.refuse = false;
     chat.controller.attached.clear();
     chat.controller.composer_note.reset();
-    chat.controller.composer_submitted("  \n");
-    EXPECT_EQ(chat.loops.started, 0);
-    EXPECT_FALSE(chat.controller.composer_note);
+    for (auto const* blank : {"  \n", "\u3000\u00a0"}) {
+        SCOPED_TRACE(blank);
+        chat.shell.fields[FieldId::Composer] = blank;
+        chat.controller.composer_submitted(blank);
+        EXPECT_EQ(chat.loops.started, 0);
+        EXPECT_FALSE(chat.controller.composer_note);
+        EXPECT_EQ(chat.shell.fields[FieldId::Composer], "");
+    }
 }
 
 TEST(ShellChat, CommandsRestartEndedLoopsFromTheirRecord) {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -241,6 +242,42 @@ TEST(ShellEndToEnd, AShortcutWorksWithFocusOnASidebarRow) {
     window->key("ctrl-,");
     ASSERT_TRUE(shipped.shows("settings-page"));
     EXPECT_TRUE(focus_on("settings-page-General")) << "Ctrl+, after the New space sheet closed on Escape";
+}
+
+// Settings opened by its shortcut from a space's home gives its first control focus: the
+// home's control that had it is not drawn there, and where the window put focus then (the
+// area of the space's layout app, which had it) is no place Settings chose.
+TEST(ShellEndToEnd, SettingsOpenedFromAHomeFocusesItsFirstControl) {
+    if (!std::getenv("ZORV_DEVCLOUD_PROGRAM"))
+        GTEST_SKIP() << "ZORV_DEVCLOUD_PROGRAM names no cloud service program";
+    Shipped shipped("shell-settings-from-home");
+    ASSERT_EQ(shipped.open(), "");
+    auto& window = shipped.window;
+    ASSERT_TRUE(shipped.shows("sign-in-name"));
+    window->type("Ada");
+    window->key("enter");
+    ASSERT_TRUE(shipped.shows("start-without-an-app"));
+    auto focus_on = [&](std::string const& id) {
+        return zorv_test::redraw_until(*window, [&] {
+            auto const ids = window->window().focused_element_ids();
+            return !ids.empty() && ids.back() == id;
+        }, 1500);
+    };
+    // Pressed as a screen reader presses it, through its object's action.
+    for (auto const& o : window->window().accessible_objects()) {
+        if (o.id == "start-without-an-app") {
+            ASSERT_TRUE(window->window().click_accessible(o.key));
+        }
+    }
+    // The space's layout app takes over drawing the home from the built-in sidebar; the
+    // home gives its New app button focus again.
+    ASSERT_TRUE(zorv_test::redraw_until(*window, [&] {
+        auto const ids = window->window().focused_element_ids();
+        return !ids.empty() && ids.back() == "home-new-app" && std::find(ids.begin(), ids.end(), "layout-app") != ids.end();
+    }, 1500));
+    window->key("ctrl-,");
+    ASSERT_TRUE(shipped.shows("settings-page"));
+    EXPECT_TRUE(focus_on("settings-page-General"));
 }
 
 // A space moved to the cloud leaves its old copy on this computer; the carry sheet's button

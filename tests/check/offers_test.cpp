@@ -50,6 +50,30 @@ export function after(): {
     EXPECT_EQ(blank_line[0].doc, "Kept.");
 }
 
+struct DocCase {
+    std::string_view before;  // what stands before "export function f(): void {}"
+    std::optional<std::string> doc;
+};
+DocCase const doc_cases[] = {
+    {"/**/\n", std::nullopt},                        // an empty block comment, not a doc comment
+    {"/** a */ /**/\n", std::nullopt},
+    {"/***/\n", std::nullopt},
+    {"/** Kept. */\u3000\n", "Kept."},               // ideographic space before the export
+    {"/** Kept. */\u00a0", "Kept."},                  // no-break space
+    {"/**\u3000Spaced\u00a0*/\n", "Spaced"},         // the comment's lines trim Unicode space too
+    {"/**\n * One\n *\u2003two\n */\n", "One two"},
+};
+
+TEST(OfferedFunctions, FindsTheDocCommentPastUnicodeSpaceAndNotInAnEmptyComment) {
+    auto& fe = *check_test::frontend();
+    for (auto const& c : doc_cases) {
+        SCOPED_TRACE(c.before);
+        auto listed = offered_functions(fe, std::string(c.before) + "export function f(): void {}\n");
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].doc, c.doc);
+    }
+}
+
 TEST(Offered, DeclarationsAreTheCompilersWithEveryResultAPromise) {
     auto& fe = *check_test::frontend();
     struct Case {

@@ -118,6 +118,8 @@ TEST(ParamKind, ReadsTextsAsValues) {
         {ParamKind::Number, "-9223372036854775808", json::Value(INT64_MIN)},
         {ParamKind::Number, "9223372036854775808", json::Value(9223372036854775808.0)},  // overflows: a decimal
         {ParamKind::Number, "1e999", std::nullopt},
+        {ParamKind::Number, "1e-400", json::Value(0.0)},  // finite, if too small for a double
+        {ParamKind::Number, "-1e-400", json::Value(-0.0)},
         {ParamKind::Number, "+", std::nullopt},
         {ParamKind::Number, "-", std::nullopt},
         {ParamKind::Number, "+-1", std::nullopt},

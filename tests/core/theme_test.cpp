@@ -93,6 +93,14 @@ TEST(ThemeSpec, ClampsCornersAndTextSize) {
     EXPECT_EQ(radii_for(0), (Radii{0, 0, 0, 0}));
 }
 
+// A size that falls on a quarter pixel rounds up to the next half pixel; taken through a
+// float factor t / 13 it lands a hair below the quarter and rounds down instead.
+TEST(ThemeSpec, TextScaleRoundsExactQuartersAwayFromZero) {
+    EXPECT_EQ(text_scale_for(13.625f).sizes[6], 27.5f);  // 26 x 13.625 / 13 = 27.25
+    EXPECT_EQ(text_scale_for(14.875f).sizes[6], 30.0f);  // 29.75
+    EXPECT_EQ(text_scale_for(13.625f).sizes[0], 12.0f);  // 12.05...: no half, no change
+}
+
 TEST(ThemeSpec, AnAccentEqualToTheOwnPairKeepsTheHandSetRoles) {
     auto const zorv = ThemeSpec::zorv();
     Adjustments own;

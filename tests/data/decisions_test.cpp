@@ -74,7 +74,8 @@ TEST(AccessDecisions, ReadingEveryRow) {
         {"own only", {Own{}, Through{"people", "project"}}, member({}), false},
         {"own only, holder of *", {Own{}}, member({}, true), true},
         {"everyone, but the app is not theirs", {Everyone{}}, member({}, true, false), false},
-        {"an empty list admits nobody", {}, member({"lead"}), false},
+        {"no read rules: every row", {}, member({}), true},
+        {"no read rules, but the app is not theirs", {}, member({}, false, false), false},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +95,7 @@ TEST(AccessDecisions, UndoingAChange) {
         {"one role held", Members{{Role{"a"}, Role{"b"}}}, member({"b"}), true},
         {"holder of *", Members{{Role{"a"}}}, member({}, true), true},
         {"app not usable", Members{{Everyone{}}}, member({}, false, false), false},
-        {"no writer rules", Members{{}}, member({}), false},
+        {"no writer rules: every member writes", Members{{}}, member({}), true},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

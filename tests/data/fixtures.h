@@ -4,6 +4,7 @@
 #include "data/catalog.h"
 #include "data/sqlite/change_log.h"
 #include "data/sqlite/file.h"
+#include "fixtures/temp_path.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace fixtures {
 
@@ -86,16 +86,13 @@ inline std::string integrity(zorv_data::driver::Sql& sql) {
     return answer.empty() ? "" : text_of(answer[0][0]);
 }
 
-// A database file in the system's temporary folder, removed when the test ends with the
-// journal files SQLite keeps beside it. The process id keeps two runs of the same test (two
-// checkouts building at once) from sharing one file.
+// A database file in the test's temporary folder (temp_path), removed when the test ends
+// with the journal files SQLite keeps beside it.
 class TempFile {
 public:
     explicit TempFile(std::string const& name) {
         auto const* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_path = std::filesystem::temp_directory_path() /
-                 ("zorv-" + std::to_string(::getpid()) + "-" + std::string(info->test_suite_name()) + "-" +
-                  info->name() + "-" + name);
+        m_path = zorv_test::temp_path(std::string(info->test_suite_name()) + "-" + info->name() + "-" + name);
         remove_all_of_it();
     }
     ~TempFile() { remove_all_of_it(); }

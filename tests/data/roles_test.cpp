@@ -1,4 +1,5 @@
 #include "data/members.h"
+#include "data/members/asking.h"
 #include "data/members/membership.h"
 #include "data/roles.h"
 
@@ -135,6 +136,6 @@ TEST(Roles, TheOnePersonOwnsTheSpaceAndHoldsEveryAppRole) {
     EXPECT_TRUE(r.every_app_role.contains("p"));
     EXPECT_TRUE(r.held_by("p").empty());
     // "old" was removed at commit 2, so its role is no longer named.
-    EXPECT_EQ(members::app_roles_of(db, "p").value(), (std::vector<std::string>{"approver", "editor"}));
+    EXPECT_EQ(members::named_roles(db).value(), (std::vector<std::string>{"approver", "editor"}));
     EXPECT_EQ(rows(db, "SELECT count(*) FROM _zorv_audit"), (Rows{{SqlValue{1}}}));
 }

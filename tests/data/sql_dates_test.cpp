@@ -14,6 +14,8 @@ TEST(SqlDates, ModifiersAndFormats) {
         {"1.5 hours", "+1.5 hours"}, {"-2 weeks", std::nullopt},  {"+1.5 months", std::nullopt},
         {"START OF YEAR", "start of year"}, {"start of week", std::nullopt}, {"localtime", std::nullopt},
         {"unixepoch", std::nullopt}, {"+.5 day", std::nullopt},   {"+1 day extra", std::nullopt},
+        // White space is Unicode's, between the words as at the ends.
+        {"\u00a0+1\u00a0day\u3000", "+1 days"}, {"+1\u3000day", "+1 days"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.text);
@@ -58,6 +60,9 @@ TEST(SqlDates, RefusalsTeachTheShape) {
          "in date(seconds, 'unixepoch')."},
         {"select strftime('%V', dueOn) from tasks",
          "strftime's %V is not available: use %Y, %m, %d, %H, %M, %S, %f, %j, %w, %s and %%."},
+        {"select strftime('%Y%', dueOn) from tasks",
+         "strftime's format ends in a lone %: write %% for a % sign, and use %Y, %m, %d, %H, %M, %S, %f, %j, %w and "
+         "%s."},
         {"update tasks set dueOn = datetime('now')",
          "datetime('now') doesn't give what dueOn holds, which is a day as YYYY-MM-DD: use date(…)."},
     };

@@ -211,6 +211,22 @@ TEST(SqlRefusal, AcceptedFormsRenderInOneSpelling) {
     EXPECT_EQ(p.values[0], (ColumnKind{KindType::Integer, {}}));
 }
 
+// A side of a compound may be a query in parentheses, narrowed like any other read.
+TEST(SqlRefusal, AQueryInParenthesesIsOneSideOfACompound) {
+    Space space;
+    EXPECT_EQ(texts(read_as(space, "m1", "(select title from tasks where points = 1) union select body from notes "
+                                         "order by 1")),
+              (std::vector<std::string>{"a1", "n1", "n2"}));
+    EXPECT_EQ(texts(read_as(space, "m2", "select body from notes union all (select title from tasks) order by body")),
+              (std::vector<std::string>{"b1", "n1", "n2"}));
+    auto const p = planned(space.sql_catalog, "(select title, points from tasks) union select body, 1 from notes");
+    ASSERT_EQ(p.columns.size(), 2u);
+    EXPECT_EQ(p.columns[0].name, "title");
+    EXPECT_EQ(p.columns[1].kind, (ColumnKind{KindType::Integer, {}}));
+    EXPECT_EQ(refusal(space.sql_catalog, "select 1 union (select 2, 3)"),
+              "Both sides of union need the same number of columns: the first has 1 and the second 2.");
+}
+
 // A refusal lists every problem, in the order met.
 TEST(SqlRefusal, EveryProblemIsReportedWithItsPlace) {
     Space space;
@@ -491,6 +507,9 @@ TEST(SqlRefusal, CommentsAliasNamesAndWrittenColumns) {
         {"-- every task\nselect title from tasks", "<planned>"},
         {"select * from (select 1 as a) as d(x, y)", "The alias names 2 columns but the query gives 1 column."},
         {"select * from (select 1 as a, 2 as b) as d(x)", "The alias names 1 column but the query gives 2 columns."},
+        // The inner tasks is rendered under a name of its own; the query in from is still the first one.
+        {"select title from tasks where exists (select 1 from tasks, (select 1 as a) where _d1.zzz = 1)",
+         "_d1 has no column zzz; its columns are a. Add a new column to schema.ts."},
         {"update tasks set tasks.title = 'x'",
          "Set one column at a time, by its name alone: set title = ${title}, done = true."},
         {"insert into tasks (tasks.title, done) values (false, 'a')",

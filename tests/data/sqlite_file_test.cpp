@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <unistd.h>
 
@@ -204,6 +205,30 @@ TEST(SqliteFile, TransactionCommitsValuesAndRollsBackErrors) {
     EXPECT_FALSE(db.in_transaction());
     auto rows = db.query("SELECT a FROM t", {}).value();
     EXPECT_EQ(rows.rows, (std::vector<std::vector<SqlValue>>{{std::int64_t{2}}}));
+}
+
+// Another connection holding the write lock: SQLite waits out the busy timeout, then the
+// transaction fails as a plain failure with SQLite's code, having changed nothing.
+TEST(SqliteFile, ATransactionWaitsForABusyFileThenFails) {
+    auto const path = std::filesystem::temp_directory_path() / ("zorv-busy-" + std::to_string(::getpid()) + ".sqlite");
+    auto holder = SqliteFile::open(path.string()).value();
+    run(holder, "CREATE TABLE t (a INTEGER) STRICT");
+    auto waiter = SqliteFile::open(path.string()).value();
+    run(holder, "BEGIN IMMEDIATE");
+    auto const began = std::chrono::steady_clock::now();
+    auto busy = waiter.transaction([](driver::Sql& sql) -> zorv_core::Result<int, DataError> {
+        ZORV_TRY(sql.execute("INSERT INTO t VALUES (1)", {}));
+        return 1;
+    });
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(4500));
+    ASSERT_FALSE(busy);
+    ASSERT_NE(busy.error().failure(), nullptr) << busy.error().diagnostic();
+    EXPECT_EQ(busy.error().failure()->sqlite_code & 0xff, 5);  // SQLITE_BUSY
+    EXPECT_EQ(busy.error().to_string().find(path.string()), std::string::npos) << "the path is for the log";
+    EXPECT_FALSE(waiter.in_transaction());
+    run(holder, "COMMIT");
+    EXPECT_TRUE(waiter.query("SELECT a FROM t", {}).value().rows.empty());
+    std::filesystem::remove(path);
 }
 
 TEST(SqliteFile, LimitsAreSet) {

@@ -120,11 +120,7 @@ TEST(StoreDamagedFiles, SqlitesTroublesWithTheFileAreSentencesThatNameIt) {
                          "space from a backup or a snapshot instead."},
         {SQLITE_READONLY_DBMOVED, "The space file /nowhere/s.sqlite can't be written because the file or its folder "
                                   "is read-only; allow writing there and open the space again."},
-        {SQLITE_BUSY, "The space file /nowhere/s.sqlite stayed locked by another program; close the other program "
-                      "and try again."},
         {SQLITE_FULL, "The disk that holds /nowhere/s.sqlite is full; make room on it and try again."},
-        {SQLITE_IOERR_WRITE, "The space file /nowhere/s.sqlite could not be read or written (the disk reported an "
-                             "error); check the disk and try again."},
     };
     std::vector<std::string> logged;
     zorv_core::log::set_sink([&](zorv_core::log::Level, std::string_view message) { logged.emplace_back(message); });
@@ -138,7 +134,16 @@ TEST(StoreDamagedFiles, SqlitesTroublesWithTheFileAreSentencesThatNameIt) {
         EXPECT_EQ(logged.back(), "/nowhere/s.sqlite: SQLite's own words (SQLite " + std::to_string(c.code) + ")");
     }
     zorv_core::log::set_sink({});
-    // What is not the file's trouble stays SQLite's failure, for the store to explain.
+    // What is not the file's trouble stays SQLite's failure, for the store to explain; so
+    // do a file another connection keeps locked and a disk that reports an error.
+    struct Failure { int code; char const* message; };
+    for (auto const& [code, message] : {Failure{SQLITE_BUSY, "database is locked"}, Failure{SQLITE_LOCKED, "database table is locked"},
+                                        Failure{SQLITE_IOERR_WRITE, "disk I/O error"}}) {
+        auto const failed = zorv_data::sqlite::trouble(code, message, "/nowhere/s.sqlite");
+        ASSERT_TRUE(failed.failure()) << message;
+        EXPECT_EQ(failed.failure()->sqlite_code, code);
+        EXPECT_EQ(failed.to_string(), message);
+    }
     auto const constraint = zorv_data::sqlite::trouble(SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: t1.c1",
                                                        "/nowhere/s.sqlite");
     ASSERT_TRUE(constraint.failure());

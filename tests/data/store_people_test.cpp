@@ -1,5 +1,6 @@
 // The store's recordings of people: decisions, the maker, the activity log and the index
 // queue, each one call under the connection lock; watchers hear changes of people only.
+#include "data/store/app_roles.h"
 #include "data/store/sqlite_store.h"
 
 #include <gtest/gtest.h>
@@ -57,4 +58,25 @@ TEST(StorePeople, ADepartureDropsTheRolesTheStoreHolds) {
     ASSERT_TRUE(store->record_departure("m", 20));
     EXPECT_EQ(store->roles()->role_of("m"), roles::SpaceRole::Member);
     EXPECT_EQ(store->members()->front().left_at, std::optional<std::int64_t>(20));
+}
+
+// The one person of an unshared space holds every app role through "*": read through the
+// store, that is each role its apps name; anyone else holds their own rows.
+TEST(StorePeople, AHolderOfEveryAppRoleHoldsTheRolesTheAppsName) {
+    auto store = SqliteStore::open_path(":memory:").value();
+    auto const app = [](std::string id, std::string roles) {
+        return SourcesChange{id, std::nullopt,
+                             {{"app.json", R"({"id":")" + id + R"(","name":"N","icon":"i","color":"c","roles":)" +
+                                               roles + "}"}},
+                             {}};
+    };
+    Apply change;
+    change.sources = {app("notes", R"(["editor","approver"])"), app("tasks", R"(["editor"])"),
+                      SourcesChange{"plain", std::nullopt, {{"app.tsx", "export default 1"}}, {}}};
+    ASSERT_TRUE(store->apply(Stamp::make("person:p", "Make"), change));
+    ASSERT_TRUE(store->change_roles(roles::change::EveryAppRole{"p", true}));
+    ASSERT_TRUE(store->change_roles(roles::change::AppRole{"m", "editor", true}));
+    EXPECT_EQ(app_roles_of(*store, *store, "p").value(), (std::vector<std::string>{"approver", "editor"}));
+    EXPECT_EQ(app_roles_of(*store, *store, "m").value(), (std::vector<std::string>{"editor"}));
+    EXPECT_TRUE(app_roles_of(*store, *store, "x").value().empty());
 }

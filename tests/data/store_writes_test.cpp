@@ -59,25 +59,31 @@ TEST(StoreWrites, RefusedWritesLeaveNothing) {
         std::string member;
         std::vector<host::Edit> edits;
         std::string sentence;
+        bool checked;  // found by check_edits, without writing; else only the write finds it
     };
     std::vector<Case> const cases = {
         {"a statement edit naming a read plan", "m1", {note("x"), exec(titles_query)},
-         "db.exec changes rows; read them with useQuery."},
+         "db.exec changes rows; read them with useQuery.", true},
         {"a member who doesn't use the app", "g1", {note("x")},
          "The member asking doesn't use the app notes: the space's owner or an admin chooses who uses it, from the "
-         "app's menu."},
+         "app's menu.", true},
         {"a row the member sees and may not change", "m2",
          {note("x"), host::Update{"notes", 1, json::Object{}.add("title", "theirs")}},
-         "You can see this row of Notes but may not change it, so nothing changed."},
+         "You can see this row of Notes but may not change it, so nothing changed.", false},
         {"an insert outside the member's change rule", "m2",
          {note("x"), host::Insert{"tasks", json::Object{}.add("title", "t")}},
-         "You aren't one of the members who may add or change this in Tasks, so nothing changed."},
+         "You aren't one of the members who may add or change this in Tasks, so nothing changed.", false},
         {"a refusal of the edit compiler", "m1",
          {note("x"), host::Insert{"notes", json::Object{}.add("body", "no title")}},
-         "The new row of Notes leaves out title, which needs a value."},
+         "The new row of Notes leaves out title, which needs a value.", true},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
+        auto const checked = store->check_edits(by(c.member), "notes", c.edits);
+        EXPECT_EQ(!checked, c.checked);
+        if (!checked) {
+            EXPECT_EQ(sentence(checked.error()), c.sentence);
+        }
         auto const answer = store->write_edits(by(c.member), "notes", c.edits);
         if (answer || !answer.error().refusal()) {
             ADD_FAILURE() << (answer ? "written" : answer.error().diagnostic());

@@ -251,3 +251,26 @@ TEST(UndoHistory, OffersTurnsToUndoAndUndosToRedo) {
     EXPECT_EQ(history::turn_step(list, 0).value(), std::nullopt);
     EXPECT_EQ(history::turn_step(list, r).value()->intent, "Reshape notes");
 }
+
+// Reverting a table names only what the commit changed: a searchable column renamed is
+// a rename, and the searchable columns change only when the columns searched do.
+TEST(UndoRevert, StepsNameWhatTheCommitChanged) {
+    auto former = table(7, "notes", {column(1, "title", kind(KindType::Text)), column(2, "body", kind(KindType::Text))});
+    former.columns[0].searchable = true;
+    struct Case { char const* name; CatalogTable current; std::vector<zorv_data::store::Step> steps; };
+    auto renamed = former;
+    renamed.columns[0].name = "heading";
+    auto searched = former;
+    searched.columns[1].searchable = true;
+    std::vector<Case> const cases = {
+        {"a searchable column renamed", renamed, {RenameColumn{"heading", "title", TableId{7}, 1}}},
+        {"another column searched", searched, {ChangeSearch{TableId{7}}}},
+        {"nothing changed", former, {}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const reverted = history::revert(c.current, &former);
+        EXPECT_EQ(reverted.steps, c.steps);
+        EXPECT_EQ(reverted.table, former);
+    }
+}

@@ -156,3 +156,25 @@ TEST(Scroll, KeyboardFocusRevealsTheElementInEveryScrollBoxAroundIt) {
     w->run_until_idle();
     EXPECT_EQ(inner.offset().y, -80);
 }
+
+// A control brought into view by keyboard focus moves only the boxes around it: a box
+// drawn after it, beside it, stays where it is.
+TEST(Scroll, KeyboardFocusLeavesTheScrollBoxesBesideTheElement) {
+    headless::Host host;
+    ScrollHandle beside;
+    std::optional<FocusHandle> button;
+    auto w = host.open({200, 200}, [&](Window& win, App&) {
+        if (!button)
+            button = win.focus_handle();
+        auto box = div().id("beside").flex_col().h(100).w(100).overflow_y_scroll().track_scroll(beside);
+        for (int i = 0; i < 10; ++i)
+            box.child(div().id("row", i).h(30).flex_shrink_none());
+        return div().flex_col().child(div().id("button").h(20).track_focus(*button)).child(std::move(box));
+    });
+    beside.scroll_to_end();
+    w->run_until_idle();
+    ASSERT_EQ(beside.offset().y, -200);
+    w->window().focus(*button, InputSource::Keyboard);
+    w->run_until_idle();
+    EXPECT_EQ(beside.offset().y, -200);
+}

@@ -115,6 +115,27 @@ TEST(Window, NextFrameCallbacksCoalescePerOwner) {
     EXPECT_EQ(ran, (std::vector<int>{2, 3}));
 }
 
+// An animation asks for its next frame in every frame. Drawn again at the instant already
+// drawn it would be the same picture, so under the fixed clock its next frame waits until
+// the clock is advanced; a change of state is drawn at once.
+TEST(Window, AnAnimationsNextFrameWaitsForTheClockToMove) {
+    headless::Host host;
+    int renders = 0;
+    auto w = host.open({100, 100}, [&](Window& win, App&) {
+        ++renders;
+        win.request_animation_frame();
+        return div();
+    });
+    EXPECT_EQ(renders, 1);
+    w->run_until_idle();
+    EXPECT_EQ(renders, 1);
+    w->advance(Duration::ms(16));
+    EXPECT_EQ(renders, 2);
+    w->window().refresh();
+    w->run_until_idle();
+    EXPECT_EQ(renders, 3);
+}
+
 TEST(Window, MeasuredCustomElementGetsTheWidthLayoutKnows) {
     headless::Host host;
     std::vector<std::optional<float>> widths;

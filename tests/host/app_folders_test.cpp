@@ -60,11 +60,16 @@ TEST(AppFolders, AppsListsRecordedPlacedAppsByLowercaseNameWithoutTheLayout) {
     second["app.json"] = manifest("second", "Apple");
     auto third = host_test::todo_app("apple");
     third["app.json"] = manifest("first", "apple");
-    for (auto* files : {&second, &third}) {
+    // Lowered as Unicode has it, "Élan" comes after "éclair"; as bytes, "É" comes before "é".
+    auto capital = host_test::todo_app("Élan");
+    capital["app.json"] = manifest("elan", "Élan");
+    auto small = host_test::todo_app("éclair");
+    small["app.json"] = manifest("eclair", "éclair");
+    for (auto* files : {&second, &third, &capital, &small}) {
         files->erase("schema.ts");
         (*files)["app.tsx"] = "import { Text } from \"zorv\";\nexport default function A() { return <Text>a</Text>; }\n";
     }
-    auto landed = host_test::land(space, {{"todo", todo}, {"second", second}, {"first", third}});
+    auto landed = host_test::land(space, {{"todo", todo}, {"second", second}, {"first", third}, {"elan", capital}, {"eclair", small}});
     ASSERT_TRUE(std::holds_alternative<zorv_core::protocol::turn_answer::Landed>(landed))
         << zorv_core::protocol::diagnostic(landed);
     write_file(space.apps_dir() / "unrecorded/app.json", manifest("unrecorded", "A"));
@@ -72,7 +77,7 @@ TEST(AppFolders, AppsListsRecordedPlacedAppsByLowercaseNameWithoutTheLayout) {
     auto const listed = zorv_host::space::apps(space).value();
     for (auto const& app : listed)
         ids.push_back(app.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"first", "second", "todo"}));  // equal names by id
+    EXPECT_EQ(ids, (std::vector<std::string>{"first", "second", "todo", "eclair", "elan"}));  // equal names by id
 }
 
 }

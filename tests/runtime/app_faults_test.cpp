@@ -1,5 +1,6 @@
 // Faults of a running app, written in the usual one-line style of components and
 // handlers, point at the app's own source and name the components that were rendering.
+#include "fixtures/log_capture.h"
 #include "test_app.h"
 
 #include <gtest/gtest.h>
@@ -67,10 +68,12 @@ TEST(AppFaults, HandlersThatThrowShowTheirPlace) {
     for (auto const& c : cases) {
         SCOPED_TRACE(c.label);
         TestApp app(fixture("fault_app/app.tsx"));
+        zorv_test::LogCapture log;
         app.press(button(app, c.label));
         auto faults = app.faults();
         ASSERT_EQ(faults.size(), 1u);
         EXPECT_EQ(faults[0], c.text);
+        EXPECT_EQ(log.lines("fault"), std::vector<std::string>{"warning zorv-runtime app fault: " + std::string(c.text) + "\n"});
     }
 }
 

@@ -90,7 +90,7 @@ TEST(AppStart, ALoopPastItsBudgetFaultsWithTheBudgetMessage) {
     ASSERT_TRUE(batch.has_value());
     EXPECT_EQ(fault_of(*batch).fault.kind, zorv_core::fault::FaultKind::Interrupted);
     EXPECT_EQ(text_of_fault(*batch),
-              "app.tsx:1:1: InternalError: the app ran for more than 2 s without finishing and was stopped; "
+              "app.tsx:1:1: the app ran for more than 2 s without finishing and was stopped; "
               "is there a loop that never ends?\n    at <anonymous> (app.tsx:1:1)");
     stop_and_wait(*started);
 }

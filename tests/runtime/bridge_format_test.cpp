@@ -33,6 +33,10 @@ TEST(BridgeFormat, TheClock) {
     bridge.clock().elapsed = std::chrono::microseconds(1500);
     EXPECT_EQ(bridge.answer("now", "[]"), "1700000123456");
     EXPECT_EQ(*bridge.call("sinceStart", "[]"), json::Value(1.5));
+    // Whole seconds and the nanoseconds past them are added as seconds first, then
+    // turned into milliseconds, which can land one step away from dividing nanoseconds.
+    bridge.clock().elapsed = std::chrono::nanoseconds(4'110'200'328'628);
+    EXPECT_EQ(bridge.answer("sinceStart", "[]"), "4110200.3286279994");
 }
 
 TEST(BridgeFormat, MoneyAndNumbersInBothLocales) {

@@ -132,6 +132,38 @@ export default function App() {
     }
 }
 
+// Pictures dropped into a rich text editor are kept as images and handed back to the
+// editor in a batch of their own; a refusal is a bad toast. The editor's onDrop never runs.
+TEST(ShellAnswers, PicturesDroppedIntoARichTextEditorGoBackToIt) {
+    TestApp app(R"(import { RichTextEditor, db } from "zorv";
+export default () => <RichTextEditor label="notes" onDrop={() => { db.insert("log", { said: "onDrop" }); }} />;
+)");
+    app.mirror_batches();
+    auto node = *app.mirror().find(tree::Kind::RichTextEditor, "label", "notes");
+    app.send(app::command::Event{tree::UiEvent{node, tree::EventName::Drop, json::Array{json::Value("/tmp/a.png"), json::Value(5)}}});
+    EXPECT_EQ(app.data().kept_kinds.back(), std::vector<std::string>{"image/*"});
+    auto batches = app.batches();
+    ASSERT_EQ(batches.size(), 1u);
+    ASSERT_EQ(batches[0].size(), 1u);
+    auto const* kept = std::get_if<tree::op::KeptFiles>(&batches[0][0]);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->node, node);
+    ASSERT_EQ(kept->files.size(), 1u);
+    EXPECT_EQ(kept->files[0].name, "a.png");
+
+    app.data().keep_refusal = "That file is too big.";
+    app.send(app::command::Event{tree::UiEvent{node, tree::EventName::Drop, json::Array{json::Value("/tmp/b.png")}}});
+    batches = app.batches();
+    ASSERT_EQ(batches.size(), 1u);
+    ASSERT_EQ(batches[0].size(), 1u);
+    auto const* toast = tree::boxed_if<tree::op::Toast>(batches[0][0]);
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->text, "That file is too big.");
+    EXPECT_EQ(toast->tone, tree::Tone::Bad);
+    EXPECT_FALSE(toast->action.has_value());
+    EXPECT_TRUE(app.data().writes().empty());
+}
+
 // openApp opens the app itself or one it uses; the layout app's actions go the same way.
 TEST(ShellAnswers, OpenAppAndLayoutActionsReachTheActionChannel) {
     TestApp app(R"(import { Button, db, openApp } from "zorv";

@@ -43,4 +43,22 @@ export default function App() {
     EXPECT_NE(app.mirror().dump().find("\"undone renamed\""), std::string::npos) << app.mirror().dump();
 }
 
+// The tone goes to the toast as the app gave it, so a tone that is no tone's name, in
+// any form, is refused with what was given.
+TEST(AppToasts, AToneThatIsNoToneIsRefused) {
+    TestApp app(R"(import { Button, db, toast } from "zorv";
+const tryTone = (tone) => { try { toast("x", { tone }); db.insert("log", { said: "shown" }); } catch (e) { db.insert("log", { said: e.message }); } };
+export default () => <>
+  <Button label="raise" onPress={() => { tryTone(3); tryTone("info"); tryTone(undefined); tryTone(null); tryTone("ok"); }} />
+</>;
+)");
+    app.press(button(app, "raise"));
+    std::vector<std::string> said;
+    for (auto const& write : app.data().writes())
+        if (auto const* insert = std::get_if<zorv_core::host::Insert>(&write.edits.at(0)))
+            said.push_back(*insert->values.find("said")->string());
+    std::string const refused = "a toast's tone is \"neutral\", \"ok\", \"warn\" or \"bad\", not ";
+    EXPECT_EQ(said, (std::vector<std::string>{refused + "3", refused + "\"info\"", "shown", "shown", "shown"}));
+}
+
 }

@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "fixtures/loopback_port.h"
+#include "fixtures/temp_path.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ using namespace zorv_mcp;
 namespace fs = std::filesystem;
 
 fs::path fresh_root(std::string const& name) {
-    auto root = fs::temp_directory_path() / ("zorv-mcp-" + name + "-" + std::to_string(::getpid()));
+    fs::path root = zorv_test::temp_path("mcp-" + name);
     fs::remove_all(root);
     fs::create_directories(root);
     return root;

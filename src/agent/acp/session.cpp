@@ -178,7 +178,6 @@ net::awaitable<void> run(link::SessionPlan& plan, link::Words& words, link::Link
         while (!co_await conversation.step(commands)) {
         }
     }
-    spawned->process.terminate();  // while its input is still open, so that it ends what it started
     client.wire().close_input();
     co_await wire::AgentProcess::shut_down(std::move(spawned->process), plan.limits);
 }

@@ -51,6 +51,23 @@ std::optional<std::string> text(Json const& chunk) {
     return given;
 }
 
+namespace {
+
+// Whether a message chunk is a notice of a mode switch, not reply text: Gemini CLI tells
+// each switch of its approval mode as a chunk of its own, "[MODE_UPDATE] autoEdit", the
+// mode's id after the head.
+bool is_mode_notice(std::string_view text) {
+    constexpr std::string_view head = "[MODE_UPDATE] ";
+    if (!text.starts_with(head) || text.size() == head.size())
+        return false;
+    auto const mode = text.substr(head.size());
+    return std::all_of(mode.begin(), mode.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}
+
+}
+
 std::vector<std::string> paths(Json const& locations) {
     std::vector<std::string> out;
     if (!locations.is_array())
@@ -90,7 +107,7 @@ AgentEvent Updates::remember(std::string const& id, Tool tool) {
 std::optional<AgentEvent> Updates::event(Json const& update) {
     auto kind = json::text_or_empty(update, "sessionUpdate");
     if (kind == "agent_message_chunk") {
-        if (auto given = text(update))
+        if (auto given = text(update); given && !is_mode_notice(*given))
             return MessageChunk{*given};
         return std::nullopt;
     }

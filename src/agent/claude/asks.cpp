@@ -69,11 +69,27 @@ std::string listed(std::vector<std::string> const& items) {
     return head + ", and " + items.back();
 }
 
+// The last component of a path that names something, as "/data/logs/" has "logs"; nothing
+// for "/", "." or a path ending in "..".
+std::optional<std::string> last_name(std::string const& path) {
+    std::optional<std::string> last;
+    for (auto const& part : fs::path(path).lexically_normal()) {
+        auto text = part.string();
+        if (text.empty())
+            continue;  // what a final "/" leaves
+        if (text == "/" || text == "." || text == "..")
+            last.reset();
+        else
+            last = std::move(text);
+    }
+    return last;
+}
+
 std::string shown_paths(std::vector<std::string> const& paths) {
     std::vector<std::string> shown;
     for (auto const& path : paths) {
-        auto name = fs::path(path).filename();
-        shown.push_back(name.empty() ? path : zorv_core::utf8::repaired(name.string()) + "/");
+        auto name = last_name(path);
+        shown.push_back(name ? zorv_core::utf8::repaired(*name) + "/" : path);
     }
     std::sort(shown.begin(), shown.end());
     shown.erase(std::unique(shown.begin(), shown.end()), shown.end());

@@ -188,7 +188,6 @@ net::awaitable<void> run(link::SessionPlan& plan, link::Words& words, link::Link
             over = co_await conversation.without_auto_mode(*opened.mode);
         while (!over)
             over = co_await conversation.step(commands);
-        process.terminate();  // while its input is still open, so that it ends what it started
     }
     co_await wire::AgentProcess::shut_down(std::move(process), plan.limits);
 }

@@ -128,7 +128,6 @@ net::awaitable<void> run(link::SessionPlan& plan, link::Words& words, link::Link
         Conversation conversation(std::move(opened.rpc), opened.thread, folder, words, link);
         while (!co_await conversation.step(commands)) {
         }
-        process.terminate();  // while its input is still open, so that it ends what it started
     }
     co_await wire::AgentProcess::shut_down(std::move(process), plan.limits);
 }

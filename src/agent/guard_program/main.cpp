@@ -101,8 +101,14 @@ void kill_children(char const* path) {
 }
 
 // In the agent's child of the guard, up to its exec: a group of its own, every signal at its
-// default and none blocked (tallowin ignores SIGPIPE; the agent must not inherit that).
-[[noreturn]] void run_agent(char const* folder, char const* program, char* const* argv) {
+// default and none blocked (tallowin ignores SIGPIPE; the agent must not inherit that). The
+// agent is killed when the guard ends, however it ends: a guard killed outright (SIGKILL
+// cannot be caught) would otherwise leave the agent running under init, out of tallowin's
+// reach, with a turn that waits for it forever.
+[[noreturn]] void run_agent(pid_t guard, char const* folder, char const* program, char* const* argv) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != guard)
+        ::_exit(127);  // the guard ended before the request was made
     ::setpgid(0, 0);
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
@@ -198,13 +204,14 @@ int main(int argc, char** argv) {
     ::fcntl(3, F_SETFD, FD_CLOEXEC);            // the report closes with the agent's exec
 
     // vfork: the child only makes system calls until its exec.
+    pid_t const guard = ::getpid();
     pid_t agent = ::vfork();
     if (agent < 0) {
         tell(3, errno);
         return 127;
     }
     if (agent == 0)
-        run_agent(argv[1], argv[2], argv + 3);
+        run_agent(guard, argv[1], argv[2], argv + 3);
     ::setpgid(agent, agent);  // also here, so that a SIGTERM passed on at once finds the group
     let_go_of_descriptors();
     AgentEnd end{agent};

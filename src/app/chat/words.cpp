@@ -153,19 +153,26 @@ std::string shortened(std::string_view text, std::size_t limit) {
         return std::string(text);
     auto cut = limit == 0 ? 0 : utf8::byte_offset_of_scalar(text, limit - 1);
     auto head = text.substr(0, cut);
-    // Trailing white space goes; trimmed() trims both ends, so keep the leading part.
-    auto kept = trimmed(head);
-    auto start = static_cast<std::size_t>(kept.data() - head.data());
-    std::string out(head.substr(0, start + kept.size()));
-    out += "\u2026";
-    return out;
+    // Only trailing white space goes, also when the head is nothing but white space.
+    while (!head.empty()) {
+        auto last = head.size() - 1;
+        while (last > 0 && (static_cast<unsigned char>(head[last]) & 0xC0) == 0x80)
+            --last;
+        auto decoded = utf8::decode(head, last);
+        if (!decoded || last + decoded->length != head.size() || !zorv_core::white_space::is_white(decoded->scalar))
+            break;
+        head.remove_suffix(decoded->length);
+    }
+    return std::string(head) + "\u2026";
 }
 
 bool is_letter_or_number(char32_t c) {
     if (c < 0x80)
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     auto ch = static_cast<UChar32>(c);
-    return u_isalpha(ch) || u_getIntPropertyValue(ch, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+    // Alphabetic is the derived property (letters, and marks and symbols such as Ⓐ that
+    // stand for letters), wider than the letter categories alone.
+    return u_hasBinaryProperty(ch, UCHAR_ALPHABETIC) || u_getIntPropertyValue(ch, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 namespace {

@@ -12,40 +12,57 @@ namespace zorv_mac::live::account {
 
 namespace json = zorv_core::json;
 
-std::string kept_address(std::string const& address) {
-    constexpr std::string_view scheme = "http://";
-    if (address.rfind(scheme, 0) != 0)
-        return address;
-    auto const rest = std::string_view(address).substr(scheme.size());
-    if (rest.empty())
-        return address;
-    auto const host_end = rest.front() == '[' ? rest.find(']') : rest.find_first_of(":/");
-    if (host_end == std::string_view::npos && rest.front() == '[')
-        return address;
-    auto const host = rest.substr(0, rest.front() == '[' ? host_end + 1 : host_end);
-    if (host != "127.0.0.1" && host != "localhost" && host != "[::1]")
-        return address;
-    auto after = rest.substr(host.size());
-    if (!after.empty() && after.front() == ':')
-        after = after.substr(std::min(after.find('/'), after.size()));
-    return std::string(scheme) + std::string(host) + std::string(after);
-}
-
 std::optional<std::string> keychain_entry(cloud::Client const& client, std::filesystem::path const& root) {
     auto address = client.address();
     if (!address)
         return std::nullopt;
-    return kept_address(*address) + " for " + root.string();
+    return *address + " for " + root.string();
 }
 
 namespace {
 
-// The entry that kept a local cloud's sign-in under its port, before the port was left out.
-std::optional<std::string> entry_with_port(cloud::Client const& client, std::filesystem::path const& root) {
-    auto address = client.address();
-    if (!address || kept_address(*address) == *address)
+// An earlier build kept the sign-in to a cloud on this computer (plain http to 127.0.0.1,
+// localhost or [::1]) under its address without the port. The entry it used for the
+// client's address, when that differs from the address's own.
+std::optional<std::string> entry_without_port(cloud::Client const& client, std::filesystem::path const& root) {
+    auto const address = client.address();
+    constexpr std::string_view scheme = "http://";
+    if (!address || !address->starts_with(scheme))
         return std::nullopt;
-    return *address + " for " + root.string();
+    auto const rest = std::string_view(*address).substr(scheme.size());
+    bool const bracketed = rest.starts_with('[');
+    auto host_end = bracketed ? rest.find(']') : rest.find_first_of(":/");
+    if (host_end == std::string_view::npos)
+        return std::nullopt;  // no port
+    if (bracketed)
+        ++host_end;
+    auto const host = rest.substr(0, host_end);
+    auto after = rest.substr(host_end);
+    if ((host != "127.0.0.1" && host != "localhost" && host != "[::1]") || !after.starts_with(':'))
+        return std::nullopt;
+    after = after.substr(std::min(after.find('/'), after.size()));
+    return std::string(scheme) + std::string(host) + std::string(after) + " for " + root.string();
+}
+
+// Moves the sign-in kept under the old entry to the address's own, once, when that one
+// holds none; the old item is removed so that no sign-in outlives a sign-out.
+void move_entry_without_port(cloud::Client const& client, std::filesystem::path const& root, secrets::Secrets& secrets,
+                             std::string const& entry) {
+    auto const old = entry_without_port(client, root);
+    if (!old)
+        return;
+    auto const found = secrets.read(*old);
+    if (!found || !*found)
+        return;
+    auto const kept = secrets.read(entry);
+    if (!kept || *kept)
+        return;
+    if (auto moved = secrets.keep(entry, **found); !moved) {
+        log::failed("the sign-in to tallowin cloud couldn't be kept in the system keyring", moved.error());
+        return;
+    }
+    if (auto forgotten = secrets.forget(*old); !forgotten)
+        log::failed("the sign-in to tallowin cloud couldn't be removed from the system keyring", forgotten.error());
 }
 
 }
@@ -93,16 +110,8 @@ void kept_in_the_keychain(cloud::Client const& client, std::filesystem::path con
 
 std::optional<cloud::Account> KeptCloudSession::resume() && {
     auto entry = keychain_entry(*client, root);
-    // A sign-in kept under the local cloud's port moves to the entry without it.
-    if (auto old = entry_with_port(*client, root); old && entry) {
-        auto read = secrets->read(*old);
-        if (read && *read) {
-            auto kept = secrets->read(*entry);
-            if (kept && !*kept && secrets->keep(*entry, **read))
-                if (auto forgotten = secrets->forget(*old); !forgotten)
-                    log::failed("the sign-in kept under the local cloud's old port could not be removed", forgotten.error());
-        }
-    }
+    if (entry)
+        move_entry_without_port(*client, root, *secrets, *entry);
     if (entry) {
         auto read = secrets->read(*entry);
         if (!read) {

@@ -54,11 +54,8 @@ struct CloudModel {
     CloudReach reach = CloudReach::Checking;
 };
 
-// The address a sign-in is kept under: the address itself, but for a cloud on this
-// computer (plain http to 127.0.0.1, localhost or [::1]) without its port, since that cloud
-// keeps its accounts in its own folder whatever port it has at a start.
-std::string kept_address(std::string const& address);
-// "<kept address> for <root>", or none without an address.
+// "<address> for <root>", the address exactly as the client keeps it (a port included), or
+// none without an address: each address and data root has its own item.
 std::optional<std::string> keychain_entry(cloud::Client const& client, std::filesystem::path const& root);
 std::string sign_in_text(cloud::SignIn const& sign_in);
 std::optional<cloud::SignIn> read_sign_in(std::string_view text);

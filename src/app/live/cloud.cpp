@@ -1,11 +1,9 @@
 #include "app/live/cloud.h"
 
-#include "core/white_space.h"
+#include "host/cloud/address.h"
 
 #include <cstdlib>
 #include <memory>
-
-#include <arpa/inet.h>
 
 namespace zorv_mac::live::cloud {
 
@@ -47,35 +45,10 @@ std::string trouble(Problem const& problem) {
 }
 
 std::optional<std::string> checked_address(std::string const& text) {
-    std::string address(zorv_core::white_space::trimmed(text));
-    while (!address.empty() && address.back() == '/')
-        address.pop_back();
-    auto rest_of = [&](std::string_view scheme) -> std::optional<std::string_view> {
-        if (address.rfind(scheme, 0) != 0)
-            return std::nullopt;
-        return std::string_view(address).substr(scheme.size());
-    };
-    auto rest = rest_of("https://");
-    bool secure = rest.has_value();
-    if (!rest)
-        rest = rest_of("http://");
-    if (!rest || rest->empty())
+    auto checked = zorv_host::cloud::address_of(text);
+    if (!checked)
         return std::nullopt;
-    for (char c : *rest)
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')
-            return std::nullopt;
-    if (!secure) {
-        auto host = rest->substr(0, rest->find_first_of("/?#"));
-        if (host.rfind("[::1]", 0) == 0)
-            host = "[::1]";
-        else
-            host = host.substr(0, host.find(':'));
-        in_addr ipv4{};
-        bool loopback_ipv4 = host.rfind("127.", 0) == 0 && ::inet_pton(AF_INET, std::string(host).c_str(), &ipv4) == 1;
-        if (host != "localhost" && host != "[::1]" && !loopback_ipv4)
-            return std::nullopt;
-    }
-    return address;
+    return std::move(*checked);
 }
 
 std::string starting_address() { return starting_address_of(std::getenv("ZORV_CLOUD")); }

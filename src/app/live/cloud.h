@@ -177,8 +177,9 @@ std::shared_ptr<Client> of_host(std::shared_ptr<zorv_host::Host> host);
 // no session and answers every call with SignedOut.
 std::shared_ptr<Client> offline();
 
-// The address shape every client accepts: trimmed, trailing "/" dropped, "https://" and
-// something without white space, or "http://" to a loopback host.
+// The address shape every client accepts, the host's own rule: trimmed, trailing "/"
+// dropped, "https://" and something without white space (Unicode's), or "http://" to a
+// loopback host.
 std::optional<std::string> checked_address(std::string const& text);
 
 inline constexpr char const* default_address = "https://cloud.tallowin.app";

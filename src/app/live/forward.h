@@ -21,6 +21,9 @@ class McpServer;
 class ChatMcp;
 struct AllowedClient;
 }
+namespace zorv_host::cloud {
+struct CloudProblem;
+}
 namespace zorv_data::exports {
 struct Exported;
 struct FilesHeld;
@@ -31,7 +34,7 @@ using zorv_data::exports::FilesHeld;
 struct ImportSchema;
 struct Imported;
 struct ImportRefused;
-using ImportProblem = std::variant<ImportRefused, zorv_core::Error>;
+using ImportProblem = std::variant<ImportRefused, zorv_core::Error, cloud::CloudProblem>;
 }
 namespace zorv_host::turns {
 namespace undo_failure {

@@ -84,6 +84,8 @@ Imported imported_of(zorv_host::exports::Imported const& imported) {
 ImportProblem problem_of(zorv_host::exports::ImportProblem const& problem) {
     if (auto const* refused = std::get_if<zorv_host::exports::ImportRefused>(&problem))
         return Refused{refused->sentence};
+    if (auto const* cloud_problem = std::get_if<zorv_host::cloud::CloudProblem>(&problem))
+        return cloud::problem_of(*cloud_problem);
     auto text = std::get<zorv_core::Error>(problem).to_string();
     return cloud::failed(text.substr(0, text.find(": ")));
 }

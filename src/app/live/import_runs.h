@@ -110,7 +110,8 @@ struct ImportRuns {
 // The records of the import layers in the forms kept here: a prepared table as its rows
 // (a file beside the import as one to add: whether it lies in an export's files folder,
 // its path, its name and the hash the export recorded), what the space host imported, and
-// its refusal or failure (a failure as the cloud's Failed, with its outermost phrase).
+// its refusal or problem (the cloud's problem as the live state's, any other failure as the
+// cloud's Failed with its outermost phrase).
 ImportTable table_of(zorv_data::import::preview::TablePreview const& table);
 Imported imported_of(zorv_host::exports::Imported const& imported);
 ImportProblem problem_of(zorv_host::exports::ImportProblem const& problem);

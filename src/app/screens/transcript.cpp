@@ -6,6 +6,7 @@
 #include "core/pages/link.h"
 #include "ui/kit/button.h"
 #include "ui/kit/image.h"
+#include "ui/kit/scrollbar.h"
 #include "ui/markdown/view.h"
 #include "ui/selection/text.h"
 
@@ -292,7 +293,7 @@ gui::Div render(Args const& args, Theme const& t, Reach const& reach, gui::Windo
     auto outer = gui::div().id("transcript").flex_1().min_h(gui::px(0)).overflow_y_scroll().padding(edges(24, 20, 24, 20)).flex().flex_row()
                      .justify(gui::Justify::Center).items(gui::AlignItems::Start).child(std::move(column));
     if (args.scroll)
-        outer = std::move(outer).track_scroll(*args.scroll);
+        outer = kit::scroll_keys(std::move(outer).track_scroll(*args.scroll), "transcript", *args.scroll, false, window);
     return outer;
 }
 

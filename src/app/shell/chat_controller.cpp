@@ -3,6 +3,7 @@
 #include "agent/channel_asio.h"
 #include "app/live/pool_asio.h"
 #include "app/shell/shell.h"
+#include "core/white_space.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -16,9 +17,7 @@ namespace {
 
 namespace channel = zorv_agent::channel;
 
-bool blank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
+bool blank(std::string_view text) { return zorv_core::white_space::trimmed(text).empty(); }
 
 Conversation const* find(model::chat::ChatModel const* model, std::string const& id) {
     if (!model)
@@ -207,6 +206,8 @@ void Controller::composer_submitted(std::string const& text) {
         composer_note.reset();
     } else if (!blank(text) || (attached_space == m_shell.nav.space && !attached.empty())) {
         composer_note = not_delivered;
+    } else {
+        m_shell.fields[FieldId::Composer].clear();  // only white space: nothing to send or keep
     }
     m_shell.tell(ask::Redraw{});
 }

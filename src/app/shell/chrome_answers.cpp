@@ -58,7 +58,6 @@ void remove_space(live::Live& live, Shell& shell, std::string const& id) {
     }
     space_removed(shell, id);
     refresh_spaces(live, shell);
-    watch_spaces(shell);
     if (shell.nav.space == id)
         shell.open_space_by_id(*next);
     else
@@ -117,7 +116,6 @@ void save_space_sheet(live::Live& live, Shell& shell) {
     shell.overlay.reset();
     refresh_spaces(live, shell);
     shell.data.chat_mut(*made);
-    watch_spaces(shell);
     shell.open_space_by_id(*made);
     shell.tell(ask::FocusShell{});
 }
@@ -141,6 +139,9 @@ void refresh_spaces(live::Live& live, Shell& shell) {
     }
     shell.data.workspace = std::move(spaces->workspace);
     shell.data.homes = std::move(spaces->homes);
+    // A space may open at any reading of the list (one that didn't open before opens once
+    // room is made on its disk): whichever way it came to open, it is followed from then on.
+    watch_spaces(shell);
     shell.tell(ask::Redraw{});
 }
 

@@ -94,6 +94,7 @@ void FlowsWindow::refresh_spaces() {
     }
     m_shell.data.workspace = std::move(spaces->workspace);
     m_shell.data.homes = std::move(spaces->homes);
+    shell::watch_spaces(m_shell);  // as chrome::refresh_spaces does
 }
 
 void FlowsWindow::remove_space(std::string const& space) {

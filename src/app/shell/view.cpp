@@ -344,8 +344,9 @@ void focus_new_screen(Shell& shell, gui::Window& window) {
     window.defer([shown, root = *shell.focus, panel = *shell.panel_focus](gui::Window& w, gui::App&) {
         auto focused = w.focused();
         // Focus left on a control the old screen drew (the button that opened this one) is
-        // focus on nothing.
-        if (focused && !w.focus_drawn())
+        // focus on nothing, and so is wherever the window put it as that control went (its
+        // root, or the area of the app that drew the control).
+        if (focused && (!w.focus_drawn() || w.focus_fell_back()))
             focused.reset();
         bool const left_behind = shown->opened_settings && focused && focused == shown->before;
         if (focused && *focused != root && focused != shown->given && !left_behind) {

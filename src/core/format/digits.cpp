@@ -35,6 +35,15 @@ Decimal shortest_decimal(double x) {
     return Decimal{digits.substr(0, whole), digits.substr(whole)};
 }
 
+std::string shortest_positional(double x) {
+    auto const decimal = shortest_decimal(x);
+    std::string text = std::signbit(x) ? "-" : "";
+    text += decimal.integer;
+    if (!decimal.fraction.empty())
+        text += "." + decimal.fraction;
+    return text;
+}
+
 std::string fixed_digits(double x, int decimals) {
     assert(std::isfinite(x) && "fixed_digits needs a finite number");
     char text[400];  // the largest double has 309 digits before the point

@@ -15,6 +15,10 @@ struct Decimal {
 // The shortest round-trip digits of |x|; x must be finite.
 Decimal shortest_decimal(double x);
 
+// x in its shortest round-trip digits, positional, with a "-" for a negative x and for
+// minus zero ("-0", "1.5", "9223372036854776000"); x must be finite.
+std::string shortest_positional(double x);
+
 // x written with exactly `decimals` digits after a point ("1.5"), rounded to nearest: the
 // C library's printf follows the desktop's locale, which may write "1,5". x must be finite.
 std::string fixed_digits(double x, int decimals);

@@ -25,12 +25,14 @@ std::optional<Accent> applied_accent(ThemeSpec const& spec, Adjustments const& a
 
 Radii radii_for(float c) { return Radii{2.0f * c / 3.0f, c, 4.0f * c / 3.0f, 16.0f * c / 9.0f}; }
 
+// Each size is rounded to the half pixel from its exact value: 2 x base x t is exact in a
+// double, and its one division by 13 leaves a true quarter pixel exactly on the half that
+// rounds away from zero (a float factor t / 13 can land a hair on either side of it).
 TextScale text_scale_for(float t) {
-    static constexpr std::array<float, 9> base{11.5f, 12, 0, 14, 16, 22, 26, 30, 64};
+    static constexpr std::array<double, 9> base{11.5, 12, 0, 14, 16, 22, 26, 30, 64};
     TextScale scale;
-    float const factor = t / 13.0f;
     for (std::size_t i = 0; i < base.size(); ++i)
-        scale.sizes[i] = i == 2 ? t : std::round(2.0f * base[i] * factor) / 2.0f;
+        scale.sizes[i] = i == 2 ? t : static_cast<float>(std::round(2.0 * base[i] * t / 13.0) / 2.0);
     return scale;
 }
 

@@ -86,7 +86,7 @@ bool may_write(CatalogTable const& table, MemberRoles const& member) {
     auto const* writers = std::get_if<Members>(&table.access.write);
     if (!writers || !member.may_use(table.app))
         return false;
-    if (member.holds_every_role)
+    if (member.holds_every_role || writers->rules.empty())
         return true;
     return std::any_of(writers->rules.begin(), writers->rules.end(), [&](Rule const& rule) {
         auto const* role = std::get_if<Role>(&rule);
@@ -108,7 +108,7 @@ MemberRoles member_roles(roles::Roles const& roles, std::string const& member) {
 bool can_read_all_rows(CatalogTable const& table, MemberRoles const& member) {
     if (!member.may_use(table.app))
         return false;
-    if (member.holds_every_role)
+    if (member.holds_every_role || table.access.read.empty())
         return true;
     return std::any_of(table.access.read.begin(), table.access.read.end(), [&](Rule const& rule) {
         if (std::holds_alternative<Everyone>(rule))

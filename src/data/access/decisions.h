@@ -2,8 +2,8 @@
 // writes: the indexes the rules need, the columns that hold member ids, whether a member
 // sees every row of a table, and whether a member may undo a change.
 // Names compare ignoring ASCII case; hidden tables and columns take no part.
-// A rule list admits a member only through one of its rules, so an empty list admits
-// nobody, for reading as for writing.
+// An empty rule list narrows nothing, as the SQL compiler reads it: every member of the
+// space reads, or writes, every row.
 #pragma once
 
 #include "data/catalog.h"
@@ -47,14 +47,14 @@ struct MemberRoles {
 // the answer: its may_use reads them.
 MemberRoles member_roles(roles::Roles const& roles, std::string const& member);
 
-// Yes when the member may use the table's app and holds "*", or a read rule is `everyone`
-// or names a role the member holds. `own` and `through` rules never show every row.
+// Yes when the member may use the table's app and holds "*", has no read rules, or a read
+// rule is `everyone` or names a role the member holds. `own` and `through` rules never show every row.
 bool can_read_all_rows(catalog::CatalogTable const& table, MemberRoles const& member);
 
 // Whether the member may undo a listed change that is not yet undone and touched the
 // tables `touched` (ids no longer in the catalog are passed over). Decided per table: a
 // table written only by functions, of an app the member may not use, or whose writers'
-// rules are empty or all roles the member lacks, says no.
+// rules are all roles the member lacks, says no.
 bool change_is_undoable(bool already_undone, std::span<catalog::TableId const> touched,
                         catalog::Catalog const& catalog, MemberRoles const& member);
 

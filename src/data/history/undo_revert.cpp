@@ -53,12 +53,13 @@ std::vector<catalog::ColumnId> visible_ids_in(CatalogTable const& table, Catalog
     return ids;
 }
 
-std::vector<CatalogColumn> searchable(CatalogTable const& table) {
-    std::vector<CatalogColumn> columns;
+// The searchable columns by their ids, in order: a rename or a move to another physical
+// column doesn't change which columns are searched.
+std::vector<catalog::ColumnId> searchable(CatalogTable const& table) {
+    std::vector<catalog::ColumnId> ids;
     for (auto const* column : table.searchable_columns())
-        if (!column->hidden)
-            columns.push_back(*column);
-    return columns;
+        ids.push_back(column->id);
+    return ids;
 }
 
 }

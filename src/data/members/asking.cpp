@@ -73,15 +73,6 @@ Answer<std::vector<std::string>> named_roles(driver::Sql& sql) {
     return names;
 }
 
-Answer<std::vector<std::string>> app_roles_named(driver::Sql& sql) { return named_roles(sql); }
-
-Answer<std::vector<std::string>> app_roles_of(driver::Sql& sql, std::string_view member) {
-    auto const held = ZORV_TRY(roles(sql));
-    if (held.every_app_role.contains(std::string(member)))
-        return named_roles(sql);
-    return held.held_by(member);
-}
-
 Answer<void> record_the_one_person(driver::Sql& sql, audit::Asker const& person) {
     ZORV_TRY(record_made(sql, person));
     auto const held = ZORV_TRY(roles(sql));

@@ -147,12 +147,6 @@ zorv_core::Result<void, DataError> record_made(driver::Sql& sql, audit::Asker co
 
 // ---- app roles and the one person of an unshared space ---------------------------------
 
-// The app role names the space's current apps declare in their manifests, sorted,
-// without repeats; a missing or unreadable manifest adds none.
-zorv_core::Result<std::vector<std::string>, DataError> app_roles_named(driver::Sql& sql);
-// The app roles a member holds: every role the space names for a holder of every app
-// role, else the member's own rows in name order.
-zorv_core::Result<std::vector<std::string>, DataError> app_roles_of(driver::Sql& sql, std::string_view member);
 // The person of a space that isn't shared: recorded as its maker (record_made) and
 // given every app role, in the caller's one transaction.
 zorv_core::Result<void, DataError> record_the_one_person(driver::Sql& sql, audit::Asker const& person);

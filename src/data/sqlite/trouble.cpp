@@ -60,15 +60,9 @@ std::optional<std::string> worded(int code, std::string const& path) {
             return damaged(path);
         return named(path) + " can't be written because the file or its folder is read-only; allow writing there "
                              "and open the space again.";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return named(path) + " stayed locked by another program; close the other program and try again.";
     case SQLITE_FULL:
         return "The disk that holds " + (path.empty() ? std::string("the space") : path) +
                " is full; make room on it and try again.";
-    case SQLITE_IOERR:
-        return named(path) + " could not be read or written (the disk reported an error); check the disk and try "
-                             "again.";
     case SQLITE_CANTOPEN:
         return named(path) + " could not be opened; check that its folder exists and that tallowin may write there.";
     default:

@@ -1,9 +1,11 @@
-// trouble: SQLite's failures of the file itself (damaged, not a database, read-only, locked,
-// full, unreadable) worded for the person, naming the space's file and what to do.
+// trouble: SQLite's failures of the file itself (damaged, not a database, read-only, full,
+// not to be opened) worded for the person, naming the space's file and what to do.
 //
 // Everything else SQLite reports (a constraint, a limit, a compile error of a statement)
 // stays a DataError::Failed with SQLite's own text, for the store to explain in the words
-// of the catalog. A refusal of a damaged or foreign file always says the file was left as
+// of the catalog. So do a file another connection keeps locked past the busy timeout and
+// a disk that reports an error: the store's callers word a failure for the person without
+// SQLite's text. A refusal of a damaged or foreign file always says the file was left as
 // it is: nothing is written into a file that fails these checks.
 #pragma once
 

@@ -147,6 +147,17 @@ public:
     std::optional<std::string> const& cells() const { return m_cells; }
     std::string const& remove() const { return m_remove; }
 
+    // The columns and values of the row written now, emptied for it: the lists of one row
+    // are made again for the next, so their room is kept from row to row.
+    std::vector<std::string_view>& columns_of_row() {
+        m_columns.clear();
+        return m_columns;
+    }
+    std::vector<SqlValue>& values_of_row() {
+        m_values.clear();
+        return m_values;
+    }
+
     // NOTE: parsing the JSON image of every row a change set touches is much of its cost.
     // Where no column keeps reals (which the JSON text rounds) or JSON (which it nests),
     // the image is the row's cells under their column names, booleans read as the image
@@ -220,6 +231,8 @@ private:
     bool m_last_exists = false;
     bool m_last_writer_adds = false;
     std::string m_last;
+    std::vector<std::string_view> m_columns;
+    std::vector<SqlValue> m_values;
 };
 
 Result<std::optional<RowImage>, DataError> current_image(driver::Sql& sql, TableStatements const& statements,
@@ -250,8 +263,8 @@ Result<void, DataError> write_target(driver::Sql& sql, TableStatements& statemen
     if (!target.find("id"))
         target.add("id", row_id);
     // The names of the columns written, in the target's keys: it outlives the statement.
-    std::vector<std::string_view> columns;
-    std::vector<SqlValue> values;
+    auto& columns = statements.columns_of_row();
+    auto& values = statements.values_of_row();
     columns.reserve(target.members.size());
     values.reserve(target.members.size() + 1);
     bool names_writer = false;

@@ -127,6 +127,8 @@ public:
     Answer<std::vector<zorv_core::host::FoundRow>> search(std::string const& text, std::string const& member) override;
     Answer<Written> write_edits(Stamp const& stamp, std::string const& app,
                                 std::vector<zorv_core::host::Edit> const& edits) override;
+    Answer<> check_edits(Stamp const& stamp, std::string const& app,
+                         std::vector<zorv_core::host::Edit> const& edits) override;
     Answer<ImportedRows> import_rows(Stamp const& stamp, audit::Asker const& asker,
                                      std::vector<ImportTable> const& tables) override;
     Answer<bool> any_id_exists(std::string const& app, std::string const& table,

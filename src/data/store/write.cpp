@@ -192,13 +192,18 @@ Stamp with_digest(Stamp stamp, std::string const& app, std::vector<host::Edit> c
     return stamp;
 }
 
+// The member whose rights a write is checked for: a write of an app's own functions for an
+// outside caller has none to narrow it.
+std::optional<std::string> writing_member(Stamp const& stamp) {
+    return stamp.asked_from_outside ? std::nullopt : std::optional<std::string>(stamp.member());
+}
+
 }
 
 Result<Written, DataError> SqliteStore::write_edits(Stamp const& sent_stamp, std::string const& app,
                                                     std::vector<host::Edit> const& edits) {
     auto const stamp = with_digest(sent_stamp, app, edits);
-    // A write of an app's own functions for an outside caller has no member to narrow it.
-    auto const member = stamp.asked_from_outside ? std::nullopt : std::optional<std::string>(stamp.member());
+    auto const member = writing_member(stamp);
     Typed pending;
     auto answer = [&]() -> Result<Written, DataError> {
         auto const view = writing_view(app, catalog().value.tables);
@@ -217,6 +222,19 @@ Result<Written, DataError> SqliteStore::write_edits(Stamp const& sent_stamp, std
     if (answer)
         fold_typing();
     return std::move(answer).map_error(doing("write edits", app));
+}
+
+Result<void, DataError> SqliteStore::check_edits(Stamp const& stamp, std::string const& app,
+                                                 std::vector<host::Edit> const& edits) {
+    // Named as the write is, so that a refusal found here reads as the write's would.
+    return as_operation("write edits", app, [&]() -> Result<void, DataError> {
+        std::vector<host::Edit> checked;
+        for (auto const& edit : edits)
+            if (!std::holds_alternative<host::Splice>(edit))
+                checked.push_back(edit);
+        ZORV_TRY(plan_write(writing_member(stamp), app, checked, false));
+        return {};
+    });
 }
 
 }

@@ -53,6 +53,11 @@ public:
     // whose rights are checked, unless the stamp is asked from outside.
     virtual Answer<Written> write_edits(Stamp const& stamp, std::string const& app,
                                         std::vector<zorv_core::host::Edit> const& edits) = 0;
+    // The refusal write_edits would give the same edits, found without writing: the app, its
+    // tables and columns, the values' kinds and the member's rights to use the app. What only
+    // the write itself can tell (the rows it touches, the typing of splices) is not checked.
+    virtual Answer<> check_edits(Stamp const& stamp, std::string const& app,
+                                 std::vector<zorv_core::host::Edit> const& edits) = 0;
     // Every row of every table as one commit, with the activity-log entry of the import:
     // all of it lands or none of it. A repeated write id of the same member answers the
     // first import's commit and writes nothing.

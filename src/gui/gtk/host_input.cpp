@@ -267,16 +267,12 @@ bool HostWindow::key_pressed(GtkEventControllerKey* keys, unsigned keyval, unsig
         g_free(entries);
         g_free(values);
     }
-    auto name = key_name(level0);
-    if (name.empty())
-        name = key_name(keyval);
-    if (name.empty())
+    auto e = key_down_event({keyval, level0, first_layout}, state, m_held_keys.count(keycode) > 0);
+    if (!e)
         return false;
-    auto code = key_name(first_layout);
-    bool repeat = !m_held_keys.insert(keycode).second;
-    Keystroke k{modifiers_of(state), name};
-    KeyDownEvent e{k, typed_text(keyval), code.empty() ? name : code, repeat};
-    bool taken = m_window.dispatch_key_down(e);
+    m_held_keys.insert(keycode);
+    auto const k = e->keystroke;
+    bool taken = m_window.dispatch_key_down(std::move(*e));
     after_input();
     return taken || m_application.menu_keystrokes.count(display_keystroke(k)) > 0;
 }

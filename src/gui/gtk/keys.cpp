@@ -68,6 +68,16 @@ std::optional<std::string> typed_text(unsigned keyval) {
     return zorv_core::utf8::encode(scalar);
 }
 
+std::optional<KeyDownEvent> key_down_event(KeyValues values, unsigned state, bool repeat) {
+    auto name = key_name(values.level0);
+    if (name.empty())
+        name = key_name(values.keyval);
+    if (name.empty())
+        return std::nullopt;
+    auto code = key_name(values.first_layout);
+    return KeyDownEvent{{modifiers_of(state), name}, typed_text(values.keyval), code.empty() ? name : code, repeat};
+}
+
 Modifiers modifiers_of(unsigned state) {
     Modifiers m;
     m.control = (state & GDK_CONTROL_MASK) != 0;

@@ -6,6 +6,7 @@
 // modifier (the framework's "command"); Super is not passed on.
 #pragma once
 
+#include "gui/input.h"
 #include "gui/keystroke.h"
 
 #include <optional>
@@ -23,5 +24,17 @@ std::optional<std::string> typed_text(unsigned keyval);
 Modifiers modifiers_of(unsigned state);
 // Whether the key value is a modifier key alone (Shift, Ctrl, …), which dispatches nothing.
 bool is_modifier_key(unsigned keyval);
+
+// The key values GDK gives for one press: the value with the modifiers applied, and the
+// same key's unshifted value in the current layout and in the first layout.
+struct KeyValues {
+    unsigned keyval = 0;
+    unsigned level0 = 0;
+    unsigned first_layout = 0;
+};
+// The framework's key-down of a press: named by its unshifted value, typing the character
+// of its value, its physical code the first layout's name. Nothing for a key the framework
+// has no name for.
+std::optional<KeyDownEvent> key_down_event(KeyValues values, unsigned state, bool repeat);
 
 }

@@ -20,10 +20,11 @@ TestWindow::TestWindow(App& app, FixedClock& clock, WindowOptions options, std::
 
 void TestWindow::run_until_idle() {
     // A frame may queue work and work may ask for a frame; bounded so a view that asks for
-    // a frame on every frame (an animation) does not spin forever.
+    // a frame on every frame does not spin forever. An animation's next frame waits for the
+    // clock to be advanced.
     for (int round = 0; round < 64; ++round) {
         m_app.run_until_idle();
-        if (!m_window.needs_draw())
+        if (!m_window.needs_draw() || m_window.waits_for_time())
             return;
         m_window.draw();
     }

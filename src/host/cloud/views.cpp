@@ -1,5 +1,6 @@
 #include "host/cloud/views.h"
 
+#include "data/store/app_roles.h"
 #include "data/store/store.h"
 #include "host/cloud/link.h"
 #include "host/space/person.h"
@@ -53,7 +54,12 @@ zorv_core::host::HeldRoles held_roles(space::Space const& space) {
     if (!held)
         return {};
     auto const me = space::me(space).id;
-    return zorv_core::host::HeldRoles{held->held_by(me), held->role_of(me)};
+    // A holder of every app role ("*"), as the one person of an unshared space is, holds
+    // each role the space's apps name.
+    auto app_roles = zorv_data::store::app_roles_of(**store, **store, me);
+    if (!app_roles)
+        return {};
+    return zorv_core::host::HeldRoles{std::move(*app_roles), held->role_of(me)};
 }
 
 zorv_core::roles::SpaceRole role(space::Space const& space) {

@@ -99,6 +99,10 @@ void AppData::write(host::Write write, host::CommitReply reply) {
         reply(tl::make_unexpected(not_own(write.app)));
         return;
     }
+    // The intent is settled here for the cloud too, which records what it is sent.
+    write.intent = std::string(zorv_core::white_space::trimmed(write.intent));
+    if (write.intent.empty())
+        write.intent = "Change data in " + space::app_name(m_space, m_app);
     if (m_space.in_cloud()) {
         // The write waits in the link until the cloud answers it, across reconnections.
         zorv_core::protocol::WriteAsk ask;
@@ -113,10 +117,7 @@ void AppData::write(host::Write write, host::CommitReply reply) {
         });
         return;
     }
-    auto intent = std::string(zorv_core::white_space::trimmed(write.intent));
-    if (intent.empty())
-        intent = "Change data in " + space::app_name(m_space, m_app);
-    auto stamp = zorv_data::store::Stamp::make(author(), std::move(intent)).asked_by_member(space::me(m_space).id);
+    auto stamp = zorv_data::store::Stamp::make(author(), write.intent).asked_by_member(space::me(m_space).id);
     // A function run for another caller (an MCP client, the chat agent, another app) is
     // the app's own code: it writes as its app, even tables only its functions change, and
     // no member's rights narrow it.

@@ -5,6 +5,7 @@
 #include "core/format/digits.h"
 #include "core/utf8.h"
 #include "core/white_space.h"
+#include "data/import/lowered.h"
 #include "host/turns/change.h"
 
 #include <array>
@@ -68,7 +69,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 33> media_ty
 // One accepted kind in words.
 std::string words_of(std::string const& entry) {
     if (entry.starts_with("."))
-        return zorv_core::ascii::uppered(entry.substr(1)) + " files";
+        return zorv_data::import::uppered(entry.substr(1)) + " files";
     auto const kind = zorv_core::ascii::lowered(entry);
     if (kind == "text/*")
         return "text files";
@@ -85,7 +86,7 @@ std::string words_of(std::string const& entry) {
     subtype = subtype.substr(0, subtype.find('+'));
     if (auto const dot = subtype.rfind('.'); dot != std::string_view::npos)
         subtype = subtype.substr(dot + 1);
-    return zorv_core::ascii::uppered(subtype) + " files";
+    return zorv_data::import::uppered(subtype) + " files";
 }
 
 Refusal not_opened(std::string_view name) {

@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "data/audit/log.h"
 #include "data/store/stamp.h"
+#include "host/cloud/problem.h"
 #include "host/export/exported.h"
 #include "host/space.h"
 
@@ -32,7 +33,10 @@ struct ImportRefused {
     std::string sentence;
     bool operator==(ImportRefused const&) const = default;
 };
-using ImportProblem = std::variant<ImportRefused, zorv_core::Error>;
+// Why an import failed: a sentence of its own, a failure on this computer, or the problem
+// the cloud's answer (or its silence) gave, kept with its kind for the window to decide
+// whether trying again can help.
+using ImportProblem = std::variant<ImportRefused, zorv_core::Error, cloud::CloudProblem>;
 
 struct Imported {
     std::vector<zorv_data::store::ChangeId> commits;

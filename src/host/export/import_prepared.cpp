@@ -144,12 +144,7 @@ zorv_core::Result<Imported, ImportProblem> import_prepared(space::Space const& s
         // The service lands the rows as the asking member, under the request id, and
         // answers a resent request with its first answer.
         auto landed = cloud::import_rows(space, id, intent, into);
-        if (!landed) {
-            // A 4xx refusal is final: sending the same rows again can't change it.
-            auto const* refusal = std::get_if<cloud::problem::Refused>(&landed.error().what);
-            if (refusal && refusal->text.starts_with('4')) return refused(cloud::words(landed.error()));
-            return tl::make_unexpected(ImportProblem(cloud::to_error(landed.error())));
-        }
+        if (!landed) return tl::make_unexpected(ImportProblem(std::move(landed).error()));
         if (auto const* refusal = std::get_if<cloud::ImportRefusal>(&*landed)) return refused(refusal->sentence);
         auto const& done = std::get<cloud::Landed>(*landed);
         Imported imported;

@@ -42,6 +42,9 @@ public:
     virtual zorv_core::Result<std::vector<zorv_core::json::Object>, Sentence> read(SpaceAccess& space, OneOffRead read) = 0;
     virtual zorv_core::Result<zorv_core::host::Commit, Sentence> write(SpaceAccess& space,
                                                                      zorv_core::host::Write const& write) = 0;
+    // The refusal `write` would give, found without changing anything, so that the person is
+    // never asked about a change that can't be made.
+    virtual zorv_core::Result<void, Sentence> check_write(SpaceAccess& space, zorv_core::host::Write const& write) = 0;
     virtual zorv_core::Result<zorv_core::json::Value, Sentence> call(SpaceAccess& space, std::string const& app,
                                                                    std::string const& function,
                                                                    zorv_core::json::Array const& arguments) = 0;

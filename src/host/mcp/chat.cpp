@@ -87,6 +87,9 @@ public:
             m_session->steps->changed(ChatChange{app, intent, *commit.id});
         return commit;
     }
+    zorv_core::Result<void, Sentence> check_write(SpaceAccess& space, zorv_core::host::Write const& write) override {
+        return space.check_write(write, agent());
+    }
     zorv_core::Result<json::Value, Sentence> call(SpaceAccess& space, std::string const& app, std::string const& function,
                                                  json::Array const& arguments) override {
         auto const author = "app:" + app + " asked by " + author_of(agent());

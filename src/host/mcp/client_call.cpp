@@ -49,6 +49,10 @@ zorv_core::Result<zorv_core::host::Commit, Sentence> ClientCall::write(SpaceAcce
     return space.write_on_behalf(write, ForClient{m_client.id});
 }
 
+zorv_core::Result<void, Sentence> ClientCall::check_write(SpaceAccess& space, zorv_core::host::Write const& write) {
+    return space.check_write(write, ForClient{m_client.id});
+}
+
 zorv_core::Result<zorv_core::json::Value, Sentence> ClientCall::call(SpaceAccess& space, std::string const& app,
                                                                    std::string const& function,
                                                                    zorv_core::json::Array const& arguments) {

@@ -27,6 +27,7 @@ public:
     zorv_core::Result<void, Sentence> approved(SpaceAccess& space, std::string const& what) override;
     zorv_core::Result<std::vector<zorv_core::json::Object>, Sentence> read(SpaceAccess& space, OneOffRead read) override;
     zorv_core::Result<zorv_core::host::Commit, Sentence> write(SpaceAccess& space, zorv_core::host::Write const& write) override;
+    zorv_core::Result<void, Sentence> check_write(SpaceAccess& space, zorv_core::host::Write const& write) override;
     zorv_core::Result<zorv_core::json::Value, Sentence> call(SpaceAccess& space, std::string const& app,
                                                            std::string const& function,
                                                            zorv_core::json::Array const& arguments) override;

@@ -171,15 +171,18 @@ public:
 
     zorv_core::Result<zorv_core::host::Commit, Sentence> write_on_behalf(zorv_core::host::Write const& write,
                                                                          OnBehalf const& who) override {
-        auto const intent = std::string(zorv_core::white_space::trimmed(write.intent));
-        if (intent.empty())
-            return make_unexpected(Sentence(
-                "A change says why in intent: a few words the person would recognize, such as \"Add lunch at Mori\"."));
+        auto const intent = ZORV_TRY(intent_of(write));
         if (m_space.in_cloud())
             return cloud::write_on_behalf(m_space, write, behalf_of(who));
-        auto const stamp = store::Stamp::make(author_of(who), intent).asked_by_member(space::me(m_space).id);
-        auto written = ZORV_TRY(sentence_of(m_space.write_edits(write.app, write.edits, stamp)));
+        auto written = ZORV_TRY(sentence_of(m_space.write_edits(write.app, write.edits, stamp_for(who, intent))));
         return written.value_or(zorv_core::host::Commit{std::nullopt, 0});
+    }
+
+    zorv_core::Result<void, Sentence> check_write(zorv_core::host::Write const& write, OnBehalf const& who) override {
+        auto const intent = ZORV_TRY(intent_of(write));
+        if (m_space.in_cloud())
+            return {};
+        return sentence_of(m_space.check_edits(write.app, write.edits, stamp_for(who, intent)));
     }
 
     zorv_core::Result<json::Value, Sentence> call_on_behalf(std::string const& app, std::string const& function,
@@ -228,6 +231,20 @@ public:
     }
 
 private:
+    // The write's intent trimmed, or the sentence a write without one gets.
+    static zorv_core::Result<std::string, Sentence> intent_of(zorv_core::host::Write const& write) {
+        auto intent = std::string(zorv_core::white_space::trimmed(write.intent));
+        if (intent.empty())
+            return make_unexpected(Sentence(
+                "A change says why in intent: a few words the person would recognize, such as \"Add lunch at Mori\"."));
+        return intent;
+    }
+
+    // A change here is made for the person on this computer, whoever asked for it.
+    store::Stamp stamp_for(OnBehalf const& who, std::string const& intent) const {
+        return store::Stamp::make(author_of(who), intent).asked_by_member(space::me(m_space).id);
+    }
+
     // The changes a query lists, each with whether the person here may still undo it.
     std::vector<std::pair<store::Change, bool>> changes(store::ChangeQuery const& query) {
         std::vector<std::pair<store::Change, bool>> listed;

@@ -97,6 +97,11 @@ public:
     virtual zorv_core::Result<std::vector<zorv_core::json::Object>, Sentence> read_for_client(OneOffRead const& read) = 0;
     virtual zorv_core::Result<zorv_core::host::Commit, Sentence> write_on_behalf(zorv_core::host::Write const& write,
                                                                                  OnBehalf const& who) = 0;
+    // The refusal write_on_behalf would give, in its words, found without changing anything:
+    // the intent, and on this computer the app, its tables and columns, the values' kinds and
+    // the right to use the app. What only the write can tell is left to it, as is a cloud
+    // space's write, which the cloud checks.
+    virtual zorv_core::Result<void, Sentence> check_write(zorv_core::host::Write const& write, OnBehalf const& who) = 0;
     virtual zorv_core::Result<zorv_core::json::Value, Sentence> call_on_behalf(std::string const& app,
                                                                              std::string const& function,
                                                                              zorv_core::json::Array const& arguments,

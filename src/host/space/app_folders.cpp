@@ -1,10 +1,10 @@
 #include "host/space/app_folders.h"
 
 #include "core/app_json.h"
-#include "core/ascii.h"
 #include "core/json/read.h"
 #include "core/quoted.h"
 #include "core/utf8.h"
+#include "data/import/lowered.h"
 #include "host/disk.h"
 #include "host/space/sources.h"
 
@@ -80,10 +80,16 @@ Result<std::vector<AppManifest>> apps(Space const& space) {
             continue;
         manifests.push_back(std::move(manifest));
     }
-    std::stable_sort(manifests.begin(), manifests.end(), [](AppManifest const& a, AppManifest const& b) {
-        auto const la = zorv_core::ascii::lowered(a.name), lb = zorv_core::ascii::lowered(b.name);
-        return la != lb ? la < lb : a.id < b.id;
+    // By name in lower case as Unicode maps it (names are in the person's language), then by id.
+    std::vector<std::pair<std::string, AppManifest>> keyed;
+    for (auto& manifest : manifests)
+        keyed.emplace_back(zorv_data::import::lowered(manifest.name), std::move(manifest));
+    std::stable_sort(keyed.begin(), keyed.end(), [](auto const& a, auto const& b) {
+        return a.first != b.first ? a.first < b.first : a.second.id < b.second.id;
     });
+    manifests.clear();
+    for (auto& [key, manifest] : keyed)
+        manifests.push_back(std::move(manifest));
     return manifests;
 }
 

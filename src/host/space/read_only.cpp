@@ -80,6 +80,9 @@ public:
                                        std::vector<zorv_core::host::Edit> const&) override {
         return tl::make_unexpected(refused());
     }
+    Answer<> check_edits(store::Stamp const&, std::string const&, std::vector<zorv_core::host::Edit> const&) override {
+        return tl::make_unexpected(refused());
+    }
     Answer<store::ImportedRows> import_rows(store::Stamp const&, audit::Asker const&,
                                             std::vector<store::ImportTable> const&) override {
         return tl::make_unexpected(refused());

@@ -39,6 +39,9 @@ zorv_data::store::Change change_of(protocol::Activity const& activity) {
     change.at = activity.at_ms;
     change.apps = activity.apps;
     change.conversation = activity.conversation;
+    // The cloud says that the change was taken back, not by which commit; 0 is no commit.
+    if (activity.undone)
+        change.undone_by = 0;
     return change;
 }
 

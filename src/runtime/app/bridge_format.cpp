@@ -50,9 +50,12 @@ format::Instant instant_of_ms(std::int64_t ms) {
 
 Answer now(Loop& loop, Formats const&, Arguments const&) { return json::Value(loop.setup.clock->now_ms()); }
 
+// Seconds with their fraction, then milliseconds: (seconds + nanoseconds / 10^9) x 1000.
 Answer since_start(Loop& loop, Formats const&, Arguments const&) {
     auto const elapsed = loop.setup.clock->since_start();
-    return json::Value(std::chrono::duration<double, std::milli>(elapsed).count());
+    auto const seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed);
+    auto const rest = elapsed - seconds;
+    return json::Value((static_cast<double>(seconds.count()) + static_cast<double>(rest.count()) / 1e9) * 1000.0);
 }
 
 // The currency is passed untrimmed; a blank one is the locale's own.

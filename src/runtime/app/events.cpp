@@ -163,6 +163,18 @@ void answer_unhandled(Loop& loop, tree::UiEvent const& event, tree::Kind kind) {
     flush(loop);
 }
 
+// Pictures dropped into a rich text editor are kept and go back to the editor in a batch
+// of their own, to be placed where they were dropped; the editor's onDrop is not called.
+void drop_pictures(Loop& loop, tree::UiEvent const& event) {
+    auto kept = loop.setup.data->keep_files(paths_in(&event.value), {"image/*"});
+    if (kept) {
+        (void)loop.setup.batches.send(tree::Batch{tree::op::KeptFiles{std::move(*kept), event.node}});  // no view left
+        return;
+    }
+    loop.shared->toasts.push_back(Raised{kept.error(), tree::Tone::Bad, {}});
+    flush(loop);
+}
+
 void press_toast(Loop& loop, json::Value const& value) {
     auto const* u = std::get_if<std::uint64_t>(&value.data);
     auto const* i = std::get_if<std::int64_t>(&value.data);
@@ -197,6 +209,8 @@ void handle_event(Loop& loop, tree::UiEvent const& event) {
             undo_cell(loop, *cell, event.event == EventName::RedoShared);
         return;  // the answer comes as a letter, which wakes the loop
     }
+    if (event.event == EventName::Drop && info->kind == tree::Kind::RichTextEditor)
+        return drop_pictures(loop, event);
     json::Value value = event.value;
     if (event.event == EventName::Commit && value.object()) {
         write_shared(loop, *info, *value.object());

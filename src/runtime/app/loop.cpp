@@ -96,7 +96,7 @@ void report(Loop& loop, ScriptError const& error, tree::Batch& batch, bool& forc
     auto const& modules = *loop.setup.modules;
     auto text = fault::describe(error, rendering_at_fault(loop), modules, fallback);
     auto reported = fault::reported(error, modules, fallback);
-    zorv_core::log::warn("zorv-runtime: app " + loop.setup.app + " faulted: " + text);
+    zorv_core::log::warn("zorv-runtime app fault: " + text);
     zorv_core::fault::Fault record{
         .at = std::nullopt, .kind = reported.kind.value_or(zorv_core::fault::kind_of_thrown(error.name, error.message))};
     if (reported.at)

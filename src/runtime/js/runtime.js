@@ -748,7 +748,8 @@ export const toast = (text, options) => {
     typeof options.action === "object" ? options.action : null;
   const handler = action !== null && typeof action.onPress === "function" ? keep(action.onPress) : null;
   const label = handler === null ? null : action.label == null ? "" : String(action.label);
-  const tone = options !== null && typeof options === "object" && typeof options.tone === "string" ? options.tone : null;
+  // The tone goes on as given, for the bridge to refuse one that names no tone.
+  const tone = options !== null && typeof options === "object" && options.tone !== undefined ? options.tone : null;
   try {
     host.toast(String(text), tone, label, handler);
   } catch (error) {

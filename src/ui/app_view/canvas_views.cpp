@@ -180,8 +180,9 @@ gui::Div zoomed_content_box(kit::Layout const& arrangement, g::navigate::Placeme
 gui::Div zoom_overlay(canvas::Navigator const& navigator, std::optional<canvas_events::Handler> on_view, bool still) {
     auto overlay = gui::div().absolute().left(gui::px(0)).top(gui::px(0)).size_full();
     overlay = std::move(overlay).on_prepaint([navigator, on_view](gui::Bounds bounds, gui::Window& w, gui::App&) -> std::any {
+        // A new area (or a fit waiting for one) is drawn again at once: nothing here waits on time.
         if (!navigator->area || !(*navigator->area == bounds) || navigator->pending)
-            w.request_animation_frame();
+            w.refresh();
         navigator->area = bounds;
         navigator->hitbox = bounds;
         if (on_view && *on_view)

@@ -53,9 +53,15 @@ void AppView::after_frame(gui::Window& window, Cx& cx) {
     }
     if (m_moves->moved())
         window.request_animation_frame();
-    // The carry step: a carry this view takes part in ends once it has settled.
-    if (drag::settle(*m_board, m_view_id, m_tree, app.now(), app.reduce_motion()))
-        window.request_animation_frame();
+    // The carry step: a carry this view takes part in ends once it has settled. An end
+    // changes what this very instant shows; a glide or a wait for the answer goes on with time.
+    bool const carrying = m_board->carry.has_value();
+    if (drag::settle(*m_board, m_view_id, m_tree, app.now(), app.reduce_motion())) {
+        if (carrying && !m_board->carry)
+            window.refresh();
+        else
+            window.request_animation_frame();
+    }
     // Then a carry near the edge of one of the app's scroll boxes scrolls it.
     std::vector<gui::ScrollHandle> scrolls;
     for (auto const& [node, handle] : m_scrolls)

@@ -138,7 +138,7 @@ gui::Div recorder(Bounds* cell) {
         });
 }
 
-gui::Div swatch(std::size_t index, Color color, bool selected, Reports const& reports) {
+gui::Div swatch(std::size_t index, Color color, bool selected, Reports const& reports, Theme const& theme) {
     auto fill = hsla_of(color);
     auto box = gui::div()
                    .id("swatch", static_cast<std::int64_t>(index))
@@ -148,6 +148,7 @@ gui::Div swatch(std::size_t index, Color color, bool selected, Reports const& re
                    .flex_shrink_none()
                    .rounded(9999)
                    .bg(fill)
+                   .shadow({inner_ring(theme)})
                    .accessible({gui::Role::Button, Color::hex(color), {}, {}, false, selected, {}})
                    .on_mouse_down(gui::MouseButton::Left,
                                   [reports, color](gui::MouseDownEvent const&, gui::EventControl& c, gui::Window& w, gui::App& a) {
@@ -319,12 +320,12 @@ gui::Div wired(gui::Div trigger, std::shared_ptr<kit::overlay::Dropdown> const& 
 }
 
 // The swatches in rows of nine; the current colour's is ringed.
-gui::Div swatch_grid(std::vector<Color> const& list, std::optional<Color> current, Reports const& reports) {
+gui::Div swatch_grid(std::vector<Color> const& list, std::optional<Color> current, Reports const& reports, Theme const& theme) {
     auto grid = gui::div().flex().flex_col().gap(8);
     for (std::size_t r = 0; r * 9 < list.size(); ++r) {
         auto line = gui::div().flex().flex_row().gap(8);
         for (std::size_t i = r * 9; i < std::min(list.size(), r * 9 + 9); ++i)
-            line = std::move(line).child(swatch(i, list[i], current && *current == list[i], reports));
+            line = std::move(line).child(swatch(i, list[i], current && *current == list[i], reports, theme));
         grid = std::move(grid).child(std::move(line));
     }
     return grid;
@@ -336,7 +337,7 @@ gui::Div popover(std::vector<Color> const& swatches, Drawn const& drawn, Reports
                  Theme const& theme) {
     auto content = gui::div().flex().flex_col().w(244).gap(12);
     if (!swatches.empty())
-        content = std::move(content).child(swatch_grid(swatches, drawn.current, reports));
+        content = std::move(content).child(swatch_grid(swatches, drawn.current, reports, theme));
     content = std::move(content).child(square(drawn.hsv, reports, theme)).child(strip(drawn.hsv, reports, theme));
     content = std::move(content).child(gui::div().child(kit::Input::make(*reports.picking->field).render(window, app)));
     if (drawn.dragging)

@@ -394,7 +394,7 @@ gui::Div field_box(DatePicker const& control, Theme const& theme) {
                      .items_center()
                      .relative()
                      .gap(8 * s)
-                     .h(kit::round_half_away(base * kit::density_factor(theme)) * s)
+                     .h(kit::dense(base, theme))
                      .px_(by_density(theme, 9.0f, 10.0f, 12.0f) * s)
                      .border(1, theme.line2)
                      .rounded(theme.radii.md * 8 / 9)

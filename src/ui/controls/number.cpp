@@ -96,12 +96,7 @@ std::string plain_number(double value) {
         return "0";
     // The shortest significant digits, written out positionally: the fixed form of the
     // C++ library would give a large whole double's exact integer instead.
-    auto const decimal = zorv_core::format::shortest_decimal(value);
-    std::string text = value < 0 ? "-" : "";
-    text += decimal.integer;
-    if (!decimal.fraction.empty())
-        text += "." + decimal.fraction;
-    return text;
+    return zorv_core::format::shortest_positional(value);
 }
 
 int decimals(double value) {

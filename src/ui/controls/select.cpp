@@ -210,7 +210,7 @@ gui::Div trigger_box(Select const& control, Menu const& menu, Width rule, std::s
                        .justify(gui::Justify::SpaceBetween)
                        .gap(8 * s)
                        .relative()
-                       .h(kit::round_half_away(base * kit::density_factor(theme)) * s)
+                       .h(kit::dense(base, theme))
                        .px_(by_density(theme, 9.0f, 10.0f, 12.0f) * s)
                        .rounded(theme.radii.md * 8 / 9)
                        .border(1, theme.line2)

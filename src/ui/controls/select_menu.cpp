@@ -1,5 +1,7 @@
 #include "ui/controls/select_menu.h"
 
+#include "ui/kit/style.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,9 +61,7 @@ double first_scroll(std::size_t target, std::size_t count, double max_height) {
 }
 
 double trigger_height(zorv_core::theme::Density density, bool labelled, double scale) {
-    using zorv_core::theme::Density;
-    double const factor = density == Density::Compact ? 0.85 : density == Density::Roomy ? 1.15 : 1.0;
-    return std::round((labelled ? 34 : 30) * factor) * scale;
+    return gui::rounded_times(labelled ? 34 : 30, kit::density_factor(density)) * scale;
 }
 
 bool reports(std::optional<std::size_t> chosen, std::size_t row, std::size_t count) {

@@ -14,7 +14,8 @@
 // States: unfocused -> focused on focus_in() (Focused); focused -> unfocused on
 // focus_out() or set_disabled(true) (Blurred). A composition runs from the first marked
 // text (`composing_from` taken) until it is committed or ended; marked text is neither
-// recorded nor reported. The caret blinks every 530 ms while focused and enabled.
+// recorded nor reported. The caret blinks every 530 ms while focused and enabled, and
+// rests while the window is inactive (the editor stays focused).
 #pragma once
 
 #include "ui/editor/edits/doc.h"

@@ -5,6 +5,8 @@
 #include "gui/app.h"
 #include "gui/window.h"
 
+#include <utility>
+
 namespace zorv_ui::editor {
 
 void Editor::watch_focus(gui::Window& window, Cx& cx) {
@@ -12,7 +14,7 @@ void Editor::watch_focus(gui::Window& window, Cx& cx) {
         return;
     auto weak = cx.weak_entity();
     for (auto change : {gui::FocusChange::In, gui::FocusChange::Out}) {
-        subscriptions.push_back(window.on_focus_change(
+        subscriptions.push_back(window.on_focus_or_activation(
             focus, [weak, change](gui::FocusChange c, gui::InputSource, gui::Window& w, gui::App& app) {
                 if (c != change)
                     return;
@@ -35,10 +37,12 @@ void Editor::watch_focus(gui::Window& window, Cx& cx) {
 }
 
 void Editor::focus_in(Cx& cx) {
-    if (disabled || focused)
+    if (disabled)
         return;
-    focused = true;
-    cx.emit(EditorEvent{editor_event::Focused{}});
+    // Focused already: the window came back to the front, and the caret, stopped in
+    // whatever phase it had, shows and blinks again.
+    if (!std::exchange(focused, true))
+        cx.emit(EditorEvent{editor_event::Focused{}});
     restart_blink(cx);
     cx.notify();
 }

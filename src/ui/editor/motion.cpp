@@ -266,7 +266,8 @@ void Editor::select_all(Cx& cx) {
             from = b.content.start;
             break;
         }
-    select_raw(from, source.size(), cx);
+    // Snapped like every selection: without a caret place it stays empty at 0.
+    set_selection(from, source.size(), false, cx);
 }
 
 }

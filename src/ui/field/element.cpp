@@ -89,7 +89,7 @@ void add_own(TextField const& f, Prepainted& out, Theme const& theme, gui::Windo
 }
 
 std::any prepaint(gui::Entity<TextField> const& field, gui::Bounds bounds, gui::Window& window, gui::App& app) {
-    return field.update(app, [&](TextField& f, Cx& cx) -> std::any {
+    return field.update(app, [&](TextField& f, Cx&) -> std::any {
         auto theme = theme_in_force(window);
         auto m = f.metrics(theme);
         Prepainted out;
@@ -117,11 +117,6 @@ std::any prepaint(gui::Entity<TextField> const& field, gui::Bounds bounds, gui::
         }
         f.last_layout = LastLayout{bounds, content};
         gui::Bounds caret_rect{{origin.x + cx_, origin.y + cy_}, {m.caret_width, m.line_height}};
-        // The suggestion menu was placed from the last caret cell: draw again when it moved.
-        if (*f.bounds_cell != caret_rect && f.suggestion_presence.entering)
-            window.defer([weak = cx.weak_entity()](gui::Window&, gui::App& a) {
-                weak.update(a, [](TextField&, Cx& c) { c.notify(); });
-            });
         *f.bounds_cell = caret_rect;
         f.reveal_caret = false;
         return out;

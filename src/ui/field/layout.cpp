@@ -2,6 +2,8 @@
 
 #include "ui/text/grapheme.h"
 
+#include "gui/decimal.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,7 +45,7 @@ Metrics Metrics::for_size(std::string family, float size) {
     m.size = size;
     m.line_height = size * 1.45f;
     m.caret_width = size >= 16 ? 2.0f : 1.5f;
-    m.caret_height = std::round(size * 1.18f);
+    m.caret_height = gui::rounded_times(size, gui::Decimal("1.18"));
     return m;
 }
 

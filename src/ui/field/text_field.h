@@ -12,7 +12,8 @@
 // States: unfocused -> focused on focus_in() (Focused); focused -> unfocused on
 // focus_out() or set_disabled(true) (Blurred). A composition runs from the first marked
 // text (`before_composition` taken) until commit_composition() or an insert ends it.
-// The caret blinks every 530 ms while focused and enabled; the blink task dies with it.
+// The caret blinks every 530 ms while focused and enabled, and rests while the window is
+// inactive (the field stays focused); the blink task dies with the field.
 #pragma once
 
 #include "ui/field/field_text.h"
@@ -129,7 +130,7 @@ public:
     bool caret_visible = true;
     bool reveal_caret = false;
     std::optional<float> text_size;
-    std::shared_ptr<gui::Bounds> bounds_cell = std::make_shared<gui::Bounds>();
+    std::shared_ptr<std::optional<gui::Bounds>> bounds_cell = std::make_shared<std::optional<gui::Bounds>>(gui::Bounds{});
     std::shared_ptr<gui::Bounds> menu_area;
     bool submit_on_enter = false;  // setting
     bool password = false;         // setting

@@ -15,7 +15,7 @@ void TextField::watch_focus(gui::Window& window, Cx& cx) {
         return;
     auto weak = cx.weak_entity();
     for (auto change : {gui::FocusChange::In, gui::FocusChange::Out}) {
-        focus_subscriptions.push_back(window.on_focus_change(
+        focus_subscriptions.push_back(window.on_focus_or_activation(
             focus_handle, [weak, change](gui::FocusChange c, gui::InputSource, gui::Window& w, gui::App& app) {
                 if (c != change)
                     return;

@@ -69,16 +69,33 @@ std::shared_ptr<Geometry const> TextField::lay_out(gui::TextShaper& shaper, Disp
                                                    std::vector<gui::TextRun> styled, Metrics const& m,
                                                    std::optional<float> wrap) const {
     std::vector<ShapeMemo::Entry> entries = shape_memo ? shape_memo->entries : std::vector<ShapeMemo::Entry>{};
-    auto same = std::find_if(entries.begin(), entries.end(), [&](ShapeMemo::Entry const& e) {
-        return e.shaper == &shaper && e.size == m.size && e.line_height == m.line_height && e.wrap == wrap;
-    });
-    if (same != entries.end() && same->laid.text == shown.text && same->laid.runs == styled)
+    auto laid_at = [&](std::optional<float> at) {
+        return std::find_if(entries.begin(), entries.end(), [&](ShapeMemo::Entry const& e) {
+            return e.shaper == &shaper && e.size == m.size && e.line_height == m.line_height && e.wrap == at;
+        });
+    };
+    auto holds_shown = [&](ShapeMemo::Entry const& e) { return e.laid.text == shown.text && e.laid.runs == styled; };
+    auto same = laid_at(wrap);
+    if (same != entries.end() && holds_shown(*same))
         return same->laid.geometry;
-    auto geometry = std::make_shared<Geometry const>(
-        relay(shaper, shown.text, styled, m.size, m.line_height, wrap, same != entries.end() ? &same->laid : nullptr));
+    // A width the widest line fits in (with the wrapping's own tolerance) wraps nothing, so
+    // the unwrapped layout is the one at that width. A box sized by its content asks for the
+    // field's height at the field's own unwrapped width, which moves with each key typed on
+    // the widest line: laid out anew there, a long text would be shaped and wrapped whole on
+    // every key. Kept for the width, it is what the next edit there lays out again.
+    std::optional<LaidOut> laid;
+    if (auto unwrapped = laid_at(std::nullopt); wrap && unwrapped != entries.end() && holds_shown(*unwrapped) &&
+                                                unwrapped->laid.geometry->widest_line <= *wrap + 0.001f)
+        laid = unwrapped->laid;
+    else {
+        auto relaid = std::make_shared<Geometry const>(
+            relay(shaper, shown.text, styled, m.size, m.line_height, wrap, same != entries.end() ? &same->laid : nullptr));
+        laid = LaidOut{shown.text, std::move(styled), std::move(relaid)};
+    }
     if (same != entries.end())
         entries.erase(same);
-    entries.insert(entries.begin(), {&shaper, m.size, m.line_height, wrap, LaidOut{shown.text, std::move(styled), geometry}});
+    auto geometry = laid->geometry;
+    entries.insert(entries.begin(), {&shaper, m.size, m.line_height, wrap, std::move(*laid)});
     if (entries.size() > ShapeMemo::kept)
         entries.pop_back();
     shape_memo = std::make_shared<ShapeMemo const>(ShapeMemo{std::move(entries)});

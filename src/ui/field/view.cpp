@@ -1,9 +1,12 @@
 // The field's view: each frame a root box with the field element and, while the
-// suggestion menu is not gone, a deferred layer with the menu under the caret.
+// suggestion menu is not gone, a deferred layer with the menu at the caret's line. The
+// layer reads the caret's cell when it is placed, after the field element wrote it in the
+// same frame.
 #include "ui/field/actions.h"
 #include "ui/field/element.h"
 #include "ui/field/handlers.h"
 #include "ui/field/text_field.h"
+#include "ui/kit/overlay/float.h"
 
 #include "gui/window.h"
 
@@ -33,7 +36,7 @@ gui::Div menu_row(MenuRow const& row, std::size_t index, bool highlighted, Theme
 }
 
 gui::Div suggestion_layer(TextField const& f, gui::WeakEntity<TextField> weak, gui::EntityId id, PresenceLook look,
-                          Theme const& theme) {
+                          Theme const& theme, gui::Window& window) {
     auto panel = gui::div()
                      .id("suggestions", static_cast<std::int64_t>(id.value))
                      .flex()
@@ -60,9 +63,22 @@ gui::Div suggestion_layer(TextField const& f, gui::WeakEntity<TextField> weak, g
         }
         panel.child(std::move(row));
     }
-    auto caret = *f.bounds_cell;
-    gui::Point at{caret.left(), caret.bottom() + menu_gap - look.slide};
-    return gui::div().deferred(suggestion_priority).anchored({gui::Anchor::Corner::TopLeft, at, 8}).child(std::move(panel));
+    // The menu stays inside the owner's region when it gave one, else inside the window;
+    // the float puts it under the caret's line, or above when that overflows less.
+    gui::Bounds area{{0, 0}, window.viewport()};
+    if (f.menu_area && f.menu_area->size.width > 0)
+        area = *f.menu_area;
+    kit::overlay::Options options;
+    options.gap = menu_gap;
+    options.slide = look.slide;
+    kit::overlay::Float placed{"suggestions-float-" + std::to_string(id.value), f.bounds_cell, gui::Element(std::move(panel)),
+                               options};
+    return gui::div()
+        .deferred(suggestion_priority)
+        .anchored({gui::Anchor::Corner::TopLeft, area.origin, 0})
+        .w(area.size.width)
+        .h(area.size.height)
+        .child(std::move(placed).render(window));
 }
 
 }
@@ -82,7 +98,7 @@ gui::Element TextField::render(gui::Window& window, Cx& cx) {
     if (look.state != PresenceLook::State::Gone) {
         if (look.moving)
             window.request_animation_frame();
-        root.child(suggestion_layer(*this, weak, cx.entity_id(), look, theme));
+        root.child(suggestion_layer(*this, weak, cx.entity_id(), look, theme, window));
     }
     if (disabled)
         return root;

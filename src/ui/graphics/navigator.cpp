@@ -139,6 +139,10 @@ Shown view(Navigation& n, gui::Bounds bounds, std::optional<geometry::ViewBox> v
            gui::Instant now, bool reduce_motion) {
     auto const start = start_view(bounds, view_box);
     auto pending = std::exchange(n.pending, std::nullopt);
+    // Bounds of no size under a view box give no scale to step from: the steps do nothing.
+    if (auto const* step = pending ? std::get_if<ZoomStep>(&*pending) : nullptr;
+        step && *step != ZoomStep::ActualSize && !(start.base_scale > 0))
+        pending.reset();
     Shown out;
     if (!pending) {
         if (n.glide)
@@ -222,7 +226,9 @@ void zoom_about(Navigation& n, gui::Point q, float factor) {
         return;
     auto const& m = *n.shown;
     float const current = chosen_of(m).zoom;
-    if (!(current > 0))
+    // Without a scale (bounds of no size under a view box) no plane point is under the
+    // pointer to keep there.
+    if (!(current > 0) || !(m.scale > 0))
         return;
     float const z = clamp_zoom(current * factor);
     auto const p = m.to_plane(q);

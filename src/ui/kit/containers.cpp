@@ -85,7 +85,7 @@ gui::Div Page::render(gui::Window& window, gui::App& app) && {
         body_layout.gap = 8;
     auto body = body_layout.apply(gui::div(), t);
     auto& pad = body.style().layout.padding;
-    float top_default = round_half_away((header_shown ? 18 : 22) * density_factor(t)) * t.scale;
+    float top_default = dense(header_shown ? 18 : 22, t);
     if (!layout.padding_top) pad.top = gui::px(top_default);
     if (!layout.padding_right) pad.right = gui::px(dense(28, t));
     if (!layout.padding_left) pad.left = gui::px(dense(28, t));

@@ -6,6 +6,7 @@
 
 #include "core/theme/choice.h"
 #include "gui/app.h"
+#include "gui/decimal.h"
 #include "gui/image.h"
 #include "gui/window.h"
 
@@ -69,7 +70,7 @@ gui::Div Avatar::render(gui::Window& window, gui::App& app) const {
                     .h(side)
                     .rounded(9999)
                     .bg(fill)
-                    .text_size(round_half_away(side * 0.46f))
+                    .text_size(gui::rounded_times(side, gui::Decimal("0.46")))
                     .font_weight(600)
                     .text_color(ink)
                     .child(gui::text(display::initial(name)));
@@ -143,7 +144,7 @@ gui::Div Tile::render(Theme const& t) const {
         std::tie(fill, ink) = Theme::app_tile(t, std::get<std::string>(colour));
         edge = {theme::with_opacity(gui::white(), 0.06f), {}, 0, 1, true};
     }
-    float radius = std::clamp(round_half_away(side * 0.29f), 5.f, 11.f);
+    float radius = std::clamp(gui::rounded_times(side, gui::Decimal("0.29")), 5.f, 11.f);
     return gui::div()
         .flex()
         .items_center()
@@ -154,7 +155,7 @@ gui::Div Tile::render(Theme const& t) const {
         .rounded(radius)
         .bg(fill)
         .shadow({edge})
-        .child(Icon{icon, round_half_away(size * 0.6f), Tone::of_color(ink), size >= 32 ? 1.9f : 2.1f}.render(t));
+        .child(Icon{icon, gui::rounded_times(size, gui::Decimal("0.6")), Tone::of_color(ink), size >= 32 ? 1.9f : 2.1f}.render(t));
 }
 
 gui::Div Stat::render(Theme const& t) const {

@@ -23,7 +23,7 @@ std::optional<Thumb> thumb(float size, float max, float offset) {
     return Thumb{length, position};
 }
 
-std::optional<float> key_offset(std::string const& key, float size, float max, float offset) {
+std::optional<float> key_offset(std::string const& key, float size, float max, float offset, float line) {
     if (max <= 0.5f)
         return std::nullopt;
     float page = size * 0.9f;
@@ -35,6 +35,10 @@ std::optional<float> key_offset(std::string const& key, float size, float max, f
         return 0.f;
     if (key == "end")
         return -max;
+    if (line > 0 && key == "back")
+        return std::min(0.f, offset + line);
+    if (line > 0 && key == "on")
+        return std::max(-max, offset - line);
     return std::nullopt;
 }
 
@@ -55,21 +59,16 @@ void place_thumb(gui::ScrollHandle handle, bool horizontal, float thumb_start) {
     handle.set_offset(horizontal ? gui::Point{offset, now.y} : gui::Point{now.x, offset});
 }
 
-// Page Up and Down, Home and End move the view.
-auto scroll_keys(gui::ScrollHandle handle, bool horizontal) {
-    return [handle, horizontal](gui::KeyDownEvent const& e, gui::EventControl& c, gui::Window& w, gui::App&) {
-        if (e.keystroke.modifiers.any())
-            return;
-        auto h = handle;
-        float size = horizontal ? h.bounds().size.width : h.bounds().size.height;
-        auto to = key_offset(e.keystroke.key, size, along(h.max_offset(), horizontal), along(h.offset(), horizontal));
-        if (!to)
-            return;
-        auto now = h.offset();
-        h.set_offset(horizontal ? gui::Point{*to, now.y} : gui::Point{now.x, *to});
-        c.stop_propagation();
-        w.refresh();
-    };
+// The keys of a view as key_offset() reads them: the arrows along its axis are "back"
+// and "on" while the view itself holds focus, and left to its controls otherwise.
+std::string axis_key(std::string const& key, bool horizontal, bool view_focused) {
+    if (!view_focused)
+        return key;
+    if (key == (horizontal ? "left" : "up"))
+        return "back";
+    if (key == (horizontal ? "right" : "down"))
+        return "on";
+    return key;
 }
 
 // While the thumb is held (`grab` is where on it), the pointer's moves drag it and its
@@ -98,6 +97,32 @@ void follow_thumb_drag(gui::Window& window, std::shared_ptr<std::optional<float>
 
 }
 
+gui::Div scroll_keys(gui::Div box, std::string const& id, gui::ScrollHandle handle, bool horizontal, gui::Window& window) {
+    // The view takes focus from a click on itself and keeps it from Tab; its keys move it.
+    auto focus = window.element_state<gui::FocusHandle>("kit-scroll-focus:" + id, [&] { return window.focus_handle(false); });
+    auto keys = [handle, horizontal, focus](gui::KeyDownEvent const& e, gui::EventControl& c, gui::Window& w, gui::App&) {
+        if (e.keystroke.modifiers.any())
+            return;
+        auto h = handle;
+        float size = horizontal ? h.bounds().size.width : h.bounds().size.height;
+        // An arrow moves the view by two lines of the wheel's.
+        auto to = key_offset(axis_key(e.keystroke.key, horizontal, w.is_focused(focus)), size, along(h.max_offset(), horizontal),
+                             along(h.offset(), horizontal), 2 * w.line_height());
+        if (!to)
+            return;
+        auto now = h.offset();
+        // The end is the end of what the view holds once laid out again: rows measured as
+        // they come into view may lengthen it.
+        if (!horizontal && *to <= 0.5f - h.max_offset().y)
+            h.scroll_to_end();
+        else
+            h.set_offset(horizontal ? gui::Point{*to, now.y} : gui::Point{now.x, *to});
+        c.stop_propagation();
+        w.refresh();
+    };
+    return std::move(box).track_focus(focus).on_key_down(std::move(keys));
+}
+
 gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, bool dark, gui::Window& window) {
     // A control brought into view by keyboard focus keeps 12 px free beside it.
     auto handle = request.handle;
@@ -108,10 +133,7 @@ gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, 
     if (request.follows)
         scroll = followed(std::move(scroll), request.handle, *request.follows, horizontal);
     std::string group = "scroll-" + request.id;
-    // The view takes focus from a click on itself and keeps it from Tab; its keys move it.
-    auto focus = window.element_state<gui::FocusHandle>("kit-scroll-focus:" + request.id, [&] { return window.focus_handle(false); });
-    auto box = std::move(viewport).relative().group(group).track_focus(focus).on_key_down(scroll_keys(handle, horizontal))
-                   .child(std::move(scroll));
+    auto box = scroll_keys(std::move(viewport), request.id, handle, horizontal, window).relative().group(group).child(std::move(scroll));
     // The handle holds what the last frame laid out: the thumb trails a resize by a frame.
     auto const& state = request.handle;
     float size = horizontal ? state.bounds().size.width : state.bounds().size.height;

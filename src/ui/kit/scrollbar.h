@@ -6,7 +6,10 @@
 //     thumb jumps under the pointer first; moves with the button held drag it;
 //   - Page Up and Page Down (nine tenths of the view), Home and End, while focus is in
 //     the view: a click on the view itself focuses it (it is no Tab stop), and a focused
-//     control inside that takes these keys (a text field's Home) keeps them.
+//     control inside that takes these keys (a text field's Home) keeps them; the arrows
+//     along its axis move it by two wheel lines while the view itself holds focus, and
+//     move among its controls otherwise (scroll_keys(), also for a scrolling box the
+//     kit does not draw).
 //
 // Bringing a control into view when keyboard focus moves onto it is the framework's: a
 // keyboard focus change asks for the focused element's bounds to be revealed, and every
@@ -44,8 +47,13 @@ struct Request {
 
 gui::Div scrolling(Request const& request, gui::Div viewport, gui::Div content, bool dark, gui::Window& window);
 
+// `box`, the scrolling box of `handle` or one around it, made to take focus from a click
+// on itself and to move the handle by the keys above; its focus is kept under `id`.
+gui::Div scroll_keys(gui::Div box, std::string const& id, gui::ScrollHandle handle, bool horizontal, gui::Window& window);
+
 // Where a key moves a view of `size` over content reaching `max` past it from `offset`
-// (the same signs as thumb()); none for keys the view leaves alone.
-std::optional<float> key_offset(std::string const& key, float size, float max, float offset);
+// (the same signs as thumb()): "back" and "on" by `line`, when it is above 0; none for
+// keys the view leaves alone.
+std::optional<float> key_offset(std::string const& key, float size, float max, float offset, float line = 0);
 
 }

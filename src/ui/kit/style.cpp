@@ -112,19 +112,21 @@ VariantMetrics metrics(TextVariant variant, Theme const& theme) {
     return {s[2], 1.45f, 400};
 }
 
-float density_factor(Theme const& theme) {
+gui::Decimal density_factor(zorv_core::theme::Density density) {
     using zorv_core::theme::Density;
-    switch (theme.density) {
-    case Density::Compact: return 0.85f;
-    case Density::Regular: return 1.0f;
-    case Density::Roomy: return 1.15f;
+    switch (density) {
+    case Density::Compact: return gui::Decimal("0.85");
+    case Density::Regular: return gui::Decimal("1");
+    case Density::Roomy: return gui::Decimal("1.15");
     }
-    return 1.0f;
+    return gui::Decimal("1");
 }
+
+gui::Decimal density_factor(Theme const& theme) { return density_factor(theme.density); }
 
 float round_half_away(float v) { return std::round(v); }
 
-float dense(float base, Theme const& theme) { return round_half_away(base * density_factor(theme)) * theme.scale; }
+float dense(float base, Theme const& theme) { return gui::rounded_times(base, density_factor(theme)) * theme.scale; }
 
 float step_px(unsigned step, Theme const& theme) {
     return dense(spacing_scale[step > 12 ? 12 : step], theme);

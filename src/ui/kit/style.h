@@ -9,6 +9,7 @@
 
 #include "ui/theme/theme.h"
 
+#include "gui/decimal.h"
 #include "gui/element.h"
 
 #include <cstdint>
@@ -68,7 +69,8 @@ struct VariantMetrics {
 VariantMetrics metrics(TextVariant variant, Theme const& theme);
 
 // 0.85 compact, 1.0 regular, 1.15 roomy.
-float density_factor(Theme const& theme);
+gui::Decimal density_factor(zorv_core::theme::Density density);
+gui::Decimal density_factor(Theme const& theme);
 // Rounds to the nearest whole number, halves away from zero.
 float round_half_away(float v);
 // A control length that follows density: round(base x density factor) x scale.

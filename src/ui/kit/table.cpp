@@ -2,10 +2,10 @@
 
 #include "ui/kit/button.h"
 
+#include "core/format/digits.h"
 #include "gui/uniform_list.h"
 #include "gui/window.h"
 
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -14,19 +14,9 @@ namespace zorv_ui::kit {
 std::string format_number(double x) {
     if (!std::isfinite(x))
         return "\xE2\x80\x94";
-    char buf[400];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed);
-    if (ec != std::errc{})
-        return "\xE2\x80\x94";
-    // Fixed form of the shortest round-trip digits: no exponent, no padding zeros.
-    std::string digits(buf, end);
-    std::string whole = digits, fraction;
-    if (auto dot = digits.find('.'); dot != std::string::npos) {
-        whole = digits.substr(0, dot);
-        fraction = digits.substr(dot + 1);
-        while (!fraction.empty() && fraction.back() == '0')
-            fraction.pop_back();
-    }
+    // The shortest round-trip digits written out positionally: the library's fixed form
+    // would give a large whole double's exact digits instead.
+    auto const [whole, fraction] = zorv_core::format::shortest_decimal(x);
     std::string out;
     if (std::signbit(x) && (whole.find_first_not_of('0') != std::string::npos || !fraction.empty()))
         out = "-";

@@ -24,10 +24,11 @@ std::string const* text_of(json::Value const* v) { return v ? v->string() : null
 bool is_text(json::Value const* v, std::string_view text) { auto s = text_of(v); return s && *s == text; }
 std::optional<float> finite_of(json::Value const* v) { return v ? props::finite(*v) : std::nullopt; }
 
-// Milliseconds, clamped and rounded to the nearest microsecond.
+// Milliseconds, clamped and rounded to the nearest microsecond. The product is taken in
+// double: a float holds 24 bits, too few for the microseconds of durations past 16 s.
 gui::Duration milliseconds(float ms) {
     float clamped = std::clamp(ms, 0.f, longest_ms);
-    return gui::Duration{std::llround(clamped * 1000.f) * 1000};
+    return gui::Duration{std::llround(static_cast<double>(clamped) * 1000) * 1000};
 }
 
 bool has_any(json::Object const& o, std::initializer_list<std::string_view> names) {

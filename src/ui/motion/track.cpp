@@ -185,17 +185,26 @@ Sampled Track::sample(Track const& track, gui::Instant now) {
     auto first = track.start + track.timing.delay;
     if (now < first)
         return play(track, 0, 0);
-    float d = std::visit(zorv_core::Overloaded{
-                             [](TweenShape const& tw) { return seconds(tw.duration); },
-                             [](SpringShape const& sp) { return sp.settle; },
-                         },
-                         track.shape);
-    if (d <= 0)
-        return resting(track);
-    float r = seconds(now - first);
-    auto p = static_cast<std::uint64_t>(std::floor(r / d));
+    // The play under way and the seconds into it. A tween counts whole plays in its own
+    // nanoseconds: in float, 900 ms over plays of 300 ms is just under three.
+    auto const elapsed = now - first;
+    std::uint64_t p = 0;
+    float into = 0;
+    if (auto const* tw = std::get_if<TweenShape>(&track.shape)) {
+        if (tw->duration.nanos <= 0)
+            return resting(track);
+        p = static_cast<std::uint64_t>(elapsed.nanos / tw->duration.nanos);
+        into = seconds(gui::Duration{elapsed.nanos % tw->duration.nanos});
+    } else {
+        double const d = std::get<SpringShape>(track.shape).settle;
+        if (d <= 0)
+            return resting(track);
+        double const r = static_cast<double>(elapsed.nanos) * 1e-9;
+        p = static_cast<std::uint64_t>(std::floor(r / d));
+        into = static_cast<float>(r - static_cast<double>(p) * d);
+    }
     if (track.timing.repeat.forever || p <= track.timing.repeat.times)
-        return play(track, p, r - static_cast<float>(p) * d);
+        return play(track, p, into);
     return resting(track);
 }
 

@@ -259,6 +259,120 @@ TEST(ScreensInTheShell, RepliesAreDrawnWhileTheTranscriptFollowsItsEnd) {
     in.shell.chat.reset();
 }
 
+// The transcript moves by keys once focus is in it (a click on it, or a control in it
+// reached by Tab): Page Up and Page Down by most of its height, Home and End to its ends,
+// Up and Down a little; the keys typed in the composer stay the composer's.
+TEST(ScreensInTheShell, TheTranscriptMovesByKeys) {
+    namespace ct = model::chat::transcript;
+    InShell in(signed_in_start());
+    boost::asio::io_context io;
+    in.start_chat(io, false);
+    model::chat::Conversation c;
+    c.id = "c1";
+    c.title = "Habits";
+    for (int i = 0; i < 30; ++i) {
+        c.transcript.rows.emplace_back(std::in_place_type<ct::Said>, ct::Said{"Change " + std::to_string(i), {}});
+        ct::AgentTurn turn;
+        turn.text = "Changed part " + std::to_string(i) + " as asked.\n\nIt is ready.";
+        turn.open = false;
+        c.transcript.rows.emplace_back(ct::TurnBox(std::move(turn)));
+    }
+    in.show_chat(c);
+    in.shell.chat_to_end_asked = true;
+    in.redraw();
+    in.redraw();
+    auto& scroll = in.shell.chat_scroll;
+    auto const box = in.window->bounds("transcript").value();
+    float const end = -scroll.max_offset().y;
+    ASSERT_LT(end, -2 * box.size.height);
+    auto offset = [&] { return scroll.offset().y; };
+    ASSERT_EQ(offset(), end);
+
+    ASSERT_TRUE(in.window->bounds("composer"));
+    in.press("composer");
+    for (auto const* key : {"pageup", "home", "up", "end", "down"}) {
+        in.window->key(key);
+        EXPECT_EQ(offset(), end) << key << " in the composer";
+    }
+
+    // How far the view stands above the end, which moves a little as rows come into view
+    // and are measured.
+    auto above_end = [&] { return offset() + scroll.max_offset().y; };
+    in.window->click({box.left() + 4, box.top() + box.size.height / 2});
+    in.window->run_until_idle();
+    float const page = 0.9f * box.size.height;
+    in.window->key("pageup");
+    in.window->key("pageup");
+    EXPECT_NEAR(above_end(), 2 * page, 0.05f * page);  // rows measured as they come may move it a little
+    float at = above_end();
+    in.window->key("pagedown");
+    EXPECT_NEAR(above_end(), at - page, 0.05f * page);
+    at = above_end();
+    in.window->key("up");
+    float const step = above_end() - at;
+    EXPECT_GT(step, 0);
+    EXPECT_LT(step, box.size.height / 4);
+    in.window->key("down");
+    EXPECT_NEAR(above_end(), at, 1);
+    in.window->key("home");
+    EXPECT_EQ(offset(), 0);
+    in.window->key("end");
+    in.redraw();
+    EXPECT_EQ(above_end(), 0) << "at the end of what the rows now measure";
+
+    // From a control in the transcript, reached by keys from the composer.
+    in.press("composer");
+    in.window->key("shift-tab");
+    ASSERT_FALSE(in.window->window().focused_element_ids().empty());
+    in.window->key("home");
+    EXPECT_EQ(offset(), 0) << "focus on " << in.window->window().focused_element_ids().back();
+    in.shell.chat.reset();
+}
+
+// A message sent while the transcript stands in the middle of a long conversation brings
+// it to its end, the message in view there: the rows between, measured only as the view
+// reaches them, come out shorter or taller than their guess.
+TEST(ScreensInTheShell, AMessageSentFromTheMiddleBringsTheTranscriptToItsEnd) {
+    namespace ct = model::chat::transcript;
+    for (int const paragraphs : {1, 12}) {
+        SCOPED_TRACE(std::to_string(paragraphs) + " paragraphs a reply");
+        InShell in(signed_in_start());
+        boost::asio::io_context io;
+        in.start_chat(io, false);
+        model::chat::Conversation c;
+        c.id = "c1";
+        c.title = "Habits";
+        for (int i = 0; i < 40; ++i) {
+            c.transcript.rows.emplace_back(std::in_place_type<ct::Said>, ct::Said{"Change " + std::to_string(i), {}});
+            ct::AgentTurn turn;
+            for (int p = 0; p < paragraphs * (1 + i % 3); ++p)
+                turn.text += "Changed part " + std::to_string(i) +
+                             " as asked, in a sentence long enough to wrap over the column once or twice.\n\n";
+            turn.open = false;
+            c.transcript.rows.emplace_back(ct::TurnBox(std::move(turn)));
+        }
+        in.show_chat(c);
+        in.shell.chat_to_end_asked = true;
+        in.redraw();
+        auto& scroll = in.shell.chat_scroll;
+        scroll.set_offset({0, scroll.offset().y / 2});
+        in.redraw();
+        // Sending asks for the end; the message comes back from the loop a moment later.
+        in.shell.chat_to_end_asked = true;
+        in.redraw();
+        c.transcript.rows.emplace_back(std::in_place_type<ct::Said>, ct::Said{"From the middle", {}});
+        in.shell.chat->models["home"].conversations = {c};
+        in.redraw();
+        auto const box = in.window->bounds("transcript").value();
+        auto const row = in.window->bounds("said-c1-80");
+        ASSERT_TRUE(row);
+        EXPECT_GE(row->top(), box.top());
+        EXPECT_LE(row->bottom(), box.bottom() + 0.5f);
+        EXPECT_NEAR(scroll.offset().y, -scroll.max_offset().y, 0.5f);
+        in.shell.chat.reset();
+    }
+}
+
 // Every paragraph of every reply in view is drawn wherever the transcript stands: the
 // conversation grows turn by turn at its end, then the box goes up to its top and down to
 // its end again in small steps, in short and long conversations.

@@ -1,5 +1,7 @@
 #include "gui/gtk/keys.h"
 
+#include "gui/headless/host.h"
+
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
 
@@ -58,6 +60,49 @@ TEST(GtkKeys, CtrlIsTheCommandModifierAndSuperIsNotPassedOn) {
     EXPECT_FALSE(m.function);
     EXPECT_TRUE(modifiers_of(GDK_ALT_MASK).alt);
     EXPECT_FALSE(modifiers_of(GDK_SUPER_MASK).any());
+}
+
+// The action each binding of the shortcut test runs, named by its keystroke.
+struct Bound {
+    static constexpr char const* name = "test::Bound";
+    std::string keystroke;
+    bool operator==(Bound const&) const = default;
+};
+
+struct PressCase {
+    KeyValues values;  // as GDK reports them on a US layout
+    unsigned state;
+    char const* reaches;  // the binding the press runs
+};
+
+constexpr unsigned ctrl = GDK_CONTROL_MASK, shift = GDK_SHIFT_MASK;
+constexpr PressCase press_cases[] = {
+    {{GDK_KEY_plus, GDK_KEY_equal, GDK_KEY_equal}, ctrl | shift, "cmd-+"},  // Ctrl and + on the main keys
+    {{GDK_KEY_KP_Add, GDK_KEY_KP_Add, GDK_KEY_KP_Add}, ctrl, "cmd-+"},     // the keypad's +
+    {{GDK_KEY_equal, GDK_KEY_equal, GDK_KEY_equal}, ctrl, "cmd-="},
+    {{GDK_KEY_minus, GDK_KEY_minus, GDK_KEY_minus}, ctrl, "cmd--"},
+    {{GDK_KEY_question, GDK_KEY_slash, GDK_KEY_slash}, shift, "shift-/"},   // the key as pressed comes before "?"
+    {{GDK_KEY_N, GDK_KEY_n, GDK_KEY_n}, ctrl | shift, "shift-cmd-n"},
+};
+
+// A shortcut written with the character printed on a key is reached by the keys a person
+// presses for it, whether that character takes Shift or not.
+TEST(GtkKeys, ShortcutsAreReachedByTheKeysThatTypeThem) {
+    headless::Host host;
+    for (auto const* k : {"cmd-=", "cmd-+", "cmd--", "shift-/", "shift-cmd-n", "?"})
+        ASSERT_TRUE(host.app().keymap().bind(k, Bound{k}));
+    std::vector<std::string> ran;
+    host.app().on_action<Bound>([&](Bound const& b, Window&, App&) { ran.push_back(b.keystroke); });
+    auto window = host.open({200, 100}, [](Window&, App&) { return Element(div().size(50)); });
+    window->run_until_idle();
+    for (auto const& c : press_cases) {
+        SCOPED_TRACE(c.reaches);
+        ran.clear();
+        auto e = key_down_event(c.values, c.state, false);
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(window->window().dispatch_key_down(*e));
+        EXPECT_EQ(ran, std::vector<std::string>{c.reaches});
+    }
 }
 
 }

@@ -41,6 +41,8 @@ preview::TablePreview rows_for(std::string table, std::vector<std::string> const
 std::string words_of(exports::ImportProblem const& problem) {
     if (auto const* refused = std::get_if<exports::ImportRefused>(&problem))
         return refused->sentence;
+    if (auto const* cloud_problem = std::get_if<CloudProblem>(&problem))
+        return debug(*cloud_problem);
     return std::get<zorv_core::Error>(problem).to_string();
 }
 
@@ -101,7 +103,7 @@ TEST(CloudData, AnImportLandsOnceItsIdsAreCheckedAndTheExportIsTheServices) {
     EXPECT_EQ(measure_export(*space, {"notes"}).error(), space_gone());
     auto unsent = exports::import_prepared(*space, "imp-3", std::nullopt, "Import 1 row", {rows_for("notes", {"x"})});
     ASSERT_FALSE(unsent);
-    EXPECT_TRUE(std::holds_alternative<zorv_core::Error>(unsent.error())) << "not a refusal of the rows";
+    EXPECT_EQ(unsent.error(), exports::ImportProblem(space_gone())) << "the cloud problem, not a refusal of the rows";
 }
 
 // Taking data out and reading the log are the owner's: a plain member's are refused with

@@ -351,6 +351,7 @@ TEST(CloudLink, RefusedUpgradesAndClosesSetTheReach) {
 #include "core/whole_file.h"
 #include "host/data_host/app_data.h"
 #include "host/data_host/fault_report.h"
+#include "host/turns/answer.h"
 
 #include <fstream>
 
@@ -388,6 +389,35 @@ TEST(CloudAppData, AnAppOfACloudSpaceReadsWritesAndKeepsThroughTheLink) {
     sign_out_of_cloud(ann);
     EXPECT_EQ(data->note(), "This computer isn't signed in to tallowin cloud. What's kept there shows again once you sign in.");
     EXPECT_EQ(data->recall("notes", "draft").value(), zorv_core::json::Value("hello"));
+}
+
+// An app's write whose intent is blank is recorded in the cloud under the app's name, as
+// in a space on this computer.
+TEST(CloudAppData, AWriteWithABlankIntentIsRecordedAsAChangeOfTheAppsData) {
+    CloudFixture cloud(true);
+    auto shared = make_shared(cloud);
+    ASSERT_TRUE(shared);
+    auto& [ann, space] = *shared;
+    auto& link = *space.link();
+    auto const applied = turns::answer_turn(
+        space, protocol::turn_ask::Apply{"turn-1", std::nullopt, "zorv:host", "Make notes",
+                                         {{"notes", std::nullopt, {cloud_test::notes_app()}, std::nullopt}}});
+    ASSERT_TRUE(applied && *applied && std::holds_alternative<protocol::turn_answer::Landed>(**applied))
+        << (applied && *applied ? protocol::diagnostic(**applied) : std::string("no answer"));
+    ASSERT_TRUE(wait_for(link, [&] { return link.app("notes").has_value(); }));
+
+    std::atomic<bool> written{false};
+    zorv_core::host::Write write{
+        "notes", {zorv_core::host::Insert{"notes", zorv_core::json::Object{}.add("title", "milk")}}, " \u3000\t"};
+    data_host::AppData::of(space, "notes")->write(write, [&](zorv_core::Result<zorv_core::host::Commit, std::string> const& answer) {
+        EXPECT_TRUE(answer) << answer.error();
+        written = true;
+    });
+    ASSERT_TRUE(wait_for(link, [&] {
+        auto const activity = link.snapshot().activity;
+        return written.load() && !activity.empty() && activity.front().intent != "Make notes";
+    }));
+    EXPECT_EQ(link.snapshot().activity.front().intent, "Change data in Notes");
 }
 
 // Values an app remembers while the cloud is out of reach wait in the link: twenty

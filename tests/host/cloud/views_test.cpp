@@ -1,12 +1,19 @@
 // The cloud side of a space as the window reads it, from the snapshot its link keeps, and
 // the fixed answers of a space on this computer.
 #include "cloud_fixture.h"
+#include "host/cloud/calls.h"
+#include "host/cloud/sign_in.h"
+#include "host/cloud/spaces.h"
 #include "host/cloud/views.h"
 #include "host/export/import_schema.h"
 #include "host/home.h"
 #include "host/space/person.h"
+#include "host/space/sources.h"
+#include "host/turns/answer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zorv_host::cloud {
 namespace {
@@ -126,6 +133,42 @@ TEST(CloudViews, ACloudSpacesImportSchemaComesFromItsKeptCopy) {
     EXPECT_EQ(schema->roles.changers_of("notes"), roles::AppChangers::Admins);
     EXPECT_EQ(schema->member, space::me(space).id);
     EXPECT_EQ(schema->integer_range, exports::IntegerRange::Bits53);
+}
+
+// The cloud's activity entries become the space's changes; one the cloud marks undone is
+// marked so, as the store marks it in a space on this computer.
+TEST(CloudViews, ACloudSpacesActivityMarksAnUndoneChange) {
+    cloud_test::CloudFixture cloud(true);
+    auto made = cloud_test::ann_makes_shared(cloud, true);
+    ASSERT_TRUE(made);
+    auto& [ann, space] = *made;
+    auto& link = *space.link();
+    ASSERT_TRUE(cloud_test::land_bare_notes(space));
+    namespace host = zorv_core::host;
+    host::Write write{"notes", {host::Edit(host::Insert{"notes", zorv_core::json::Object().add("title", "milk")})}, "Add milk"};
+    auto const written = write_on_behalf(space, write, {std::nullopt, std::string("codex")});
+    ASSERT_TRUE(written && written->id) << (written ? "no commit" : written.error());
+    auto const commit = *written->id;
+    ASSERT_TRUE(turns::try_undo_change(space, commit));
+    // The space opened on another computer of Ann's hears the activity with its marks.
+    auto& again = cloud.root("ann-again");
+    ASSERT_TRUE(sign_in_to_cloud_by_name(again, "Ann", "b"));
+    auto const opened = open_cloud_space(again, "shared", link.cloud_id());
+    ASSERT_TRUE(opened) << opened.error().to_string();
+    auto& heard = *opened->link();
+    ASSERT_TRUE(cloud_test::wait_for(heard, [&] {
+        auto const activity = heard.snapshot().activity;
+        return std::any_of(activity.begin(), activity.end(), [&](auto const& e) { return e.commit == commit && e.undone; });
+    }));
+
+    auto const changes = space::activity(*opened, 10);
+    ASSERT_TRUE(changes) << changes.error().to_string();
+    auto const undone = std::find_if(changes->begin(), changes->end(), [&](auto const& c) { return c.id == commit; });
+    ASSERT_NE(undone, changes->end());
+    EXPECT_EQ(undone->intent, "Add milk");
+    EXPECT_TRUE(undone->undone_by);
+    EXPECT_EQ(std::count_if(changes->begin(), changes->end(), [](auto const& c) { return c.undone_by.has_value(); }), 1)
+        << "only the change taken back is marked";
 }
 
 }

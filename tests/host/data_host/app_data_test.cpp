@@ -77,6 +77,17 @@ TEST_F(DataHost, WritesAreStampedWithTheAppAndWhoAskedIt) {
     EXPECT_EQ(todo->offering("gone").error(), "gone is not in this space anymore");
 }
 
+// The person of a space on this computer holds every app role: an app is told each role
+// the space's apps name, as it would be told the roles it was given in a shared space.
+TEST_F(DataHost, ThePersonOfAnUnsharedSpaceHoldsTheRolesItsAppsName) {
+    auto app = turns_test::small_app("review", "Review");
+    app["app.json"] = R"({"id":"review","name":"Review","icon":"wallet","color":"green","roles":["editor","approver"]})";
+    turns_test::record(space, "review", app);
+    auto const held = AppData::of(space, "todo")->roles();
+    EXPECT_EQ(held.role, zorv_core::roles::SpaceRole::Owner);
+    EXPECT_EQ(held.roles, (std::vector<std::string>{"approver", "editor"}));
+}
+
 TEST_F(DataHost, AnotherAppsDataIsRefusedAndNeverReachesTheStore) {
     auto todo = AppData::of(space, "todo");
     auto const before = newest().id;

@@ -88,6 +88,8 @@ TEST(KeptKinds, MediaTypesAndAcceptedKinds) {
     EXPECT_EQ(Accept::of({"image/*", ".pdf", "image/png"}).described(), "pictures, PDF files and PNG files");
     EXPECT_EQ(Accept::of({"image/svg+xml", "application/vnd.apple.keynote", "*", "foo/*", "video/*"}).described(),
               "SVG files, KEYNOTE files, files and videos");
+    // Written in capitals as Unicode maps them, not byte by byte.
+    EXPECT_EQ(Accept::of({".épub", "text/straße"}).described(), "ÉPUB files and STRASSE files");
     EXPECT_EQ(Accept::of({}).described(), "files");
     EXPECT_EQ(too_large("big.mov", 30 * 1048576 + 524288), "“big.mov” is 30.5 MB; files of up to 25 MB can be added.");
     EXPECT_EQ(too_large("big.mov", 26'214'401), "“big.mov” is 25 MB; files of up to 25 MB can be added.");

@@ -74,11 +74,23 @@ zorv_core::Result<std::vector<json::Object>, Sentence> FakeSpace::read_for_clien
     return found;
 }
 
+namespace {
+
+// The one app the fake space holds.
+zorv_core::Result<void, Sentence> app_held(host::Write const& write) {
+    if (write.app != "notes")
+        return make_unexpected(Sentence("There is no app " + write.app + " in this space."));
+    return {};
+}
+
+}
+
+zorv_core::Result<void, Sentence> FakeSpace::check_write(host::Write const& write, OnBehalf const&) { return app_held(write); }
+
 zorv_core::Result<host::Commit, Sentence> FakeSpace::write_on_behalf(host::Write const& write, OnBehalf const& who) {
     std::scoped_lock lock(mutex);
     writes.emplace_back(write, author_of(who));
-    if (write.app != "notes")
-        return make_unexpected(Sentence("There is no app " + write.app + " in this space."));
+    ZORV_TRY(app_held(write));
     std::uint64_t changed = 0;
     for (auto const& edit : write.edits) {
         if (auto const* insert = std::get_if<host::Insert>(&edit)) {
@@ -217,6 +229,10 @@ zorv_core::Result<std::vector<json::Object>, Sentence> FakeCaller::read(SpaceAcc
 
 zorv_core::Result<host::Commit, Sentence> FakeCaller::write(SpaceAccess& space, host::Write const& write) {
     return space.write_on_behalf(write, ForClient{"fake"});
+}
+
+zorv_core::Result<void, Sentence> FakeCaller::check_write(SpaceAccess& space, host::Write const& write) {
+    return space.check_write(write, ForClient{"fake"});
 }
 
 zorv_core::Result<json::Value, Sentence> FakeCaller::call(SpaceAccess& space, std::string const& app,

@@ -37,6 +37,7 @@ public:
     zorv_core::Result<std::vector<json::Object>, Sentence> read_for_client(OneOffRead const& read) override;
     zorv_core::Result<zorv_core::host::Commit, Sentence> write_on_behalf(zorv_core::host::Write const& write,
                                                                          OnBehalf const& who) override;
+    zorv_core::Result<void, Sentence> check_write(zorv_core::host::Write const& write, OnBehalf const& who) override;
     zorv_core::Result<json::Value, Sentence> call_on_behalf(std::string const& app, std::string const& function,
                                                            json::Array const& arguments, OnBehalf const& who) override;
     std::optional<ClientChange> newest_commit_by(std::string const& author) override;
@@ -123,6 +124,7 @@ public:
     zorv_core::Result<void, Sentence> approved(SpaceAccess& space, std::string const& what) override;
     zorv_core::Result<std::vector<json::Object>, Sentence> read(SpaceAccess& space, OneOffRead read) override;
     zorv_core::Result<zorv_core::host::Commit, Sentence> write(SpaceAccess& space, zorv_core::host::Write const& write) override;
+    zorv_core::Result<void, Sentence> check_write(SpaceAccess& space, zorv_core::host::Write const& write) override;
     zorv_core::Result<json::Value, Sentence> call(SpaceAccess& space, std::string const& app, std::string const& function,
                                                  json::Array const& arguments) override;
     std::shared_ptr<SpaceAccess> makes_apps_private_in() override { return private_in; }

@@ -21,7 +21,9 @@ using namespace zorv_test::mcp;
 struct Hosted {
     host_test::Scratch scratch;
     zorv_host::space::Space home;
+    std::shared_ptr<FakeApprovals> approvals = std::make_shared<FakeApprovals>();
     std::optional<McpServer> server;
+    std::string client;
     std::string token;
 
     Hosted() : home(scratch.host().create_space("home").value()) {
@@ -30,9 +32,10 @@ struct Hosted {
         auto const landed = host_test::land(home, {{"todo", files}});
         (void)landed;
         std::ofstream(scratch.root() / "mcp.json") << R"({"port": 0})";
-        server.emplace(McpServer::start(hosted(scratch.shared_host(), std::nullopt), std::make_shared<FakeKept>(),
-                                        std::make_shared<FakeApprovals>(), "tallowin-mcp"));
+        server.emplace(McpServer::start(hosted(scratch.shared_host(), std::nullopt), std::make_shared<FakeKept>(), approvals,
+                                        "tallowin-mcp"));
         auto allowed = server->allow("Claude Code", {"home"});
+        client = allowed->client.id;
         token = allowed->token;
         (void)server->set_writes(allowed->client.id, true);
         (void)server->set_asks_first(allowed->client.id, false);
@@ -96,6 +99,38 @@ TEST(McpOverTheSpaceHost, DescribesReadsAndChangesASpaceOnThisComputer) {
 }
 
 namespace {
+
+// A change the space would refuse is refused at once, in the words its write gives, and the
+// person is never asked about it; a change the space takes is still asked about first.
+TEST(McpOverTheSpaceHost, RefusesAtOnceWithoutAskingAChangeTheSpaceWouldRefuse) {
+    Hosted hosted;
+    struct Case {
+        char const* tool;
+        char const* arguments;
+    };
+    Case const refused[] = {
+        {"home__insert_row", R"({"app":"ghost","table":"notes","values":{"text":"x"},"intent":"Add"})"},    // no such app
+        {"home__insert_row", R"({"app":"todo","table":"notes","values":{"title":"x"},"intent":"Add"})"},    // no such table
+        {"home__insert_row", R"({"app":"todo","table":"tasks","values":{"colour":"red"},"intent":"Add"})"},  // no such column
+        {"home__update_row", R"({"app":"todo","table":"notes","id":1,"values":{"title":"x"},"intent":"Change"})"},
+        {"home__remove_row", R"({"app":"ghost","table":"tasks","id":1,"intent":"Drop"})"},
+    };
+    std::vector<json::Value> unasked;
+    for (auto const& c : refused)
+        unasked.push_back(hosted.call(c.tool, c.arguments));
+    ASSERT_TRUE(hosted.server->set_asks_first(hosted.client, true));
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+        SCOPED_TRACE(refused[i].arguments);
+        EXPECT_TRUE(unasked[i].object()->find("refused")) << json::compact(unasked[i]);
+        EXPECT_EQ(json::compact(hosted.call(refused[i].tool, refused[i].arguments)), json::compact(unasked[i]));
+    }
+    EXPECT_TRUE(hosted.approvals->asked.empty());
+    EXPECT_TRUE(hosted.server->changes(hosted.client, 10).empty());
+
+    auto const inserted = hosted.call("home__insert_row", R"({"app":"todo","table":"tasks","values":{"title":"Buy milk"},"intent":"Add milk"})");
+    EXPECT_TRUE(inserted.object()->find("commit")) << json::compact(inserted);
+    EXPECT_EQ(hosted.approvals->asked.size(), 1u);
+}
 
 TEST(McpOverTheSpaceHost, ListsAClientsOwnChangesAndThoseOfAppsItAsked) {
     Hosted hosted;

@@ -1,12 +1,20 @@
 // The complete check of app folders, with this test program as the real type-check worker.
 #include "host/typing/check_app.h"
 
+#include "check/layout.h"
+#include "check/themes.h"
+#include "core/app.h"
+#include "host/typing/brief.h"
+#include "host/typing/brief_text.h"
+
 #include "../../fixtures/folder.h"
 #include "../export/trips.h"
 #include "../scratch.h"
 #include "fixtures/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -175,6 +183,159 @@ TEST(CheckAppIn, AnAppWrittenFromTheDeclarationsExamplesPasses) {
     auto report = check_app_in(*host_test::frontend(), folder, *Checker::this_executable(), {});
     ASSERT_TRUE(report) << report.error().to_string();
     EXPECT_EQ(report->problems, std::vector<Diagnostic>{}) << report->for_agent();
+}
+
+
+// The fenced code blocks of a text, each without its fence and the fence's indentation.
+std::vector<std::string> code_blocks(std::string_view text) {
+    std::vector<std::string> blocks;
+    std::optional<std::string> open;
+    std::size_t indent = 0;
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        auto line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        auto first = line.find_first_not_of(' ');
+        bool const fence = first != std::string_view::npos && line.substr(first).starts_with("```");
+        if (fence && !open) {
+            open.emplace();
+            indent = first;
+        } else if (fence) {
+            blocks.push_back(std::move(*open));
+            open.reset();
+        } else if (open) {
+            *open += std::string(line.substr(std::min(indent, line.size()))) + "\n";
+        }
+    }
+    return blocks;
+}
+
+using ExampleFiles = std::vector<std::pair<std::string, std::string>>;
+
+// An app folder that holds some of the brief's examples, as an agent would place them, with
+// the little around them that each leaves to the reader (imports, the components it names).
+struct ExampleApp {
+    std::vector<std::string_view> markers;  // a text only each of its examples holds
+    std::string folder;
+    ExampleFiles (*files)(std::vector<std::string> const& examples);
+};
+
+std::string component(std::string_view imports, std::string_view body) {
+    return "import { " + std::string(imports) + " } from \"zorv\";\n\nexport default function App() {\n" + std::string(body) +
+           "}\n";
+}
+
+constexpr std::string_view minimal_app = "import { Page } from \"zorv\";\n\nexport default function App() {\n  return <Page />;\n}\n";
+
+ExampleApp const example_apps[] = {
+    {{"issues: IssueList"}, "issues",
+     [](auto const& ex) {
+         return ExampleFiles{{"app.tsx", "import { Page, Text, definePages } from \"zorv\";\n"
+                                         "function IssueList() { return <Page><Text>Issues</Text></Page>; }\n"
+                                         "function IssuePage(props: { id: number }) { return <Page title={`Issue ${props.id}`} />; }\n" +
+                                             ex[0]}};
+     }},
+    {{"function Frame(shown"}, "board",
+     [](auto const& ex) {
+         return ExampleFiles{{"app.tsx", "import { Box, Page, Text, definePages, type FrameProps } from \"zorv\";\n"
+                                         "function Projects() { return <Text>Projects</Text>; }\n"
+                                         "function Board() { return <Page />; }\n"
+                                         "function CardPage(props: { id: number }) { return <Page title={`Card ${props.id}`} />; }\n" +
+                                             ex[0]}};
+     }},
+    {{"export const expenses", "useQuery<Row<\"expenses\">>"}, "expenses",
+     [](auto const& ex) {
+         // The query opens a component; the writes are statements of an event handler.
+         auto const& writes = ex[1];
+         auto const split = writes.find('\n') + 1;
+         return ExampleFiles{
+             {"schema.ts", ex[0]},
+             {"app.tsx", component("Page, Text, useQuery, sql, db, type Row",
+                                   writes.substr(0, split) +
+                                       "  async function save(title: string, amount: number, spentOn: string, row: Row<\"expenses\">,\n"
+                                       "                      before: string, first: Record<string, unknown>, second: Record<string, unknown>) {\n" +
+                                       writes.substr(split) + "  }\n  return <Page><Text>{loading ? \"\" : rows.length}</Text></Page>;\n")}};
+     }},
+    {{"export const projectMembers"}, "projects",
+     [](auto const& ex) {
+         return ExampleFiles{{"schema.ts", "import { table, integer, text, through, role } from \"zorv/schema\";\n\n" + ex[0]},
+                             {"app.tsx", std::string(minimal_app)}};
+     }},
+    {{"type: \"stroke\""}, "sketch",
+     [](auto const& ex) {
+         return ExampleFiles{
+             {"schema.ts", "import { table, json, color, real } from \"zorv/schema\";\n\n"
+                           "export const strokes = table(\"strokes\", { points: json(), color: color().optional(), width: real() });\n"},
+             {"app.tsx", component("Page, Canvas, useQuery, sql, db, type Row, type CanvasPoint",
+                                   "  const { rows } = useQuery<Row<\"strokes\">>(sql`select * from strokes order by id`);\n"
+                                   "  return (\n    <Page>\n" +
+                                       ex[0] + "    </Page>\n  );\n")}};
+     }},
+    {{"export async function addNote"}, "notes",
+     [](auto const& ex) {
+         return ExampleFiles{{"schema.ts", "import { table, text } from \"zorv/schema\";\n\n"
+                                           "export const notes = table(\"notes\", { title: text(), body: text() });\n"},
+                             {"functions.ts", ex[0]},
+                             {"app.tsx", std::string(minimal_app)}};
+     }},
+    {{"setInterval(() => setNow"}, "clock",
+     [](auto const& ex) {
+         return ExampleFiles{{"app.tsx", component("Page, Text, useState, useEffect", ex[0] + "  return <Page><Text>{now}</Text></Page>;\n")}};
+     }},
+    {{"// schema.ts\nimport { table, text, datetime }", "// app.tsx\n"}, "two-panes",
+     [](auto const& ex) { return ExampleFiles{{"schema.ts", ex[0]}, {"app.tsx", ex[1]}}; }},
+    {{"<SpaceHeader />"}, std::string(zorv_core::app::layout_app),
+     [](auto const& ex) {
+         return ExampleFiles{
+             {"app.json", zorv_check::layout::official_layout().at("app.json")},
+             {"app.tsx", "import { Box, Text } from \"zorv\";\n"
+                         "import { Sidebar, SpaceHeader, AskBar, StandardMenu, AppList, SettingsLink, AppArea, useSpace, useApps } "
+                         "from \"zorv/layout\";\n\nexport default function Layout() {\n  return (\n" +
+                             ex[0] + "  );\n}\n"}};
+     }},
+};
+
+// Agents copy the brief's examples: each of them, placed in an app as an agent would place
+// it, passes the whole check, and its theme is one the theme check takes.
+TEST(CheckAppIn, EveryExampleOfTheBriefsPasses) {
+    std::vector<std::string> examples;
+    for (auto const text : {brief::brief(), std::string(brief_text::layout_section), std::string(brief_text::themes_section)})
+        for (auto& block : code_blocks(text))
+            examples.push_back(std::move(block));
+
+    auto holding = [&](std::string_view marker) {
+        std::vector<std::string const*> found;
+        for (auto const& example : examples)
+            if (example.find(marker) != std::string::npos)
+                found.push_back(&example);
+        return found;
+    };
+    std::size_t placed = 0;
+    for (auto const& app : example_apps) {
+        SCOPED_TRACE(app.folder);
+        std::vector<std::string> texts;
+        for (auto const marker : app.markers) {
+            auto found = holding(marker);
+            ASSERT_EQ(found.size(), 1u) << marker;
+            texts.push_back(*found[0]);
+        }
+        placed += texts.size();
+        TempFolder apps("brief-example");
+        apps.write(app.folder + "/app.json", "{\"id\":\"" + app.folder +
+                                                 "\",\"name\":\"Example\",\"icon\":\"star\",\"color\":\"blue\","
+                                                 "\"description\":\"An example of the brief.\",\"roles\":[\"lead\"]}");
+        for (auto const& [path, text] : app.files(texts))
+            apps.write(app.folder + "/" + path, text);
+        auto report = check_app_in(*host_test::frontend(), apps.path / app.folder, *Checker::this_executable(), {});
+        ASSERT_TRUE(report) << report.error().to_string();
+        EXPECT_EQ(report->problems, std::vector<Diagnostic>{}) << report->for_agent();
+    }
+
+    auto themes = holding("\"light\": {");
+    ASSERT_EQ(themes.size(), 1u);
+    EXPECT_EQ(zorv_check::themes::theme_problems({{"notebook.json", *themes[0]}}), std::vector<Diagnostic>{});
+    // A new example needs its place above.
+    EXPECT_EQ(placed + themes.size(), examples.size());
 }
 
 }

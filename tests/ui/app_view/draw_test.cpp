@@ -73,6 +73,26 @@ TEST(AppViewDraw, PartsGoToTheRendererWithTheirPressHandler) {
     EXPECT_EQ(s.read().nearest_scroller(4), std::nullopt);
 }
 
+TEST(AppViewDraw, AButtonPressedBeforeTheFrameOfABatchThatStoppedListeningStillSends) {
+    // The handler was made when the button was drawn listening; the person pressed what
+    // was on screen, though the app's next batch has not been drawn yet.
+    Scene s;
+    tree::Batch batch;
+    add(batch, 1, Kind::Button, R"({"label": "Go", "onPress": true})");
+    s.apply(std::move(batch));
+    auto const b = s.window->bounds("node#1");
+    ASSERT_TRUE(b);
+    gui::Point const at{b->left() + b->size.width / 2, b->top() + b->size.height / 2};
+    s.with([&](AppView& v, auto& cx) { v.apply({op::SetProps{1, props(R"({"label": "Go", "onPress": false})")}}, s.w(), cx); });
+    s.w().dispatch_mouse_down({gui::MouseButton::Left, at, {}, 1});
+    s.w().dispatch_mouse_up({gui::MouseButton::Left, at, {}, 1});
+    s.draw();
+    EXPECT_EQ(s.take_events(), (std::vector<tree::UiEvent>{event(1, EventName::Press, nullptr)}));
+    // Drawn without the listener, the next press sends nothing.
+    s.window->click(at);
+    EXPECT_TRUE(s.take_events().empty());
+}
+
 TEST(AppViewDraw, FocusStaysWithTheAppAndAutoFocusWaitsForIt) {
     Scene s({480, 360}, true);
     auto outside = *s.outside;

@@ -255,6 +255,30 @@ TEST(AppViewOverlays, TheLayerStaysAboveTheBottomRoomAndIsLeftOutWithNothingToSh
     EXPECT_FLOAT_EQ(layer->size.height, 360 - 40);
 }
 
+// In an app that shows pages the layer starts where the page's body starts, so the page's
+// header (its title and way back) stays clear of scrims and panels.
+TEST(AppViewOverlays, ThePageHeaderStaysAboveTheLayer) {
+    Scene s({480, 360});
+    op::Pages pages;
+    pages.entries.push_back({"orders", {}, "orders"});
+    pages.first = "orders";
+    pages.framed = true;
+    tree::Batch batch{pages};
+    add(batch, 1, Kind::Page, R"({"title": "Orders"})");
+    add(batch, 2, Kind::Dialog, R"({"title": "Rename"})", 1);
+    s.apply(std::move(batch));
+    s.draw();
+    s.with([&](AppView&, auto& cx) { cx.notify(); });  // the next frame reads where the body was drawn
+    s.draw();
+    auto const body = s.window->bounds("node#1");
+    auto const area = s.window->bounds("app-area");
+    auto const layer = s.window->bounds("overlay-layer");
+    ASSERT_TRUE(body && area && layer);
+    ASSERT_GT(body->top(), area->top());
+    EXPECT_FLOAT_EQ(layer->top(), body->top());
+    EXPECT_FLOAT_EQ(layer->bottom(), area->bottom());
+}
+
 TEST(AppViewOverlays, EnterPressesTheDialogsFirstPrimaryAction) {
     Scene s;
     tree::Batch batch;

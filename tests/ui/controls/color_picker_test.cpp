@@ -62,6 +62,27 @@ TEST(ColorPickerControl, SwatchesComeInRowsOfNineAndPickingOneClosesAndReports) 
     EXPECT_EQ(f.log, (std::vector<std::string>{"c #123456", "k #123456"}));
 }
 
+TEST(ColorPickerControl, EverySwatchHasTheSquaresInnerRing) {
+    // A white swatch on the light panel shows its edge only through the ring.
+    Form f;
+    f.swatches = std::vector<Color>{Color::from_rgb(0xFFFFFF), Color::from_rgb(0xFF0000)};
+    f.open_it();
+    ASSERT_TRUE(f.open());
+    auto const shadows = f.page.window->display_list().all<gui::ShadowPrimitive>();
+    auto ring_on = [&](gui::Bounds b) -> std::optional<gui::Shadow> {
+        for (auto const* s : shadows)
+            if (s->bounds == b && s->shadow.inset)
+                return s->shadow;
+        return std::nullopt;
+    };
+    auto const square = ring_on(f.page.bounds("square"));
+    ASSERT_TRUE(square);
+    for (auto const* id : {"swatch#0", "swatch#1"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(ring_on(f.page.bounds(id)), square);
+    }
+}
+
 TEST(ColorPickerControl, DarkModeShowsGraphiteAsTheDarkTile) {
     gui::WindowOptions dark;
     dark.appearance = gui::Appearance::Dark;

@@ -25,9 +25,14 @@ Value param(std::string const& text) {
 
 TEST(EditorChips, ParameterValues) {
     EXPECT_EQ(param("12"), Value(std::int64_t{12}));
-    for (auto text : {"012", "+5", "1e3", "1.50", "x"})
+    // 2^63 and 2^70 are doubles written exactly, but their shortest writing is another text.
+    for (auto text : {"012", "+5", "1e3", "1.50", "x", "9223372036854775808", "1180591620717411303424"})
         EXPECT_EQ(param(text), Value(std::string(text))) << text;
     EXPECT_EQ(param("1.5"), Value(1.5));
+    EXPECT_EQ(param("100000000000000000000"), Value(1e20));
+    auto const big = inlines::chip_link("page:a?n=9223372036854775808");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(inlines::page_href(std::get<view::PageLink>(*big)), "page:a?n=9223372036854775808");
     auto const minus_zero = std::get<double>(param("-0").data);
     EXPECT_TRUE(minus_zero == 0.0 && std::signbit(minus_zero));
 }

@@ -150,6 +150,31 @@ TEST(EditorEntity, DisablingAFocusedEditorSaysBlurredOnlyAndItNeverFocuses) {
     EXPECT_EQ(h.e().source, "");
 }
 
+// A window that loses activation keeps the editor focused with its caret in the phase it
+// had and draws nothing more; activation shows the caret and blinks again.
+TEST(EditorEntity, AnInactiveWindowStopsTheBlinkUntilActivated) {
+    Harness h;
+    h.focus();
+    h.window->advance(gui::Duration::ms(530));
+    ASSERT_FALSE(h.e().caret_visible);
+    h.take_events();
+    h.win().set_active(false);
+    h.window->run_until_idle();
+    EXPECT_TRUE(h.e().focused);
+    EXPECT_FALSE(h.e().blink.is_pending());
+    auto const frames = h.win().frame_count();
+    for (int step = 0; step < 10; ++step)
+        h.window->advance(gui::Duration::ms(530));
+    EXPECT_EQ(h.win().frame_count(), frames) << "an inactive window at rest draws nothing";
+    h.win().set_active(true);
+    h.window->run_until_idle();
+    EXPECT_TRUE(h.e().caret_visible);
+    EXPECT_TRUE(h.e().blink.is_pending());
+    h.window->advance(gui::Duration::ms(530));
+    EXPECT_FALSE(h.e().caret_visible);
+    EXPECT_TRUE(h.take_events().empty()) << "focus never left the editor";
+}
+
 TEST(EditorEntity, UndoStepsMergeByKind) {
     struct Case {
         std::vector<std::string> keys;

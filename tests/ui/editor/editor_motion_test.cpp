@@ -84,6 +84,7 @@ TEST(EditorMotion, StepsCrossOneVisibleCharacterAndKeepTheSideOfHiddenSyntax) {
         {"a\n\n---\n\nb", 0, "down", 8, "Down passes a divider to the next paragraph"},
         {"abc", 3, "shift-right", 3, "Shift-Right at the end leaves the selection"},
         {"---", 0, "right", 0, "without caret places the caret stays at 0"},
+        {"---\n\n***", 0, "ctrl-a", 0, "select all without caret places selects nothing"},
     };
     check_moves(moves);
 }

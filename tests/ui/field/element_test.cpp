@@ -130,12 +130,77 @@ TEST(FieldElement, ALongFieldEditedIsDrawnAsAFreshLayoutWould) {
         auto const runs = h.window->display_list().all<gui::GlyphRunPrimitive>();
         EXPECT_LE(runs.size(), rows_shown + 4);
         auto const bounds = h.f().last_layout->bounds;
-        float const caret_y = h.f().bounds_cell->origin.y;
+        float const caret_y = (*h.f().bounds_cell)->origin.y;
         EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](auto const* r) {
             return r->origin.y > caret_y && r->origin.y < caret_y + line_height;
         })) << "the caret's line is painted";
         // A line that shows paints all its rows; the long lines wrap into three.
         for (auto const* r : runs)
             EXPECT_TRUE(r->origin.y > bounds.top() - 3 * line_height && r->origin.y < bounds.bottom() + 3 * line_height);
+    }
+}
+
+namespace {
+
+struct CountingShaper final : gui::TextShaper {
+    gui::MonospaceShaper monospace;
+    int lines = 0;
+    gui::LineLayout shape_line(std::string_view text, float size, std::span<gui::TextRun const> runs) override {
+        ++lines;
+        return monospace.shape_line(text, size, runs);
+    }
+};
+
+}
+
+// Keys typed at the end of a long field's widest line reshape the lines they touched,
+// whatever boxes hold the field, also once that line no longer fits and wraps; the field
+// then shows what a fresh layout shows. A box sized by its content asks for the field's
+// height at the field's own unwrapped width, which moves with each of those keys.
+TEST(FieldElement, AKeyReshapesTheLinesItTouchedInEveryLayout) {
+    using Layout = gui::Element (*)(gui::Element);
+    struct Case {
+        char const* name;
+        Layout layout;
+    };
+    Case const cases[] = {
+        {"in a fixed-width box", [](gui::Element e) { return gui::Element(gui::div().w(300).child(std::move(e))); }},
+        {"in a fixed-width box in a box sized by its content",
+         [](gui::Element e) { return gui::Element(gui::div().p(10).child(gui::div().w(300).child(std::move(e)))); }},
+    };
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += i == 100 ? "the widest line of them all\n" : "line " + std::to_string(i) + "\n";
+    auto const caret = text.find(" all") + 4;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shaper = std::make_shared<CountingShaper>();
+        gui::headless::Host host(shaper);
+        std::optional<gui::Entity<TextField>> field;
+        auto window = host.open({640, 400}, [&](gui::Window& w, gui::App& app) {
+            if (!field)
+                field = app.create(TextField::make(w));
+            return c.layout(gui::Element(gui::view(*field)));
+        });
+        field->update(host.app(), [&](TextField& tf, Cx& cx) {
+            tf = std::move(tf).multi_line(1, 5);
+            tf.set_text(text, cx);
+            tf.set_selection(caret, caret, false, true, cx);
+        });
+        window->run_until_idle();
+        for (int key = 0; key < 12; ++key) {  // from 27 characters, past the 38 that fit
+            shaper->lines = 0;
+            field->update(host.app(), [&](TextField& tf, Cx& cx) { tf.insert_text(std::nullopt, "x", cx); });
+            window->run_until_idle();
+            EXPECT_LE(shaper->lines, 6) << "key " << key;
+        }
+        auto const& f = field->read();
+        auto const width = f.last_layout->bounds.size.width;
+        auto const kept = f.shape(window->window(), light(), width);
+        f.shape_memo.reset();
+        auto const fresh = f.shape(window->window(), light(), width);
+        // 201 lines (the last one empty after the last break), the widest of them in two rows.
+        EXPECT_EQ(kept.geometry().wrapped_rows, 202u);
+        EXPECT_EQ(kept.geometry().rows, fresh.geometry().rows);
     }
 }

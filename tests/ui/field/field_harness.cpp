@@ -4,16 +4,16 @@
 
 namespace field_test {
 
-Harness::Harness(float width, std::optional<std::pair<std::size_t, std::size_t>> rows, gui::WindowOptions options) {
+Harness::Harness(float width, std::optional<std::pair<std::size_t, std::size_t>> rows, gui::WindowOptions options, float top) {
     zorv_ui::field::register_actions(host.app().actions());
     zorv_ui::field::bind_keys(host.app());
     std::optional<gui::Entity<TextField>>* slot = &field;
-    window = host.open({640, 400}, [slot, width](gui::Window& w, gui::App& app) {
+    window = host.open({640, 400}, [slot, width, top](gui::Window& w, gui::App& app) {
         if (!*slot) {
             auto made = TextField::make(w);
             *slot = app.create(std::move(made));
         }
-        return gui::Element(gui::div().p(10).child(gui::div().w(width).child(gui::view(**slot))));
+        return gui::Element(gui::div().padding({gui::px(top), gui::px(10), gui::px(10), gui::px(10)}).child(gui::div().w(width).child(gui::view(**slot))));
     }, options);
     window->run_until_idle();
     if (rows)

@@ -29,9 +29,9 @@ struct Harness {
     std::vector<FieldEvent> events;
     gui::Subscription subscription;
 
-    // A field `width` px wide at (10, 10); `rows` makes it multi-line.
+    // A field `width` px wide at (10, top) in a 640 x 400 window; `rows` makes it multi-line.
     explicit Harness(float width = 300, std::optional<std::pair<std::size_t, std::size_t>> rows = std::nullopt,
-                     gui::WindowOptions options = {});
+                     gui::WindowOptions options = {}, float top = 10);
 
     gui::App& app() { return host.app(); }
     gui::Window& win() { return window->window(); }

@@ -101,6 +101,9 @@ TEST(Metrics, FollowTheTextSize) {
     EXPECT_FLOAT_EQ(body.caret_width, 1.5f);
     EXPECT_FLOAT_EQ(body.caret_height, 15);
     EXPECT_FLOAT_EQ(Metrics::for_size("Geist", 16).caret_width, 2);
+    // 29.5 and 88.5: halves of the decimal product, not of its nearest float.
+    EXPECT_FLOAT_EQ(Metrics::for_size("Geist", 25).caret_height, 30);
+    EXPECT_FLOAT_EQ(Metrics::for_size("Geist", 75).caret_height, 89);
 }
 
 namespace {

@@ -162,6 +162,31 @@ TEST(TextField, TheCaretBlinksEvery530Milliseconds) {
     EXPECT_TRUE(h.f().caret_visible);
 }
 
+// A window that loses activation keeps the field focused with its caret at rest, so it
+// draws nothing while nothing in it changes; activation shows the caret and blinks again.
+TEST(TextField, AnInactiveWindowKeepsFocusAndStopsTheBlinkUntilActivated) {
+    Harness h;
+    h.focus();
+    h.window->advance(gui::Duration::ms(530));
+    ASSERT_FALSE(h.f().caret_visible);
+    h.take_events();
+    h.win().set_active(false);
+    h.window->run_until_idle();
+    EXPECT_TRUE(h.f().focused);
+    EXPECT_FALSE(h.f().blink_task.is_pending());
+    auto const frames = h.win().frame_count();
+    for (int step = 0; step < 10; ++step)
+        h.window->advance(gui::Duration::ms(530));
+    EXPECT_EQ(h.win().frame_count(), frames) << "an inactive window at rest draws nothing";
+    h.win().set_active(true);
+    h.window->run_until_idle();
+    EXPECT_TRUE(h.f().caret_visible);
+    EXPECT_TRUE(h.f().blink_task.is_pending());
+    h.window->advance(gui::Duration::ms(530));
+    EXPECT_FALSE(h.f().caret_visible);
+    EXPECT_TRUE(h.take_events().empty()) << "focus never left the field";
+}
+
 TEST(TextField, SelectionChangesInOneFrameGiveOneReport) {
     Harness h;
     h.update([](TextField& f, Cx&) { f.reports_selection = true; });

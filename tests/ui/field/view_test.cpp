@@ -81,13 +81,49 @@ TEST(FieldView, TheMenuHangsBelowTheCaretAndTakesClicks) {
     h.suggest({people()});
     h.focus();
     h.type("x @");
-    auto caret = *h.f().bounds_cell;
+    auto caret = **h.f().bounds_cell;
     auto panel = h.window->bounds("suggestions#" + std::to_string(h.field->id().value));
     ASSERT_TRUE(panel);
-    EXPECT_FLOAT_EQ(panel->left(), caret.left());
-    EXPECT_FLOAT_EQ(panel->top(), caret.bottom() + 4);
+    EXPECT_NEAR(panel->left(), caret.left(), 0.5);  // placed on whole pixels
+    EXPECT_NEAR(panel->top(), caret.bottom() + 4, 0.5);
     ASSERT_TRUE(h.window->click_element("suggestions#1"));
     EXPECT_EQ(h.f().text, "x @Bob ");
+}
+
+struct MenuSideCase {
+    float top;                          // of the one-line field in the 640 x 400 window
+    std::optional<gui::Bounds> area;    // the owner's region for the menu
+    bool above;
+};
+
+TEST(FieldView, TheMenuGoesAboveTheCaretsLineWhenThatOverflowsItsAreaLess) {
+    MenuSideCase const cases[] = {
+        {150, std::nullopt, false},
+        {150, gui::Bounds{{0, 0}, {640, 200}}, true},  // below would pass the region's bottom
+        {150, gui::Bounds{{0, 0}, {0, 200}}, false},   // a region without width is the window
+        {380, std::nullopt, true},                      // the window's bottom edge
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.top);
+        Harness h(300, std::nullopt, {}, c.top);
+        h.app().set_reduce_motion(true);
+        if (c.area)
+            h.update([&](TextField& f, Cx&) { f.menu_area = std::make_shared<gui::Bounds>(*c.area); });
+        h.suggest({people()});
+        h.focus();
+        h.type("x @");
+        auto const caret = **h.f().bounds_cell;
+        auto const panel = h.window->bounds("suggestions#" + std::to_string(h.field->id().value));
+        ASSERT_TRUE(panel);
+        auto const room = c.area && c.area->size.width > 0 ? *c.area : gui::Bounds{{0, 0}, {640, 400}};
+        EXPECT_GE(panel->top(), room.top() + 8);
+        EXPECT_LE(panel->bottom(), room.bottom() - 8);
+        // Whole pixels: the menu's origin is rounded.
+        if (c.above)
+            EXPECT_NEAR(panel->bottom(), caret.top() - 4, 0.5);
+        else
+            EXPECT_NEAR(panel->top(), caret.bottom() + 4, 0.5);
+    }
 }
 
 // A focused multi-line field with an open suggestion menu and another member's caret with

@@ -193,6 +193,27 @@ TEST(Navigator, WheelAndPinchZoomAboutThePointer) {
     EXPECT_FLOAT_EQ(c.shown_view().zoom, 0.1f);
 }
 
+TEST(Navigator, AnElementOfNoSizeWithAViewBoxIgnoresZoomsUntilItHasOne) {
+    for (bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        Canvas c;
+        c.reduce = reduce;
+        c.bounds.size = {0, 0};
+        c.frame(0);
+        wheel_zoom(c.n, {0, 0}, -100);
+        zoom_about(c.n, {5, 5}, 2);  // a pinch
+        c.n.pending = ZoomStep::In;
+        c.frame(16);
+        EXPECT_FALSE(c.n.chosen);
+        EXPECT_FALSE(c.n.glide);
+        // Once laid out it shows the start view.
+        c.bounds.size = {300, 200};
+        auto const shown = c.frame(32);
+        EXPECT_FLOAT_EQ(shown.mapping.scale, 2);
+        EXPECT_EQ(shown.mapping.offset, (gui::Point{50, 0}));
+    }
+}
+
 TEST(Navigator, AZoomIsPlacedOnceItsAreaIsKnown) {
     Navigation n;
     auto const first = zoomed(n, at_ms(0), true);

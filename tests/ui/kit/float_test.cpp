@@ -33,3 +33,18 @@ TEST(Float, PlacesThePanelFromTheAnchorMeasuredInTheSameFrame) {
     w->window().draw();
     EXPECT_EQ(w->bounds("pop")->bottom(), 230 - 4);
 }
+
+// The panel is moved by whole pixels from where it was laid out: the placement is kept
+// unrounded until that move, so a container off the pixel grid does not round it twice.
+TEST(Float, MovesThePanelByWholePixelsFromAContainerOffTheGrid) {
+    gui::headless::Host host;
+    auto w = host.open({400, 300}, [&](gui::Window& win, gui::App&) {
+        auto panel = gui::div().id("panel-box").w(100).h(50);
+        auto f = overlay::Float{"pop", gui::Point{10.6f, 40.f}, std::move(panel), {}}.render(win);
+        auto container = gui::div().id("container").absolute().left(gui::px(0.5f)).top(gui::px(0)).w(300).h(200)
+                             .child(std::move(f));
+        return gui::div().relative().size_full().child(std::move(container));
+    });
+    ASSERT_EQ(w->bounds("container")->left(), 0.5f);
+    EXPECT_EQ(w->bounds("pop")->left(), 10.5f);  // 0.5 + round(10.6 - 0.5)
+}

@@ -32,6 +32,7 @@ TEST(KitTable, NumbersKeepEveryDigitGroupedByThree) {
         {1234567.891, "1,234,567.891"}, {-0.5, "-0.5"}, {-0.0, "0"}, {1000, "1,000"}, {999, "999"},
         {0.1 + 0.2, "0.30000000000000004"}, {1e21, "1,000,000,000,000,000,000,000"}, {1e-7, "0.0000001"},
         {-1234, "-1,234"}, {std::numeric_limits<double>::quiet_NaN(), "\xE2\x80\x94"},
+        {9223372036854775808.0, "9,223,372,036,854,776,000"},  // 2^63: its shortest digits, not its exact ones
         {-std::numeric_limits<double>::infinity(), "\xE2\x80\x94"},
     };
     for (auto c : cases)

@@ -74,6 +74,7 @@ TEST(MotionSpec, TweenFieldsClampAndRound) {
         {R"({"duration":-5})", {}, *Ease::named("ease-out")},
         {R"({"duration":1e9})", gui::Duration::ms(600000), *Ease::named("ease-out")},
         {R"({"duration":12.3456})", {12'346'000}, *Ease::named("ease-out")},
+        {R"({"duration":123456.789})", {123'456'789'000}, *Ease::named("ease-out")},  // past a float's microseconds
         {R"({"ease":"ease-in"})", gui::Duration::ms(300), *Ease::named("ease-in")},
         {R"({"ease":"nope"})", gui::Duration::ms(300), *Ease::named("ease-out")},
         {R"({"ease":[0.2,2,1.5,-1]})", gui::Duration::ms(300), Ease{Bezier{0.2f, 2, 1, -1}}},

@@ -102,6 +102,17 @@ TEST(MotionTrack, ReversedRepeatsEndWhereTheirLastPlayEnds) {
     EXPECT_EQ(Track::end(spring), Channels{0});
 }
 
+TEST(MotionTrack, ALoopStartsItsNextPlayExactlyAtAWholeNumberOfDurations) {
+    // 900 ms is three plays of 300 ms, though 0.9f / 0.3f is just under 3.
+    auto loop = Track::tween({{0}, {10}}, {}, gui::Duration::ms(300), Ease{Linear{}}, {}, t0, repeating(2, RepeatType::Loop));
+    EXPECT_EQ(Track::sample(loop, t0 + gui::Duration::ms(600)).values, Channels{0});
+    auto const third_ends = Track::sample(loop, t0 + gui::Duration::ms(900));
+    EXPECT_EQ(third_ends.values, Channels{10});
+    EXPECT_TRUE(third_ends.done);
+    auto forever = Track::tween({{0}, {10}}, {}, gui::Duration::ms(300), Ease{Linear{}}, {}, t0, Timing{Repeat{0, true}, {}, RepeatType::Loop});
+    EXPECT_EQ(Track::sample(forever, t0 + gui::Duration::ms(900)).values, Channels{0});
+}
+
 TEST(MotionTrack, TweenWaitsForItsDelayAndEndsAtOnceWithoutDuration) {
     Timing delayed{{}, gui::Duration::ms(50), RepeatType::Loop};
     auto instant = Track::tween({{0}, {4}}, {}, {}, Ease{Linear{}}, {}, t0, delayed);

@@ -149,12 +149,14 @@ struct Select {
 };
 
 struct Body {
-    enum class Kind { Select, Values, Compound } kind = Kind::Select;
+    // Nested: a query in parentheses standing as a body, such as one side of a union.
+    enum class Kind { Select, Values, Compound, Nested } kind = Kind::Select;
     std::shared_ptr<Select const> select;
     std::vector<std::vector<Expr>> values;
     std::shared_ptr<Body const> left;
     std::shared_ptr<Body const> right;
     std::string op;  // UNION, UNION ALL, INTERSECT, EXCEPT
+    std::shared_ptr<Query const> query;
     std::size_t at = 0;
 };
 

@@ -47,8 +47,12 @@ Typed Lowering::date_call(ast::Expr const& e, std::string const& name) {
             return placeholder();
         }
         if (auto bad = check_format(format.text)) {
-            problem(format.at, "strftime's %" + *bad +
-                                   " is not available: use %Y, %m, %d, %H, %M, %S, %f, %j, %w, %s and %%.");
+            // A lone '%' at the end is no conversion at all; "%% is not available" would
+            // refuse the very spelling it then offers.
+            problem(format.at, *bad == "%" ? std::string("strftime's format ends in a lone %: write %% for a % sign, "
+                                                         "and use %Y, %m, %d, %H, %M, %S, %f, %j, %w and %s.")
+                                           : "strftime's %" + *bad +
+                                                 " is not available: use %Y, %m, %d, %H, %M, %S, %f, %j, %w, %s and %%.");
             return placeholder();
         }
         out.args.push_back(text(format.text));

@@ -131,6 +131,7 @@ public:
     std::vector<ir::Order> order_by(std::vector<ast::Order> const& terms, bool compound);
     ir::Expr order_target(ast::Order const& term, bool compound);
     std::pair<ir::Body, std::vector<Output>> values_body(ast::Body const& b);
+    std::pair<ir::Body, std::vector<Output>> nested_body(ast::Body const& b);
     std::pair<ir::Body, std::vector<Output>> compound_body(ast::Body const& b);
     void limit(ast::Query const& q, ir::Query& out);
 
@@ -221,6 +222,7 @@ public:
     std::vector<std::size_t> words;
     std::vector<std::vector<CteBinding>> ctes;
     int derived = 0;
+    int shadowed = 0;  // numbers the "_s<n>" names of sources that reuse an enclosing query's name
     int named_windows = 0;  // calls refused for naming a window instead of writing it
     std::vector<Frame> m_frames;
     Frame m_base;

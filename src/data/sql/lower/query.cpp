@@ -94,9 +94,25 @@ std::pair<ir::Body, std::vector<Output>> Lowering::body(ast::Body const& b) {
         return {std::move(out), std::move(selected)};
     }
     case ast::Body::Kind::Values: return values_body(b);
+    case ast::Body::Kind::Nested: return nested_body(b);
     case ast::Body::Kind::Compound: break;
     }
     return compound_body(b);
+}
+
+// The query's columns are read by their names from the outside, as from a query in from.
+std::pair<ir::Body, std::vector<Output>> Lowering::nested_body(ast::Body const& b) {
+    auto [query, outputs] = this->query(*b.query);
+    ir::Body out;
+    out.kind = ir::Body::Kind::Nested;
+    out.alias = "_d" + std::to_string(++derived);
+    out.query = std::make_shared<ir::Query>(std::move(query));
+    for (auto& o : outputs) {
+        o.expr = make(ir::ExprKind::Name);
+        o.expr.name = o.name;
+        o.plain = false;
+    }
+    return {std::move(out), std::move(outputs)};
 }
 
 std::pair<ir::Body, std::vector<Output>> Lowering::values_body(ast::Body const& b) {

@@ -59,7 +59,7 @@ std::string Lowering::bind(std::size_t at, std::string name, std::string sql_nam
     };
     if (m_frames.size() > 1 && taken(sql_name))
         do
-            sql_name = "_s" + std::to_string(++derived);
+            sql_name = "_s" + std::to_string(++shadowed);
         while (taken(sql_name));
     current.bindings.push_back({std::move(name), sql_name, std::move(columns), std::move(searching)});
     return sql_name;

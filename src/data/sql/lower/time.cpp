@@ -9,7 +9,24 @@
 namespace zorv_data::sql::lower {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+// The words of a modifier, split at runs of white space.
+std::vector<std::string_view> words_of(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        auto const d = zorv_core::utf8::decode(text, at);
+        auto const length = d ? d->length : 1;
+        if (d && zorv_core::white_space::is_white(d->scalar)) {
+            if (at > start)
+                words.push_back(text.substr(start, at - start));
+            start = at + length;
+        }
+        at += length;
+    }
+    if (start < text.size())
+        words.push_back(text.substr(start));
+    return words;
+}
 
 bool is_amount(std::string_view a, bool& whole) {
     auto digits = [](std::string_view d) {
@@ -43,17 +60,7 @@ std::optional<std::string> parse_modifier(std::string_view text) {
         sign = std::string(1, rest[0]);
         rest.remove_prefix(1);
     }
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (at < rest.size()) {
-        while (at < rest.size() && is_space(rest[at]))
-            ++at;
-        auto const start = at;
-        while (at < rest.size() && !is_space(rest[at]))
-            ++at;
-        if (at > start)
-            words.push_back(rest.substr(start, at - start));
-    }
+    auto const words = words_of(rest);
     if (words.size() != 2)
         return std::nullopt;
     bool whole = true;

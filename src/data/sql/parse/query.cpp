@@ -150,6 +150,12 @@ ast::Body Parser::compound() {
 ast::Body Parser::simple_body() {
     ast::Body body;
     body.at = peek().start;
+    if (op("(")) {
+        body.kind = ast::Body::Kind::Nested;
+        body.query = std::make_shared<ast::Query>(query());
+        expect_op(")");
+        return body;
+    }
     if (word("VALUES")) {
         body.kind = ast::Body::Kind::Values;
         do {

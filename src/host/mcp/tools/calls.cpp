@@ -106,9 +106,14 @@ ToolAnswer write_row(Caller& caller, SpaceAccess& space, Verb verb, json::Value 
         sentence = "Remove row " + std::to_string(id) + " of " + table + " in " + app_name + ": " + intent;
         edit = host::Remove{table, id};
     }
-    if (caller.asks_first())
+    host::Write const write{app, {std::move(edit)}, intent};
+    if (caller.asks_first()) {
+        // A change the space would refuse is refused now, in the same words, not after the
+        // person allowed it.
+        ZORV_TRY(caller.check_write(space, write));
         ZORV_TRY(caller.approved(space, sentence));
-    auto commit = ZORV_TRY(caller.write(space, host::Write{app, {std::move(edit)}, intent}));
+    }
+    auto commit = ZORV_TRY(caller.write(space, write));
     if (!commit.id)
         return json::Value(json::Object{}
                                .add("commit", nullptr)

@@ -235,8 +235,12 @@ std::vector<gui::Element> AppView::overlay_elements(Drawing& drawing, Cx& cx) {
     if (out.empty())
         return out;
     // One box over the app area above its bottom room: scrims, backdrops and placed panels
-    // cover and stay inside it.
-    auto layer = gui::div().id("overlay-layer").absolute().top(gui::px(0)).left(gui::px(0)).right(gui::px(0));
+    // cover and stay inside it. In an app that shows pages it starts where the page's body
+    // was last drawn, so the page's header with its way back stays clear.
+    float top = 0;
+    if (opening_page() && *m_page_body_bounds)
+        top = std::max((*m_page_body_bounds)->top() - m_area_bounds->top(), 0.f);
+    auto layer = gui::div().id("overlay-layer").absolute().top(gui::px(top)).left(gui::px(0)).right(gui::px(0));
     layer = std::move(layer).bottom(gui::px(m_bottom_room)).children(std::move(out));
     std::vector<gui::Element> one;
     one.emplace_back(std::move(layer));

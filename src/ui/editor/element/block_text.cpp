@@ -193,9 +193,9 @@ std::any prepaint(gui::Entity<Editor> const& editor, std::size_t index, Look con
             float const x = o.x + pos.x, y = o.y + static_cast<float>(pos.row) * look.line_height;
             spot = gui::Bounds{{x, y}, {1, look.line_height}};
             if (own && window.is_active() && e.caret_visible) {
-                float const cw = look.size < 16 ? 1.5f : 2.f;
-                float const ch = std::round(look.size * 1.18f);
-                out.caret = field::Fill{{{x, y + (look.line_height - ch) / 2}, {cw, ch}}, theme.accent};
+                auto const caret = field::Metrics::for_size({}, look.size);
+                float const ch = caret.caret_height;
+                out.caret = field::Fill{{{x, y + (look.line_height - ch) / 2}, {caret.caret_width, ch}}, theme.accent};
             }
         }
         // A match the find bar chose is a selection, not a caret, and the keyboard is in the

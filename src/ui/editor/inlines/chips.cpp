@@ -1,5 +1,6 @@
 #include "ui/editor/inlines/chips.h"
 
+#include "core/format/digits.h"
 #include "core/hex.h"
 #include "core/utf8.h"
 
@@ -10,8 +11,8 @@
 namespace zorv_ui::editor::inlines {
 namespace {
 
-// A parameter value: a number when its text is exactly how that number is written,
-// else the text itself.
+// A parameter value: a number when its text is exactly how that number is written (a
+// whole number as such, else a double's shortest round-trip digits), else the text itself.
 zorv_core::json::Value param_value(std::string text) {
     std::int64_t whole = 0;
     auto const* first = text.data();
@@ -20,12 +21,8 @@ zorv_core::json::Value param_value(std::string text) {
         return zorv_core::json::Value(whole);
     double real = 0;
     if (auto [end, ec] = std::from_chars(first, last, real, std::chars_format::fixed);
-        ec == std::errc() && end == last && std::isfinite(real)) {
-        char buffer[400];
-        auto [written, ec2] = std::to_chars(buffer, buffer + sizeof buffer, real, std::chars_format::fixed);
-        if (ec2 == std::errc() && std::string_view(buffer, static_cast<std::size_t>(written - buffer)) == text)
-            return zorv_core::json::Value(real);
-    }
+        ec == std::errc() && end == last && std::isfinite(real) && zorv_core::format::shortest_positional(real) == text)
+        return zorv_core::json::Value(real);
     return zorv_core::json::Value(std::move(text));
 }
 

@@ -101,7 +101,7 @@ gui::Div header(Dialog const& dialog, Theme const& t) {
 // The children, one under another; less room below them when the action row follows.
 gui::Div body(std::vector<gui::Element> children, bool with_actions, Theme const& t) {
     float const gap = dense(12, t);
-    float const bottom = std::round(density_factor(t) * (with_actions ? 8 : 20)) * t.scale;
+    float const bottom = dense(with_actions ? 8 : 20, t);
     auto body = sans(gui::div(), t)
                     .flex()
                     .flex_col()

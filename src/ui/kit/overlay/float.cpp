@@ -69,7 +69,7 @@ Placement place(gui::Bounds container, gui::Bounds anchor, gui::Size panel, Opti
     case Side::Left: at.x += o.slide; break;
     case Side::Right: at.x -= o.slide; break;
     }
-    return {{std::round(at.x), std::round(at.y)}, side};
+    return {at, side};
 }
 
 gui::Div Float::render(gui::Window&) && {

@@ -35,7 +35,7 @@ struct Placement {
     Side side = Side::Bottom;
 };
 
-// The panel's top-left in window coordinates, whole pixels.
+// The panel's top-left in window coordinates, before it is moved there by whole pixels.
 Placement place(gui::Bounds container, gui::Bounds anchor, gui::Size panel, Options const& options);
 
 struct Float {

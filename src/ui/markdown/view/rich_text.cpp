@@ -9,6 +9,7 @@
 #include "ui/markdown/links.h"
 
 #include "core/utf8.h"
+#include "gui/decimal.h"
 #include "gui/window.h"
 
 #include <cmath>
@@ -234,7 +235,7 @@ gui::Div Drawer::rich_text(parse::Runs const& runs, RunLook const& look) {
 
 void paint_pills(selection::BlockLayout const& layout, std::string_view text, std::vector<selection::ByteRange> const& code_ranges,
                  theme::Theme const& theme, gui::Window& window, float size) {
-    float const h = std::round(size * 1.3f);
+    float const h = gui::rounded_times(size, gui::Decimal("1.3"));
     float const radius = theme.radii.md * 5 / 9;
     float const a = window.scale_factor();
     float const line_height = layout.line_height;
