@@ -8,7 +8,8 @@
 // rules, the type check, the landing (the host's records of its steps) and from the
 // landing to the first frame that draws the card. host_ms, the host's steps alone, is the
 // least the window could take (the baseline). Run under a display, as startup_bench.cpp
-// says (xvfb-run, dbus-run-session, an unlocked keyring, xdotool):
+// says (xvfb-run, dbus-run-session, an unlocked keyring, xdotool), with
+// ZORV_BENCH_SAY_LINES=1 to see on standard error each line the window's child tells:
 //   build/default/bench/app/app_bench --benchmark_filter=TurnsToCard
 #include "children.h"
 
@@ -28,6 +29,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace app_bench {
@@ -41,6 +44,7 @@ struct Watch {
     std::set<std::string> told;  // the readies said
     std::set<std::string> cards;
     bool done = false;
+    bool timing = false;  // the give-up timer runs
 };
 
 void tell(char const* format, auto... values) {
@@ -116,6 +120,21 @@ int child_turns(char* program) {
         auto watch = std::make_shared<Watch>();
         view->render = [inner = std::move(view->render), watch](gui::Window& window, gui::App& app) -> gui::Element {
             window.defer([watch](gui::Window& w, gui::App& a) { look(*watch, w, a); });
+            if (!std::exchange(watch->timing, true)) {
+                // A run that brings no second card in a minute gives up, saying how far it came.
+                std::thread([foreground = &app.foreground(), app = &app, watch] {
+                    std::this_thread::sleep_for(std::chrono::seconds(60));
+                    foreground->post([app, watch] {
+                        if (watch->done)
+                            return;
+                        std::string told;
+                        for (auto const& what : watch->told)
+                            told += " " + what;
+                        std::fprintf(stderr, "gave up: ready for%s, %zu cards\n", told.c_str(), watch->cards.size());
+                        app->quit();
+                    });
+                }).detach();
+            }
             return inner(window, app);
         };
         return view;
