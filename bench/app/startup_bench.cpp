@@ -17,6 +17,8 @@
 //     printf bench | gnome-keyring-daemon --unlock --components=secrets >/dev/null;
 //     exec build/default/bench/app/app_bench'
 // (one line).
+#include "children.h"
+
 #include "app/check_worker.h"
 #include "app/live/live.h"
 #include "app/live/pool_asio.h"
@@ -61,11 +63,7 @@ extern char** environ;
 
 namespace {
 
-std::int64_t monotonic_ns() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+using namespace app_bench;
 
 // A small view of a name and a line on a plain background, the same in both runs.
 gui::Element simple_view() {
@@ -294,87 +292,6 @@ int child_bare(char* program) {
     return status ? *status : 1;
 }
 
-// What a child said, one line a figure, and when it was spawned.
-struct Said {
-    std::int64_t began = 0;
-    std::vector<std::string> lines;
-};
-
-// Spawns this program as the child of that kind over the data root (made fresh and removed
-// after when `kept` is false) and reads what it says until it ends.
-std::optional<Said> run_child(char const* kind, std::filesystem::path const& root, bool kept,
-                              std::function<void()> const& on_first_line = {}, std::string const& cloud = "http://127.0.0.1:9") {
-    if (!kept)
-        std::filesystem::remove_all(root);
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "ZORV_ROOT=", 10) != 0 && std::strncmp(*e, "ZORV_BENCH_CHILD=", 17) != 0 &&
-            std::strncmp(*e, "ZORV_CLOUD=", 11) != 0)
-            env_text.emplace_back(*e);
-    }
-    env_text.push_back("ZORV_ROOT=" + root.string());
-    env_text.push_back(std::string("ZORV_BENCH_CHILD=") + kind);
-    env_text.push_back("GTK_A11Y=none");
-    // A loopback cloud address, as scripts/run gives: the sign-in screen then offers its
-    // name field. Nothing answers there (but on the signed-in roots, the local cloud
-    // service); the window does not reach the cloud before sign-in.
-    env_text.push_back("ZORV_CLOUD=" + cloud);
-    std::vector<char*> env;
-    for (auto& e : env_text)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-
-    int out[2];
-    if (::pipe(out) != 0)
-        return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, nullptr};
-    pid_t child = -1;
-    Said said;
-    said.began = monotonic_ns();
-    int const spawned = ::posix_spawn(&child, self, &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-        bool const first = text.find('\n') == std::string::npos;
-        text.append(buffer, std::size_t(n));
-        if (first && on_first_line && text.find('\n') != std::string::npos)
-            on_first_line();
-    }
-    ::close(out[0]);
-    int status = 0;
-    if (spawned == 0)
-        ::waitpid(child, &status, 0);
-    if (!kept)
-        std::filesystem::remove_all(root);
-    if (spawned != 0)
-        return std::nullopt;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty())
-            said.lines.push_back(line);
-    if (said.lines.empty())
-        return std::nullopt;
-    return said;
-}
-
-std::filesystem::path scratch_root(std::string const& name) {
-    return std::filesystem::temp_directory_path() / ("tallowin-startup-" + name + "-" + std::to_string(::getpid()));
-}
-
-bool displayed(benchmark::State& state) {
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
-        return true;
-    state.SkipWithError("no display: run under xvfb-run");
-    return false;
-}
-
 // Each iteration's time is the child's from its spawn to its first painted frame; the
 // shipped window's children also say their memory then, kept as the counter rss_mb.
 void run_startup(benchmark::State& state, char const* kind, std::filesystem::path const& root, bool kept) {
@@ -425,50 +342,6 @@ std::filesystem::path const& root_of_50_spaces() {
 }
 
 void BM_StartupToSignIn_50Spaces(benchmark::State& state) { run_startup(state, "shell", root_of_50_spaces(), true); }
-
-// The local cloud service, started once for the signed-in roots and ended with the bench.
-struct LocalCloud {
-    pid_t pid = -1;
-    std::string address;
-    std::filesystem::path state = scratch_root("cloud");
-    LocalCloud() {
-        std::filesystem::remove_all(state);
-        std::filesystem::create_directories(state);
-        auto const port_file = state / "port";
-        std::string const program = ZORV_BENCH_DEVCLOUD, state_dir = (state / "state").string(), port = port_file.string();
-        char const* argv[] = {program.c_str(), "--state", state_dir.c_str(), "--port-file", port.c_str(), nullptr};
-        auto const log = (state / "cloud.log").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        int const spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            pid = -1;
-            return;
-        }
-        for (int tries = 0; tries < 100 && address.empty(); ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::ifstream in(port_file);
-            std::string said;
-            if (std::getline(in, said) && !said.empty())
-                address = "http://127.0.0.1:" + said;
-        }
-    }
-    ~LocalCloud() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-        std::filesystem::remove_all(state);
-    }
-};
-
-LocalCloud& local_cloud() {
-    static LocalCloud cloud;
-    return cloud;
-}
 
 // A data root signed in by name to the local cloud, made by the live state as the window
 // makes it (the session kept in the keyring), whose home space holds 20 apps landed as a
@@ -585,7 +458,10 @@ void BM_IdleFor30s_CaretBlinking(benchmark::State& state) {
             if (std::system("xdotool search --sync --onlyvisible --name '^tallowin$' sleep 1 mousemove --window %1 680 588 click 1 >/dev/null 2>&1") != 0)
                 std::fprintf(stderr, "the name field could not be clicked (is xdotool installed?)\n");
         };
-        auto said = run_child("shell-idle", scratch_root("idle"), false, click);
+        auto said = run_child("shell-idle", scratch_root("idle"), false, [&, clicked = false](std::string const&) mutable {
+            if (!std::exchange(clicked, true))
+                click();
+        });
         if (!said || said->lines.size() < 2) {
             state.SkipWithError("the child said nothing after its idle time");
             return;
@@ -625,6 +501,8 @@ int main(int argc, char** argv) {
             return child_signed_in(argv[0], 0);
         if (std::strcmp(kind, "signed-in-apps") == 0)
             return child_signed_in(argv[0], 10);
+        if (std::strcmp(kind, "turns") == 0)
+            return app_bench::child_turns(argv[0]);
         return child_bare(argv[0]);
     }
     benchmark::Initialize(&argc, argv);

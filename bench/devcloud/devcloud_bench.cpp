@@ -149,12 +149,15 @@ struct Cloud {
 
     // The state in `root` (the system's temporary folder when empty); connections that
     // answer no ping for `silence` are let go.
-    explicit Cloud(fs::path root = {}, std::chrono::milliseconds silence = std::chrono::seconds(20)) {
+    // A space no one holds for `idle` is let go.
+    explicit Cloud(fs::path root = {}, std::chrono::milliseconds silence = std::chrono::seconds(20),
+                   std::chrono::milliseconds idle = std::chrono::seconds(60)) {
         folder = (root.empty() ? fs::temp_directory_path() : root) / ("devcloud-bench-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         zorv_devcloud::Options options;
         options.state = folder;
         options.silence_time = silence;
+        options.room_idle = idle;
         service = zorv_devcloud::Service::start(options).value();
         auto const port = service->port();
         ann = field(post(port, "/sign-in/dev", R"({"name":"Ann","device":"d"})"), "token");
@@ -469,6 +472,77 @@ void Write_WhileDevicesGreet(benchmark::State& state) {
     state.counters["other_space_ms"] = other_space / static_cast<double>(state.iterations());
 }
 BENCHMARK(Write_WhileDevicesGreet)->Arg(0)->Arg(2000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// How many descriptors of this process hold the file.
+int holders_of(fs::path const& file) {
+    int held = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec))
+        held += fs::read_symlink(it->path(), ec) == file ? 1 : 0;
+    return held;
+}
+
+// A device of Ben's space connecting and greeted, with Ann's space, whose store holds
+// `range(0)` MB of notes, let go before each; with `range(1)` a device of Ann's space
+// connects at the same moment, so that her space opens again (its store checked whole)
+// while Ben's device waits. The counter open_ms is the time Ann's device took.
+// Baseline: range(1) 0, nothing opening meanwhile.
+void Greeting_WhileAnotherSpaceOpens(benchmark::State& state) {
+    Cloud cloud(quick_root(), std::chrono::seconds(20), std::chrono::milliseconds(50));
+    if (!cloud.make_notes()) {
+        state.SkipWithError("the notes app did not land");
+        return;
+    }
+    {
+        auto store = cloud.service->control().store_of(cloud.space);
+        auto const ann = *cloud.service->control().account_named("Ann");
+        std::string const title(10 * 1024, 'x');
+        for (std::int64_t commit = 0; commit < state.range(0) * 10; ++commit) {
+            std::vector<zorv_core::host::Edit> edits;
+            for (int i = 0; i < 10; ++i) {
+                zorv_core::json::Object values;
+                values.add("title", title);
+                edits.push_back(zorv_core::host::Insert{"notes", values});
+            }
+            auto stamp = zorv_data::store::Stamp::make("person:" + ann, "Add").asked_by_member(ann);
+            if (!store->write_edits(stamp, "notes", edits)) {
+                state.SkipWithError("the notes were not written");
+                return;
+            }
+        }
+    }
+    auto const port = cloud.service->port();
+    auto const other = field(post(port, "/spaces", R"({"name":"O","letter":"O","color":"blue"})", cloud.ben), "id");
+    Client keeping(port, other, cloud.ben);  // Ben's space stays open
+    auto const file = fs::canonical(cloud.folder / "spaces" / cloud.space / "space.sqlite");
+    bool const opening = state.range(1) != 0;
+    double open_ms = 0;
+    for (auto _ : state) {
+        while (holders_of(file) > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::thread ann([&] {
+            if (!opening)
+                return;
+            auto const began = std::chrono::steady_clock::now();
+            Client device(port, cloud.space, cloud.ann);
+            open_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        });
+        // Ann's device first reaches the service, whose work for it ends with the open.
+        while (opening && holders_of(file) == 0)
+            std::this_thread::yield();
+        auto const start = std::chrono::steady_clock::now();
+        { Client device(port, other, cloud.ben); }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ann.join();
+    }
+    state.counters["open_ms"] = open_ms / static_cast<double>(state.iterations());
+}
+BENCHMARK(Greeting_WhileAnotherSpaceOpens)
+    ->Args({106, 0})
+    ->Args({106, 1})
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 #ifdef ZORV_DEVCLOUD_PROGRAM
 // The tallowin-devcloud program on a state folder of its own, started for one measurement

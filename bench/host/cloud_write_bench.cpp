@@ -27,16 +27,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <span>
+#include <set>
 #include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace protocol = zorv_core::protocol;
+using Clock = std::chrono::steady_clock;
 
 class Engine : public zorv_check::syntax::Engine {
 public:
@@ -109,8 +112,15 @@ struct Setting {
                         "export default function App() {\n"
                         "  const { rows } = useQuery<{ id: number; title: string }>(sql`" + newest_note + "`);\n"
                         "  return <Box><Text>{rows.length}</Text></Box>;\n}\n"}};
+        // A second app, the log, writes rows in a loop in the burst benchmark.
+        zorv_host::cloud::Files log = {
+            {"app.json", R"({"id":"log","name":"Log","icon":"file","color":"green"})"},
+            {"schema.ts", "import { table, text } from \"zorv/schema\";\nexport const lines = table(\"lines\", { body: text() });\n"},
+            {"app.tsx", "import { Box } from \"zorv\";\nexport default function App() {\n  return <Box />;\n}\n"}};
         auto const landed = zorv_host::turns::answer_turn(
-            *space, protocol::turn_ask::Apply{"turn-bench-1", std::nullopt, "zorv:host", "Make notes", {{"notes", std::nullopt, {files}, std::nullopt}}});
+            *space, protocol::turn_ask::Apply{"turn-bench-1", std::nullopt, "zorv:host", "Make notes",
+                                              {{"notes", std::nullopt, {files}, std::nullopt},
+                                               {"log", std::nullopt, {log}, std::nullopt}}});
         if (!landed || !*landed || !std::holds_alternative<protocol::turn_answer::Landed>(**landed)) {
             error = "the notes app did not land";
             return;
@@ -325,6 +335,126 @@ void CloudWrite_OneRootToTheOthersLiveQuery(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(CloudWrite_OneRootToTheOthersLiveQuery)->UseRealTime();
+
+// What the notes of a burst benchmark heard, kept apart from the run: answers may come
+// after a run gave up.
+struct BurstTally {
+    std::mutex lock;
+    std::condition_variable came;
+    std::int64_t burst = 0;  // the burst's writes answered
+    std::int64_t wrong = 0;  // of them, refused or answered with a commit already answered
+    std::set<std::uint64_t> commits;
+    std::int64_t notes = 0;  // notes answered
+    double ann_ms = 0, ben_ms = 0;  // the longest wait of a note in each root
+};
+
+// A note through `through`, its wait for the answer kept in the tally.
+void note_timed(zorv_host::cloud::Link& through, std::shared_ptr<BurstTally> const& tally, bool ben) {
+    protocol::WriteAsk ask;
+    ask.sent_at_ms = 1;
+    ask.write = milk();
+    auto const sent = Clock::now();
+    (void)through.write(std::move(ask), [tally, sent, ben](protocol::WriteNews const&) {
+        {
+            std::scoped_lock guard(tally->lock);
+            auto const waited = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+            auto& worst = ben ? tally->ben_ms : tally->ann_ms;
+            worst = std::max(worst, waited);
+            ++tally->notes;
+        }
+        tally->came.notify_all();
+    });
+}
+
+// Ann's log app writes `range(0)` rows of 10 KB through her link at once, as an app
+// writing in a loop would; meanwhile, every 100 ms, a note of Ann's notes app (through the
+// same link) and one of Ben's (through his root's link) until the burst's last write is
+// answered. Counters: the longest wait of a note for its landing in each root, and beside
+// them the same for ten notes of each with no burst (the baseline, in the same run); the
+// burst's own time; how often Ann's link fell back while the burst lasted; and the burst's
+// writes left unanswered after 120 s or answered wrongly (refused, or a commit twice).
+void CloudWrite_NotesDuringABurst(benchmark::State& state) {
+    auto& setting = Setting::shared();
+    if (!setting.error.empty() || !setting.ben_space) {
+        state.SkipWithError(setting.error.empty() ? "no second root" : setting.error.c_str());
+        return;
+    }
+    auto& link = *setting.space->link();
+    auto& ben_link = *setting.ben_space->link();
+    auto const count = state.range(0);
+    double alone_ann = 0, alone_ben = 0, ann_worst = 0, ben_worst = 0, burst_ms = 0, fell = 0, unanswered = 0, wrong = 0;
+    std::string const filler(10 * 1024, 'x');
+    for (auto _ : state) {
+        // The baseline: notes one after the other, nothing else under way.
+        auto alone = std::make_shared<BurstTally>();
+        for (int i = 0; i < 10; ++i) {
+            note_timed(link, alone, false);
+            note_timed(ben_link, alone, true);
+            std::unique_lock guard(alone->lock);
+            alone->came.wait_for(guard, std::chrono::seconds(10), [&] { return alone->notes == 2 * (i + 1); });
+        }
+        alone_ann = std::max(alone_ann, alone->ann_ms);
+        alone_ben = std::max(alone_ben, alone->ben_ms);
+
+        auto tally = std::make_shared<BurstTally>();
+        std::atomic<int> fell_back{0};
+        auto const stop_hearing = link.hear_news([&fell_back](protocol::FromSpace const& body) {
+            auto const* news = std::get_if<protocol::QueryNews>(&body);
+            auto const* refused = news ? std::get_if<protocol::query_news::Refused>(news) : nullptr;
+            if (refused && refused->id == 0 && !refused->words.empty())
+                ++fell_back;
+        });
+        auto const start = Clock::now();
+        for (std::int64_t i = 0; i < count; ++i) {
+            zorv_core::json::Object values;
+            values.add("body", std::to_string(i) + filler);
+            protocol::WriteAsk ask;
+            ask.sent_at_ms = 1;
+            ask.write = {"log", {zorv_core::host::Insert{"lines", values}}, "Add"};
+            (void)link.write(std::move(ask), [tally](protocol::WriteNews const& news) {
+                {
+                    std::scoped_lock guard(tally->lock);
+                    ++tally->burst;
+                    auto const* landed = std::get_if<protocol::write_news::Landed>(&news);
+                    if (!landed || !landed->commit.id || !tally->commits.insert(*landed->commit.id).second)
+                        ++tally->wrong;
+                }
+                tally->came.notify_all();
+            });
+        }
+        std::int64_t notes = 0;
+        std::unique_lock guard(tally->lock);
+        auto const give_up = start + std::chrono::seconds(120);
+        while (tally->burst < count && Clock::now() < give_up) {
+            guard.unlock();
+            note_timed(link, tally, false);
+            note_timed(ben_link, tally, true);
+            notes += 2;
+            guard.lock();
+            tally->came.wait_for(guard, std::chrono::milliseconds(100), [&] { return tally->burst >= count; });
+        }
+        burst_ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        tally->came.wait_for(guard, std::chrono::seconds(30), [&] { return tally->notes >= notes; });
+        ann_worst = std::max(ann_worst, tally->ann_ms);
+        ben_worst = std::max(ben_worst, tally->ben_ms);
+        unanswered += static_cast<double>(count - tally->burst);
+        wrong += static_cast<double>(tally->wrong);
+        guard.unlock();
+        stop_hearing();
+        fell += fell_back.load();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    auto const runs = static_cast<double>(state.iterations());
+    state.counters["ann_note_ms"] = ann_worst;
+    state.counters["ann_alone_ms"] = alone_ann;
+    state.counters["ben_note_ms"] = ben_worst;
+    state.counters["ben_alone_ms"] = alone_ben;
+    state.counters["burst_ms"] = burst_ms / runs;
+    state.counters["fell_back"] = fell / runs;
+    state.counters["unanswered"] = unanswered / runs;
+    state.counters["wrong"] = wrong / runs;
+}
+BENCHMARK(CloudWrite_NotesDuringABurst)->Arg(2000)->Arg(15000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Baseline: one byte there and back over a kept TCP connection on 127.0.0.1.
 void CloudWrite_KeptLoopbackRoundTrip(benchmark::State& state) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -282,6 +283,10 @@ private:
         std::chrono::steady_clock::time_point used;
     };
     std::map<std::string, Open> m_rooms;
+    // The spaces whose room is being opened or let go, off the lock (a large store takes a
+    // while to check): a request for one of them waits for it, the others go on.
+    std::set<std::string> m_busy;
+    std::condition_variable m_rooms_changed;  // with m_mutex, when a space is no longer busy
     std::map<std::string, CallHook> m_call_hooks;
     bool m_ending = false;
     std::condition_variable m_sweep;  // with m_mutex, wakes the sweeper to end

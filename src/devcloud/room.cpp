@@ -191,26 +191,19 @@ void Room::stop() {
     m_connections.clear();
     std::scoped_lock inbox(m_inbox_mutex);
     m_inbox.clear();
-    m_inbox_held = 0;
     m_greetings.clear();
-    m_paused.clear();
 }
 
 bool Room::post(Event event) {
-    bool room_left = true;
+    bool reading = true;
     {
         std::scoped_lock lock(m_inbox_mutex);
         if (m_stopping)
             return true;
-        m_inbox_held += event.text.size();
-        if (event.kind == Event::Kind::Heard && m_inbox_held > inbox_bytes) {
-            m_paused.push_back(event.outlet);
-            room_left = false;
-        }
-        m_inbox.push_back(std::move(event));
+        reading = m_inbox.put(std::move(event));
     }
     m_inbox_ready.notify_one();
-    return room_left;
+    return reading;
 }
 
 void Room::opened(std::shared_ptr<Outlet> outlet, state::Signed who) {
@@ -223,49 +216,46 @@ bool Room::heard(std::shared_ptr<Outlet> const& outlet, std::string text) {
 
 void Room::closed(std::shared_ptr<Outlet> const& outlet) { post({Event::Kind::Closed, outlet, {}, {}}); }
 
-// The room's thread: every event in order; a waiting greeting only when no event waits;
-// the arrivals told, and the last-seen times written, only when nothing else waits.
+// The room's thread: the events in turn, a waiting greeting between two rounds of turns;
+// the arrivals told at once when nothing waits, else twice a second at most; the
+// last-seen times written only when nothing waits.
 void Room::work() {
     auto told = std::chrono::steady_clock::now();
+    std::size_t taken = 0;  // events taken since the last greeting
     while (true) {
         std::unique_lock lock(m_inbox_mutex);
         m_inbox_ready.wait_for(lock, std::chrono::milliseconds(250), [&] {
-            return m_stopping || !m_inbox.empty() || !m_greetings.empty();
+            return m_stopping || !m_inbox.is_empty() || !m_greetings.empty();
         });
         if (m_stopping)
             return;
-        if (!m_inbox.empty()) {
-            auto event = std::move(m_inbox.front());
-            m_inbox.pop_front();
-            m_inbox_held -= event.text.size();
-            // The paused connections read on once half the inbox is free.
-            std::vector<std::shared_ptr<Outlet>> resumed;
-            if (m_inbox_held <= inbox_bytes / 2)
-                resumed = std::exchange(m_paused, {});
-            lock.unlock();
-            for (auto const& outlet : resumed)
-                outlet->resume();
-            take(std::move(event));
-            continue;
-        }
-        bool const crowd = !m_greetings.empty();
-        if (crowd) {
-            auto outlet = std::move(m_greetings.front());
+        std::shared_ptr<Outlet> greeting;
+        std::optional<Event> event;
+        if (!m_greetings.empty() && (m_inbox.is_empty() || taken >= m_inbox.waiting())) {
+            greeting = std::move(m_greetings.front());
             m_greetings.pop_front();
-            lock.unlock();
-            greet(outlet);
+            taken = 0;
         } else {
-            lock.unlock();
+            event = m_inbox.take();
+            taken += event ? 1 : 0;
         }
-        // While devices keep greeting, the others hear of the arrivals twice a second at most.
+        auto const resumed = m_inbox.resumable();
+        bool const idle = m_inbox.is_empty() && m_greetings.empty();
+        lock.unlock();
+        for (auto const& outlet : resumed)
+            outlet->resume();
+        if (greeting)
+            greet(greeting);
+        if (event)
+            take(std::move(*event));
         auto const now = std::chrono::steady_clock::now();
-        if (!crowd || now - told >= std::chrono::milliseconds(500)) {
+        if (idle || now - told >= std::chrono::milliseconds(500)) {
             std::scoped_lock room_lock(m_mutex);
             if (std::exchange(m_people_due, false)) {
                 told = now;
                 to_all(protocol::FromSpace(protocol::SpaceNews(protocol::People{people()})));
             }
-            if (!crowd)
+            if (idle)
                 keep_last_seen();
         }
     }

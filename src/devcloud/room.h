@@ -13,11 +13,13 @@
 // made it (a frame, an HTTP route); it takes the same (recursive) lock.
 //
 // What the connections say reaches the room on the sockets' thread and waits in the
-// room's inbox for its own thread ("zorv-dcloud-rm"), so that the work of one space
-// never holds the frames of another. That thread takes a connection's frames in the order
-// they came, but answers a hello (its welcome and snapshot) only once nothing else waits:
-// a crowd of devices greeting at once, as after a restart, never delays the frames of
-// those already conversing by more than one greeting. Until its greeting is answered a
+// room's inbox (devcloud/inbox.h) for its own thread ("zorv-dcloud-rm"), so that the work
+// of one space never holds the frames of another. That thread takes a connection's frames
+// in the order they came, the connections taking turns, and answers a hello (its welcome
+// and snapshot) once nothing else waits or once every waiting connection had its turn
+// since the last greeting: a crowd of devices greeting at once, as after a restart, never
+// delays the frames of those already conversing by more than one greeting, and a device
+// that greets while another bursts is still welcomed soon. Until its greeting is answered a
 // connection hears no news and its later frames wait with it; the snapshot it gets is
 // made then, so it holds whatever landed meanwhile. The app states of the snapshot are
 // kept between greetings and made again for the apps a commit or a change of roles
@@ -29,6 +31,7 @@
 #include "core/protocol/space_end.h"
 #include "core/result.h"
 #include "data/store/sqlite_store.h"
+#include "devcloud/inbox.h"
 #include "devcloud/state.h"
 
 #include <chrono>
@@ -111,10 +114,9 @@ public:
     void tell_all(protocol::FromSpace const& body);
 
     // A connection of `who` opened; its frames follow through heard(), and closed() ends
-    // it. Each only puts the event in the room's inbox; callable from any thread. The
-    // inbox holds about `inbox_bytes` of frames: once it holds more, heard() says false,
-    // and the connection reads nothing more until the room calls its resume().
-    static constexpr std::size_t inbox_bytes = 16 * 1024 * 1024;
+    // it. Each only puts the event in the room's inbox; callable from any thread. When the
+    // connection's share of the inbox is full, heard() says false, and the connection
+    // reads nothing more until the room calls its resume().
     void opened(std::shared_ptr<Outlet> outlet, state::Signed who);
     [[nodiscard]] bool heard(std::shared_ptr<Outlet> const& outlet, std::string text);
     void closed(std::shared_ptr<Outlet> const& outlet);
@@ -146,12 +148,7 @@ private:
         std::vector<std::pair<std::string, bool>> held;  // with whether each is news
     };
 
-    struct Event {
-        enum class Kind { Opened, Heard, Closed } kind;
-        std::shared_ptr<Outlet> outlet;
-        state::Signed who;  // Opened
-        std::string text;   // Heard
-    };
+    using Event = inbox::Event;
 
     explicit Room(Setup setup) : m_setup(std::move(setup)) {}
     bool post(Event event);  // false: the inbox is full and the connection paused
@@ -213,9 +210,7 @@ private:
 
     std::mutex m_inbox_mutex;  // guards the inbox and the greetings
     std::condition_variable m_inbox_ready;
-    std::deque<Event> m_inbox;
-    std::size_t m_inbox_held = 0;  // the bytes of the texts in it
-    std::vector<std::shared_ptr<Outlet>> m_paused;  // connections that wait for room in it
+    inbox::Inbox m_inbox;
     std::deque<std::shared_ptr<Outlet>> m_greetings;  // hellos taken, waiting for their answer
     bool m_stopping = false;
     std::thread m_worker;

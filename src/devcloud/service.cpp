@@ -160,7 +160,8 @@ Cloud::~Cloud() {
 }
 
 Result<std::shared_ptr<room::Room>> Cloud::room(std::string const& id) {
-    std::scoped_lock lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    m_rooms_changed.wait(lock, [&] { return !m_busy.contains(id); });
     auto const now = std::chrono::steady_clock::now();
     if (auto found = m_rooms.find(id); found != m_rooms.end()) {
         found->second.used = now;
@@ -175,13 +176,20 @@ Result<std::shared_ptr<room::Room>> Cloud::room(std::string const& id) {
     setup.service_version = {0, 1, 0};
     setup.minimum_version = m_options.minimum;
     setup.now_ms = m_options.now_ms;
-    auto opened = ZORV_TRY(room::Room::open(std::move(setup)));
+    m_busy.insert(id);
+    lock.unlock();
+    auto opened = room::Room::open(std::move(setup));
+    lock.lock();
+    m_busy.erase(id);
+    m_rooms_changed.notify_all();
+    if (!opened)
+        return tl::make_unexpected(std::move(opened).error());
     if (auto hook = m_call_hooks.find(id); hook != m_call_hooks.end())
-        opened->set_call_hook(hook->second);
+        (*opened)->set_call_hook(hook->second);
     if (auto faults = m_faults.find(id); faults != m_faults.end())
-        opened->set_faults(faults->second);
-    m_rooms[id] = {opened, now};
-    return opened;
+        (*opened)->set_faults(faults->second);
+    m_rooms[id] = {*opened, now};
+    return *opened;
 }
 
 bool Cloud::is_member_of(std::string const& space, std::string const& account) {
@@ -212,6 +220,7 @@ void Cloud::let_idle_rooms_go() {
     std::unique_lock lock(m_mutex);
     while (!m_sweep.wait_for(lock, tick, [&] { return m_ending; })) {
         auto const now = std::chrono::steady_clock::now();
+        std::vector<std::pair<std::string, std::shared_ptr<room::Room>>> going;
         for (auto at = m_rooms.begin(); at != m_rooms.end();) {
             auto& [room, used] = at->second;
             // Only the table holds it: no connection, no request under way, and none can
@@ -220,12 +229,26 @@ void Cloud::let_idle_rooms_go() {
                 used = now;
                 ++at;
             } else if (now - used >= idle) {
-                room->stop();
+                m_busy.insert(at->first);
+                going.emplace_back(at->first, std::move(room));
                 at = m_rooms.erase(at);
             } else {
                 ++at;
             }
         }
+        if (going.empty())
+            continue;
+        // A room ends off the lock (it writes what waits to be kept); a request for its
+        // space waits until it has, then opens it again.
+        lock.unlock();
+        for (auto& [space, room] : going) {
+            room->stop();
+            room.reset();
+        }
+        lock.lock();
+        for (auto const& [space, _] : going)
+            m_busy.erase(space);
+        m_rooms_changed.notify_all();
     }
 }
 

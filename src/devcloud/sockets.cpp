@@ -80,10 +80,7 @@ public:
 
     void start(beast::http::request<beast::http::empty_body> request) {
         m_ws.read_message_max(10 * 1024 * 1024);
-        auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
-        timeouts.idle_timeout = m_limits.silence_time;
-        timeouts.keep_alive_pings = true;
-        m_ws.set_option(timeouts);
+        listen_for_silence(true);
         m_ws.control_callback([this](websocket::frame_type kind, beast::string_view) {
             if (kind == websocket::frame_type::close)
                 refuse_close_code();
@@ -116,8 +113,10 @@ public:
 
     void resume() override {
         asio::post(m_ws.get_executor(), [self = shared_from_this()] {
-            if (self->m_open && std::exchange(self->m_paused, false))
-                self->read();
+            if (self->m_open && std::exchange(self->m_paused, false)) {
+                self->listen_for_silence(true);
+                self->read();  // which starts the silence timer afresh
+            }
         });
     }
 
@@ -178,6 +177,17 @@ private:
         beast::get_lowest_layer(m_ws).close(ignored);
     }
 
+    // A connection is silent when nothing comes from it for the silence time, a ping gone
+    // out halfway. While the room has its reads paused, what it sends (the pong too) waits
+    // unread, so a paused connection is never counted silent: the timer is off until the
+    // room resumes it.
+    void listen_for_silence(bool listen) {
+        auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+        timeouts.idle_timeout = listen ? m_limits.silence_time : websocket::stream_base::none();
+        timeouts.keep_alive_pings = listen;
+        m_ws.set_option(timeouts);
+    }
+
     void wait_for_hello() {
         m_hello_timer.expires_after(m_limits.hello_time);
         m_hello_timer.async_wait([self = shared_from_this()](beast::error_code error) {
@@ -230,9 +240,10 @@ private:
             self->m_buffer.consume(self->m_buffer.size());
             if (self->m_buffer.capacity() > kept_buffer)
                 self->m_buffer.shrink_to_fit();  // a big frame's room is given back
-            // A full inbox: the next read waits for the room's resume().
+            // A full share of the inbox: the next read waits for the room's resume().
             if (!room_left) {
                 self->m_paused = true;
+                self->listen_for_silence(false);
                 return;
             }
             self->read();
@@ -312,6 +323,9 @@ private:
 
 }
 
+// The receive buffer of a space's connection (the system doubles it for its own records).
+constexpr int receive_buffer = 128 * 1024;
+
 struct Sockets::Inner {
     Limits limits;
     std::shared_ptr<Seats> seats = std::make_shared<Seats>();
@@ -364,6 +378,10 @@ std::optional<http::Response> Sockets::take(int descriptor, bool six, http::Requ
         ::close(descriptor);
         return std::nullopt;
     }
+    // What a paused connection's device sent waits in this buffer, in the order sent and
+    // ahead of whatever it sends next: a small one keeps that short (the system would let
+    // it grow to megabytes). A failure leaves the system's size.
+    socket.set_option(asio::socket_base::receive_buffer_size(receive_buffer), error);
     auto session = std::make_shared<Session>(std::move(socket), std::move(room), std::move(who), m_inner->limits,
                                              std::move(seat));
     {

@@ -11,8 +11,11 @@
 // every live peer answers). Each account holds at most `per_account` connections at once,
 // and all of them together at most `most`: beyond it a newcomer takes the place of the
 // connection that has been silent longest, so that the descriptors left serve requests and
-// greetings. Reads wait while the room's inbox is full; news a peer leaves unread past
-// `unsent_news` bytes ends its connection (1008), for it to come back to a fresh snapshot.
+// greetings. A connection's reads wait while its share of the room's inbox is full, and it
+// is not counted silent meanwhile (what it sent waits unread, its pongs too); its receive
+// buffer is kept small, so that little of what it sent waits behind the paused reads. News
+// a peer leaves unread past `unsent_news` bytes ends its connection (1008), for it to come
+// back to a fresh snapshot.
 // A close frame whose code no endpoint may send (RFC 6455 §7.4: below 1000, the reserved
 // ones, 1016-2999 and 5000 up) is answered with 1002.
 #pragma once

@@ -57,7 +57,7 @@ void Link::opened() {
     m_sent = Counters{};
     m_highest = Highest{};
     m_outbox.clear();
-    send(SpaceAsk(space_ask::Hello{1, m_setup.zorv, m_setup.member, m_applied}));
+    m_outbox.put_first(SpaceAsk(space_ask::Hello{1, m_setup.zorv, m_setup.member, m_applied}));
 }
 
 void Link::closed() {
@@ -65,9 +65,14 @@ void Link::closed() {
     m_outbox.clear();
 }
 
-std::vector<std::string> Link::take_outbox() { return std::exchange(m_outbox, {}); }
+std::vector<std::string> Link::take_outbox() { return m_outbox.take_all(m_sent); }
 
-void Link::send(FromDevice body) { m_outbox.push_back(write_frame(m_sent, std::move(body))); }
+std::vector<std::string> Link::take_turns() { return m_outbox.take_turns(m_sent); }
+
+void Link::send(FromDevice body) {
+    auto lane = lane_of(body);
+    m_outbox.put(std::move(lane), std::move(body));
+}
 
 std::string Link::next_id(std::string_view kind) {
     return std::string(kind) + "-" + m_setup.prefix + "-" + std::to_string(++m_requests);
@@ -84,8 +89,15 @@ std::uint64_t Link::subscribe(Query query) {
 }
 
 void Link::drop(std::uint64_t subscription) {
-    if (forget(m_subscriptions, subscription) && is_conversing())
-        send(QueryAsk(query_ask::Drop{subscription}));
+    auto const found = std::find_if(m_subscriptions.begin(), m_subscriptions.end(),
+                                    [&](query_ask::Subscribe const& ask) { return ask.id == subscription; });
+    if (found == m_subscriptions.end())
+        return;
+    // The drop goes in the lane of its subscription, never ahead of it.
+    auto lane = found->query.app;
+    m_subscriptions.erase(found);
+    if (is_conversing())
+        m_outbox.put(std::move(lane), QueryAsk(query_ask::Drop{subscription}));
 }
 
 std::uint64_t Link::read_once(OneOffRead read) {
@@ -157,21 +169,21 @@ void Link::tell(LiveSent sent) {
 
 void Link::send_waiting() {
     for (auto const& value : m_unanswered)
-        send(value);
+        m_outbox.put_first(value);
     if (m_look)
-        send(SpaceAsk(space_ask::Look{*std::exchange(m_look, std::nullopt)}));
+        m_outbox.put_first(SpaceAsk(space_ask::Look{*std::exchange(m_look, std::nullopt)}));
     for (auto const& ask : m_subscriptions)
-        send(QueryAsk(ask));
+        m_outbox.put_first(QueryAsk(ask));
     for (auto const& ask : m_reads)
-        send(QueryAsk(ask));
+        m_outbox.put_first(QueryAsk(ask));
     for (auto const& ask : m_writes)
-        send(ask);
+        m_outbox.put_first(ask);
     for (auto const& ask : m_calls)
-        send(ask);
+        m_outbox.put_first(ask);
     for (auto const& ask : m_searches)
-        send(ask);
+        m_outbox.put_first(ask);
     for (auto const& ask : m_turns)
-        send(ask);
+        m_outbox.put_first(ask);
 }
 
 // ---- what the link keeps ------------------------------------------------------------------

@@ -17,7 +17,8 @@
 // (protocol/space_copy.h). What belongs to one
 // connection: the sending counters and the highest seq taken in on the other streams.
 //
-// Whenever a welcome is taken in, the link sends, in this order: every kept value not yet
+// Whenever a welcome is taken in, the link sends, in this order and ahead of anything said
+// after it: every kept value not yet
 // answered by a Remembered that holds it (the latest value per app and key), the look
 // set while no connection was open, then every waiting request: subscriptions, one-off
 // reads, writes, calls, searches, turns, each kind in the order made. Requests keep
@@ -37,6 +38,7 @@
 #include "core/json/read.h"
 #include "core/protocol/frame.h"
 #include "core/protocol/numbering.h"
+#include "core/protocol/outbox.h"
 
 #include <cstdint>
 #include <deque>
@@ -81,8 +83,12 @@ public:
     void closed();
     bool is_conversing() const { return m_state == State::Conversing; }
 
-    // The texts to send, in order; taking them empties the outbox.
+    // The texts to send, in order; taking them empties the outbox. The bodies waiting
+    // take turns by app (protocol/outbox.h): take_turns() gives one turn of each app, for
+    // a connection that writes a turn at a time, so that what is said while a backlog
+    // waits goes out after at most one more body of every other app.
     std::vector<std::string> take_outbox();
+    std::vector<std::string> take_turns();
 
     // One text message from the space. An unreadable one is an error (the connection
     // stays open); a repeated or out-of-order frame, or a sheet question, gives nothing.
@@ -146,7 +152,7 @@ private:
     Counters m_sent;                        // of the open connection
     Highest m_highest;                      // of the open connection, "space" aside
     std::optional<std::uint64_t> m_applied; // the kept "space" seq
-    std::vector<std::string> m_outbox;
+    Outbox m_outbox;                        // of the open connection
     std::uint64_t m_requests = 0;           // the last request id made
 
     std::vector<query_ask::Subscribe> m_subscriptions;

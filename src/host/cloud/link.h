@@ -209,7 +209,8 @@ public:
     void run(std::shared_ptr<Session> session);
     // A connection opened: the hello and anything it carries, to be written first.
     std::vector<std::string> greet(Session& session);
-    std::vector<std::string> take_outbox();
+    // One turn of what waits to be written: a body of each app at most (protocol/outbox.h).
+    std::vector<std::string> take_turns();
     void closed();
     // Takes one text message from the cloud.
     void heard(std::string_view text);

@@ -8,6 +8,10 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 
 namespace zorv_host::cloud {
@@ -22,6 +26,7 @@ namespace connection {
 namespace {
 
 constexpr auto tuple = asio::as_tuple(asio::use_awaitable);
+constexpr int unsent_bytes = 64 * 1024;
 
 bool valid_token(std::string const& token) {
     return std::none_of(token.begin(), token.end(), [](char c) {
@@ -55,6 +60,11 @@ asio::awaitable<void> connect_and_converse(Link& link, Session& session, Target 
     stream.socket().set_option(tcp::no_delay(true), delay);
     if (delay)
         co_return;
+    // Little waits unsent in the socket (the system would take megabytes): the rest waits in
+    // the link's outbox, where a write of one app passes another app's backlog. Only the
+    // unsent part is bounded, not what travels, so a far cloud is reached as fast.
+    int const unsent = unsent_bytes;
+    (void)::setsockopt(stream.socket().native_handle(), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
     if (target.secure)
         co_await converse_tls(std::move(stream), link, session, target, door, outcome);
     else

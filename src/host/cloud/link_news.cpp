@@ -20,9 +20,9 @@ std::vector<std::string> Link::greet(Session& session) {
     return m_protocol->take_outbox();
 }
 
-std::vector<std::string> Link::take_outbox() {
+std::vector<std::string> Link::take_turns() {
     std::scoped_lock lock(m_requests_lock);
-    return m_protocol->take_outbox();
+    return m_protocol->take_turns();
 }
 
 void Link::closed() {

@@ -65,14 +65,15 @@ inline void close_door(Session& session, Door& door) {
 }
 
 // Writes what waits in the link's outbox each time the signal wakes it, until a write fails
-// or the conversation is cancelled.
+// or the conversation is cancelled. A turn at a time: what an app says while another's
+// backlog waits for the socket goes out in the next turn, not behind the whole backlog.
 template<class Ws>
 boost::asio::awaitable<void> write_outbox(Ws& ws, Link& link, boost::asio::steady_timer& signal) {
     namespace asio = boost::asio;
     auto const tuple = asio::as_tuple(asio::use_awaitable);
     co_await asio::this_coro::throw_if_cancelled(false);
     for (;;) {
-        auto texts = link.take_outbox();
+        auto texts = link.take_turns();
         for (auto const& text : texts) {
             [[maybe_unused]] auto [wrote, n] = co_await ws.async_write(asio::buffer(text), tuple);
             if (wrote)

@@ -136,6 +136,52 @@ TEST(CloudLink, WritesWaitAcrossACutAndAreAnsweredAfterTheWelcome) {
     EXPECT_NE(second, id);
 }
 
+// Ann's log app writes 2,000 rows of 10 KB at once through her link, then her notes app
+// writes one. The note goes out with the link's next turn of writing, not behind the
+// log's backlog: it is answered after a small part of the burst (the frames already on
+// their way), and the log's writes are answered in the order made.
+TEST(CloudLink, OneAppsBurstHoldsAnotherAppsWriteBackByAFewAtMost) {
+    CloudFixture cloud;
+    auto shared = make_shared(cloud);
+    ASSERT_TRUE(shared);
+    auto& link = *shared->space.link();
+    constexpr int count = 2000;
+    std::mutex lock;
+    std::vector<std::string> answered;  // the log's write ids, in the order answered
+    std::optional<std::size_t> at_note;
+    std::vector<std::string> made;
+    std::string const body(10 * 1024, 'x');
+    for (int i = 0; i < count; ++i) {
+        protocol::WriteAsk ask;
+        zorv_core::json::Object values;
+        values.add("body", body);
+        ask.write = {"log", {zorv_core::host::Insert{"lines", values}}, "Add"};
+        made.push_back(link.write(std::move(ask), [&](protocol::WriteNews const& news) {
+            std::scoped_lock guard(lock);
+            answered.push_back(std::visit([](auto const& n) { return n.id; }, news));
+        }));
+    }
+    protocol::WriteAsk note;
+    note.write = {"notes", {}, "Add a note"};
+    std::size_t at_made = 0;
+    {
+        // Made while nothing is answered, so the count of answers before it is exact.
+        std::scoped_lock guard(lock);
+        at_made = answered.size();
+        (void)link.write(note, [&](protocol::WriteNews const&) {
+            std::scoped_lock guard(lock);
+            at_note = answered.size();
+        });
+    }
+    ASSERT_TRUE(wait_for(link, [&] {
+        std::scoped_lock guard(lock);
+        return at_note && answered.size() == count;
+    }, std::chrono::seconds(60)));
+    EXPECT_LT(*at_note - at_made, 100u) << "the note waited for " << *at_note - at_made << " of the log's " << count - at_made
+                                         << " writes still unanswered when it was made";
+    EXPECT_EQ(answered, made);
+}
+
 // Holds every write of a link's kept state at the disk (on the link's threads, once the
 // temporary file is synced) until let go; the seams are put back when it goes.
 class HeldDisk {
