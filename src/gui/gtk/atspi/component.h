@@ -1,0 +1,22 @@
+// component: the Component interface of windows and objects: where each is drawn, in
+// window coordinates (the whole toplevel for a window; an object's box offset by where
+// the canvas sits inside the toplevel, below the menu bar), the object under a point,
+// and focus moved by a reader. Nothing can be moved or resized from the bus.
+#pragma once
+
+#include "gui/accessible_object.h"
+
+#include <gio/gio.h>
+
+#include <array>
+
+namespace gui::gtk::atspi {
+
+struct Asked;
+struct Target;
+
+// x, y, width and height; all zero for the root.
+std::array<int, 4> bounds_of(Target const& t, AccessibleObject const* o);
+GVariant* component_answer(Asked const& a);
+
+}
