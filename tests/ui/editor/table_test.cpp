@@ -91,8 +91,13 @@ TEST(EditorTableGrid, MovesColumnsAndReadsHeaders) {
     auto const h = table::header_of("  | a | b |  ");
     ASSERT_TRUE(h);
     EXPECT_EQ(h->rows, (std::vector<std::vector<std::string>>{{"a", "b"}, {"", ""}}));
-    for (auto bad : {"|", "| a \\|", "|  |  |", "a | b"})
+    for (auto bad : {"|", "| a \\|", "|  |  |", "a | b", "| \u3000 | \u00A0 |"})
         EXPECT_FALSE(table::header_of(bad)) << bad;
+    // The line and its cells are trimmed of any white space, a no-break or ideographic
+    // space included.
+    auto const wide = table::header_of("\u3000| a\u3000 | \u00A0b |\u00A0");
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->rows, (std::vector<std::vector<std::string>>{{"a", "b"}, {"", ""}}));
 }
 
 struct Settle {

@@ -1,7 +1,8 @@
 #include "ui/editor/table/grid.h"
 
-
 #include "ui/text/width.h"
+
+#include "core/white_space.h"
 
 #include <algorithm>
 
@@ -9,14 +10,6 @@ namespace zorv_ui::editor::table {
 namespace {
 
 constexpr std::size_t widest_padded = 40;
-
-std::string_view trim_blank(std::string_view t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r'))
-        t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
-        t.remove_suffix(1);
-    return t;
-}
 
 }
 
@@ -110,7 +103,8 @@ Written Grid::written() const {
 }
 
 std::optional<Grid> header_of(std::string_view line) {
-    auto const t = trim_blank(line);
+    // Any white space around the line or a cell goes, a no-break or ideographic space too.
+    auto const t = zorv_core::white_space::trimmed(line);
     if (t.size() < 2 || t.front() != '|' || t.back() != '|')
         return std::nullopt;
     std::size_t backslashes = 0;
@@ -123,7 +117,7 @@ std::optional<Grid> header_of(std::string_view line) {
     std::vector<std::string> header;
     bool any = false;
     for (auto const& slot : cells.slots) {
-        auto cell = std::string(trim_blank(t.substr(slot.start, slot.size())));
+        auto cell = std::string(zorv_core::white_space::trimmed(t.substr(slot.start, slot.size())));
         any = any || !cell.empty();
         header.push_back(std::move(cell));
     }
