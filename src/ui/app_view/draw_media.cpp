@@ -412,7 +412,7 @@ gui::Element Drawing::video(NodeId id, MediaPlayer const& record, media::Playbac
     auto const& theme = paint.theme;
     auto const& s = record.shape;
     float const aspect = state.size && state.size->first > 0 && state.size->second > 0 ? state.size->first / state.size->second : 16.0f / 9;
-    auto box = gui::div().id(element_id(id)).relative().overflow_hidden().bg(theme.tile_dark);
+    auto box = gui::div().id(node_id("media-video", id)).relative().overflow_hidden().bg(theme.tile_dark);
     box = sized_video_box(std::move(box), s, aspect, theme);
     auto controls = record.controls;
     box = with_video_pointer(std::move(box), player, controls, paint.view);

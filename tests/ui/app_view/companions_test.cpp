@@ -122,7 +122,8 @@ TEST(AppViewMedia, PlayersDrawTheirPictureAndControlsAndANewSourceOpensAgain) {
     add(batch, 2, Kind::Audio, R"({"src": "b.ogg", "controls": false})");
     s.apply(std::move(batch));
 
-    auto box = s.window->bounds("node#1");
+    // The video's box carries its own name with the node id, as the camera's frame does.
+    auto box = s.window->bounds("media-video#1");
     ASSERT_TRUE(box);
     EXPECT_EQ(box->size.width, 320);
     EXPECT_EQ(box->size.height, 180);
