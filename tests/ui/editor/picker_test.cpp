@@ -78,6 +78,8 @@ TEST(EditorPicker, TurnsBlocks) {
         {"> Hel‸lo", {K::Divider, 0}, "> ---\n>\n> Hello‸"},
         {"‸", {K::Table, 0}, "| ‸    |     |     |\n| --- | --- | --- |\n|     |     |     |\n|     |     |     |"},
         {"Hel‸lo", {K::Table, 0}, "Hello\n\n| ‸    |     |     |\n| --- | --- | --- |\n|     |     |     |\n|     |     |     |"},
+        // A line holding only an ideographic space is as blank as an empty one.
+        {"\u3000‸", {K::Table, 0}, "| ‸    |     |     |\n| --- | --- | --- |\n|     |     |     |\n|     |     |     |"},
     };
     for (auto const& r : rows) {
         auto const m = unmark(r.before);

@@ -7,6 +7,7 @@
 #include "ui/text/properties.h"
 
 #include "core/utf8.h"
+#include "core/white_space.h"
 #include "core/overloaded.h"
 
 #include <algorithm>
@@ -222,7 +223,7 @@ edits::Edited turn_into(edits::Doc const& doc, std::size_t caret, Turn turn) {
     case TurnKind::Table: {
         auto const grid = table::Grid::blank(3, 3);
         auto const e = std::max(b.content.end, b.whole.end);
-        bool const blank_body = body.find_first_not_of(" \t") == std::string::npos;
+        bool const blank_body = zorv_core::white_space::trimmed(body).empty();
         if (blank_body && b.containers.empty())
             return table::write_over(src, line.start, e, grid, {0, 0, 0});
         std::string gap = "\n\n";
