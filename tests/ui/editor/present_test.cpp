@@ -115,6 +115,18 @@ TEST(EditorPresent, EveryParagraphShowsItsFootnoteNumbers) {
     EXPECT_EQ(shown.blocks[300].text, "q[^missing]");
 }
 
+// An underline may end in any white space: a no-break or ideographic space after the
+// hyphens or equals signs still makes the line above a heading.
+TEST(EditorPresent, SetextUnderlinesEndInAnyWhiteSpace) {
+    namespace view = zorv_ui::editor::view;
+    for (auto const& [text, level] : {std::pair{"Title\n---\u00A0", 2}, std::pair{"Title\n===\u3000 ", 1}}) {
+        auto const shown = markdown::present_writing(text);
+        ASSERT_EQ(shown.blocks.size(), 1u) << text;
+        EXPECT_EQ(shown.blocks[0].kind, view::BlockKind{view::Heading{static_cast<std::uint8_t>(level)}}) << text;
+        EXPECT_EQ(shown.blocks[0].text, "Title") << text;
+    }
+}
+
 TEST(EditorPresent, NotesHoldingTheCaretShowRaw) {
     std::string const text = "[^a]: note\n\nx[^a]";
     auto const inside = markdown::present_writing(text, {}, 3);

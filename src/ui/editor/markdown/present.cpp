@@ -1,6 +1,7 @@
 #include "ui/editor/markdown/present.h"
 
 #include "ui/editor/markdown/lines.h"
+#include "ui/markdown/blank.h"
 
 #include "ui/text/properties.h"
 
@@ -48,9 +49,8 @@ std::string_view underline_text(std::string_view t) {
     while (p < t.size() && p < 3 && t[p] == ' ')
         ++p;
     t.remove_prefix(p);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r'))
-        t.remove_suffix(1);
-    return t;
+    // Any white space may end the line, a no-break or ideographic space too.
+    return zorv_ui::markdown::blank::trimmed_end(t);
 }
 
 class Builder {
