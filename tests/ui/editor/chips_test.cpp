@@ -92,3 +92,15 @@ TEST(EditorChips, EscapeAgreesWithPythonQuote) {
 }
 
 }
+
+namespace {
+
+// The tag may stand in any white space; only ASCII letters change case.
+TEST(EditorInlines, LineBreakTagsTrimAnyWhiteSpace) {
+    for (auto html : {"<br>", " <BR/>\n", "\u00A0<br />\u3000", "\t<Br>\r\n"})
+        EXPECT_TRUE(inlines::is_a_line_break(html)) << html;
+    for (auto html : {"", " ", "<br >", "<b r>", "<br>x", "<\u0130r>"})
+        EXPECT_FALSE(inlines::is_a_line_break(html)) << html;
+}
+
+}

@@ -3,6 +3,7 @@
 #include "ui/editor/inlines/chips.h"
 #include "ui/editor/inlines/reader.h"
 #include "ui/editor/markdown/lines.h"
+#include "ui/markdown/blank.h"
 
 #include "ui/text/properties.h"
 
@@ -235,7 +236,7 @@ private:
         case EventKind::Html:
             if (is_a_line_break(e.text)) {
                 flush();
-                auto trimmed_length = e.text.find_last_not_of(" \t\n") + 1;
+                auto trimmed_length = zorv_ui::markdown::blank::trimmed_end(e.text).size();
                 m_block.push("\n", {src.start, std::min(src.end, src.start + trimmed_length)}, true, m_stack.style());
             } else {
                 shown_text(e.text, src);
@@ -387,12 +388,7 @@ private:
 }
 
 bool is_a_line_break(std::string_view html) {
-    auto t = zorv_core::ascii::lowered(html);
-    auto a = t.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos)
-        return false;
-    auto b = t.find_last_not_of(" \t\r\n");
-    t = t.substr(a, b - a + 1);
+    auto const t = zorv_core::ascii::lowered(zorv_ui::markdown::blank::trimmed(html));
     return t == "<br>" || t == "<br/>" || t == "<br />";
 }
 
