@@ -4,6 +4,7 @@
 // read the difference before committing it.
 #include "dump.h"
 
+#include "ui/editor/markdown/lines.h"
 #include "ui/editor/markdown/present.h"
 
 #include "../../fixtures/folder.h"
@@ -125,6 +126,19 @@ TEST(EditorPresent, SetextUnderlinesEndInAnyWhiteSpace) {
         EXPECT_EQ(shown.blocks[0].kind, view::BlockKind{view::Heading{static_cast<std::uint8_t>(level)}}) << text;
         EXPECT_EQ(shown.blocks[0].text, "Title") << text;
     }
+}
+
+// A fence's info string is trimmed of any white space, and a closing fence may be followed
+// by any white space.
+TEST(EditorPresent, FencesTrimAnyWhiteSpace) {
+    namespace view = zorv_ui::editor::view;
+    auto const f = markdown::fence("```\u3000rust\u00A0");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->info, "rust");
+    auto const shown = markdown::present_writing("```rust\ncode\n```\u00A0\nafter");
+    ASSERT_EQ(shown.blocks.size(), 2u);
+    EXPECT_EQ(shown.blocks[0].kind, view::BlockKind{view::Code{"rust"}});
+    EXPECT_EQ(shown.blocks[1].text, "after");
 }
 
 TEST(EditorPresent, NotesHoldingTheCaretShowRaw) {

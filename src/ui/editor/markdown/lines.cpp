@@ -1,5 +1,7 @@
 #include "ui/editor/markdown/lines.h"
 
+#include "ui/markdown/blank.h"
+
 #include "core/utf8.h"
 #include "core/white_space.h"
 
@@ -150,7 +152,8 @@ std::optional<Fence> fence(std::string_view t) {
         ++q;
     if (q - p < 3)
         return std::nullopt;
-    auto info = trim_blank(t.substr(q));
+    // Any white space around the info string goes, a no-break space too.
+    auto info = zorv_ui::markdown::blank::trimmed(t.substr(q));
     if (c == '`' && info.find('`') != std::string_view::npos)
         return std::nullopt;
     return Fence{q - p, c, std::string(info)};

@@ -360,7 +360,8 @@ private:
             auto run = ind.second;
             while (run < L.end && m_source[run] == f.marker)
                 ++run;
-            if (run - ind.second >= f.length && is_blank(text_of(run, L.end))) {
+            // The closing run may be followed by any white space.
+            if (run - ind.second >= f.length && zorv_ui::markdown::blank::is_blank(text_of(run, L.end))) {
                 closing = j;
                 break;
             }
