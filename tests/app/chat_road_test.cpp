@@ -431,6 +431,8 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     WindowHands::Around reach;
     reach.live = [&] { return &state; };
     reach.ui = live::pool_of(ui.get_executor());
+    int rereads = 0;
+    reach.refresh_spaces = [&] { ++rereads; };
     WindowHands hands(shell, std::move(reach));
     auto& cards = shell.chat->card_undos;
     auto const key = std::make_pair(std::string("c1"), std::string("default-layout"));
@@ -461,6 +463,7 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     EXPECT_TRUE(is(cu::Redoing{}));
     ASSERT_TRUE(settle([&] { return cards.empty(); })) << "a redone change leaves the card without a state";
     EXPECT_EQ(zorv_test::file_bytes(home.apps_dir() / "default-layout" / "app.tsx"), layout["app.tsx"]);
+    EXPECT_EQ(rereads, 0) << "a layout card's undo and redo leave the space list to the space's own change";
 
     // Undone again, then brought back elsewhere: this card's Redo finds nothing to redo.
     hands.undo_change("c1", "default-layout");
@@ -491,6 +494,15 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     // Another card's key is not a layout or theme: nothing happens.
     hands.undo_change("c1", "notes");
     EXPECT_EQ(cards.size(), 1u);
+
+    // A data card's undo reads the space list again once it has its answer, also when the
+    // change can't be taken back.
+    rereads = 0;
+    hands.undo_chat_change("c3", 987654321, "Added a row");
+    auto const data_card = std::make_pair(std::string("c3"), std::string("commit-987654321"));
+    ASSERT_TRUE(settle([&] { return cards.count(data_card) && !std::holds_alternative<cu::Working>(cards.at(data_card)); }));
+    EXPECT_EQ(rereads, 1);
+    cards.erase(data_card);
 
     // A space that can't be opened leaves every card as it was: no note that would keep its
     // Undo or Redo disabled, so the person may press it again once the space opens.
