@@ -520,3 +520,36 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
 
 }
 }
+
+#include "app/shell/chat_live.h"
+
+namespace zorv_mac::shell::chat_road_test {
+namespace {
+
+// The window's chat follows a reply to the transcript's end while the person is within
+// 8 px of it, however the transcript box itself last settled; further up it stays put.
+TEST(ChatRoad, SnapshotsFollowATranscriptWithinEightPixelsOfItsEnd) {
+    struct Silent final : Outside {
+        void ask(Ask) override {}
+    } outside;
+    Start start;
+    start.space = "home";
+    Shell shell(std::move(start), outside);
+    chat::LiveChat reach;
+    reach.live = []() -> live::Live* { return nullptr; };
+    reach.shell = [&] { return &shell; };
+    auto const around = chat::live_around(std::move(reach));
+    ASSERT_TRUE(around.transcript_at_end) << "the controller is told where the transcript stands";
+    shell.chat_scroll.state().max.y = 100;
+    struct Case {
+        float offset;
+        bool follows;
+    };
+    for (auto const& [offset, follows] : {Case{-100, true}, Case{-92, true}, Case{-91.5f, false}, Case{0, false}}) {
+        shell.chat_scroll.state().offset.y = offset;
+        EXPECT_EQ(around.transcript_at_end(), follows) << "offset " << offset;
+    }
+}
+
+}
+}
