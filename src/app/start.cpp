@@ -119,7 +119,7 @@ struct AppsSetting {
     std::uint8_t first_weekday = 7;
 };
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
-                                                     std::weak_ptr<struct Program> weak, gui::ForegroundExecutor& ui,
+                                                     std::weak_ptr<struct Program> weak, gui::App& app,
                                                      shell::app_area::FaultSender faults, AppsSetting setting);
 shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak, gui::App& app);
 shell::WindowHands::Around window_hands(Program& program, std::weak_ptr<Program> weak);
@@ -331,7 +331,7 @@ void run_apps(Program& program, std::weak_ptr<Program> weak, Opening const& open
     setting.locale = opening.computer.facts.locale.language == zorv_core::format::Locale::Japanese ? zorv_runtime::Locale::Japanese
                                                                                                    : zorv_runtime::Locale::English;
     setting.first_weekday = first_weekday(live.preferences().week_start, opening.computer.facts.first_weekday);
-    program.outside->run_apps(live_apps(opening.computer, live, weak, opening.app->foreground(), faults, setting));
+    program.outside->run_apps(live_apps(opening.computer, live, weak, *opening.app, faults, setting));
     auto& running = program.shell->running;
     running.apps = program.outside->apps();
     running.open_space = [host = live.host()](std::string const& id) { return host->space(id); };
@@ -507,10 +507,19 @@ shell::chat::Around chat_around(Program& program, std::weak_ptr<Program> weak, g
 }
 
 std::shared_ptr<shell::app_area::LiveApps> live_apps(services::Mac const& computer, live::Live& live,
-                                                     std::weak_ptr<Program> weak, gui::ForegroundExecutor& ui,
+                                                     std::weak_ptr<Program> weak, gui::App& app,
                                                      shell::app_area::FaultSender faults, AppsSetting setting) {
+    auto& ui = app.foreground();
     shell::app_area::TheMac mac;
     mac.open_panel = computer.pick_files;
+    if (auto pick = computer.pick_save_path)
+        mac.save_panel = [pick](std::filesystem::path const& folder, std::string const& name,
+                                std::function<void(std::optional<std::filesystem::path>)> done) {
+            pick(folder, name, [done = std::move(done)](std::optional<std::vector<std::filesystem::path>> chosen) {
+                done(chosen && !chosen->empty() ? std::optional(chosen->front()) : std::nullopt);
+            });
+        };
+    mac.open_url = [&app](std::string const& address) { gui::open_url(app, address); };
     mac.media = computer.media;
     mac.paper = computer.paper;
     // Devices and notices pass the person's grants first; their questions are the device sheet.

@@ -431,6 +431,8 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     WindowHands::Around reach;
     reach.live = [&] { return &state; };
     reach.ui = live::pool_of(ui.get_executor());
+    int rereads = 0;
+    reach.refresh_spaces = [&] { ++rereads; };
     WindowHands hands(shell, std::move(reach));
     auto& cards = shell.chat->card_undos;
     auto const key = std::make_pair(std::string("c1"), std::string("default-layout"));
@@ -461,6 +463,7 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     EXPECT_TRUE(is(cu::Redoing{}));
     ASSERT_TRUE(settle([&] { return cards.empty(); })) << "a redone change leaves the card without a state";
     EXPECT_EQ(zorv_test::file_bytes(home.apps_dir() / "default-layout" / "app.tsx"), layout["app.tsx"]);
+    EXPECT_EQ(rereads, 0) << "a layout card's undo and redo leave the space list to the space's own change";
 
     // Undone again, then brought back elsewhere: this card's Redo finds nothing to redo.
     hands.undo_change("c1", "default-layout");
@@ -492,6 +495,15 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     hands.undo_change("c1", "notes");
     EXPECT_EQ(cards.size(), 1u);
 
+    // A data card's undo reads the space list again once it has its answer, also when the
+    // change can't be taken back.
+    rereads = 0;
+    hands.undo_chat_change("c3", 987654321, "Added a row");
+    auto const data_card = std::make_pair(std::string("c3"), std::string("commit-987654321"));
+    ASSERT_TRUE(settle([&] { return cards.count(data_card) && !std::holds_alternative<cu::Working>(cards.at(data_card)); }));
+    EXPECT_EQ(rereads, 1);
+    cards.erase(data_card);
+
     // A space that can't be opened leaves every card as it was: no note that would keep its
     // Undo or Redo disabled, so the person may press it again once the space opens.
     cards.clear();
@@ -504,6 +516,39 @@ TEST(ChatRoad, ALayoutCardUndoesAndRedoesItsChange) {
     host.app().foreground().run_until_idle();
     EXPECT_EQ(cards.size(), 1u) << "no note for the themes card nor the data card";
     EXPECT_TRUE(is(cu::Undone{})) << "the layout card still offers its Redo";
+}
+
+}
+}
+
+#include "app/shell/chat_live.h"
+
+namespace zorv_mac::shell::chat_road_test {
+namespace {
+
+// The window's chat follows a reply to the transcript's end while the person is within
+// 8 px of it, however the transcript box itself last settled; further up it stays put.
+TEST(ChatRoad, SnapshotsFollowATranscriptWithinEightPixelsOfItsEnd) {
+    struct Silent final : Outside {
+        void ask(Ask) override {}
+    } outside;
+    Start start;
+    start.space = "home";
+    Shell shell(std::move(start), outside);
+    chat::LiveChat reach;
+    reach.live = []() -> live::Live* { return nullptr; };
+    reach.shell = [&] { return &shell; };
+    auto const around = chat::live_around(std::move(reach));
+    ASSERT_TRUE(around.transcript_at_end) << "the controller is told where the transcript stands";
+    shell.chat_scroll.state().max.y = 100;
+    struct Case {
+        float offset;
+        bool follows;
+    };
+    for (auto const& [offset, follows] : {Case{-100, true}, Case{-92, true}, Case{-91.5f, false}, Case{0, false}}) {
+        shell.chat_scroll.state().offset.y = offset;
+        EXPECT_EQ(around.transcript_at_end(), follows) << "offset " << offset;
+    }
 }
 
 }

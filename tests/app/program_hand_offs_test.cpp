@@ -22,6 +22,7 @@
 #include "fixtures/folder.h"
 #include "gui/accessible_object.h"
 #include "gui/headless/host.h"
+#include "gui/url_opener.h"
 #include "ui/start.h"
 
 #include <gtest/gtest.h>
@@ -528,6 +529,36 @@ TEST(ProgramHandOffs, LeavingTheDeviceSheetLetsTheAppAskAgain) {
     ASSERT_TRUE(program.shows("device-permission-sheet", false));
     ASSERT_TRUE(press_ping());
     EXPECT_TRUE(program.says("Let Ping show notifications?")) << "the app asked again";
+}
+
+// An app's web link reaches the desktop's opener, and its save asks the desktop's chooser
+// where, starting in the person's folder with the app's name for the file, and writes there.
+TEST(ProgramHandOffs, AnAppsLinkAndSaveReachTheDesktop) {
+    SignedIn program;
+    std::vector<std::string> names;
+    auto const chosen = program.folder.path / "Saved notes.txt";
+    program.opening.computer.pick_save_path = [&](std::filesystem::path, std::string name, services::Picked done) {
+        names.push_back(name);
+        done(std::vector{chosen});
+    };
+    START_OR_SKIP(program);
+    program.agent_writes({{"reach/app.json", R"({"id": "reach", "name": "Reach", "icon": "list", "color": "blue"})"},
+                          {"reach/app.tsx", "import { Button, Page, openLink, saveFile } from \"zorv\";\n\n"
+                                            "export default function Reach() {\n"
+                                            "  return (\n    <Page title=\"Reach\">\n"
+                                            "      <Button label=\"Read the guide\" onPress={() => openLink(\"https://example.com/guide\")} />\n"
+                                            "      <Button label=\"Save the notes\" onPress={() => saveFile({ name: \"notes.txt\", text: \"kept\" })} />\n"
+                                            "    </Page>\n  );\n}\n"}});
+    ASSERT_TRUE(program.make_app("reach"));
+    program.click("app-reach");
+    ASSERT_TRUE(program.press("Read the guide"));
+    auto const& opened = program.host.app().global<gui::UrlOpener>().opened;
+    EXPECT_TRUE(program.until([&] { return std::count(opened.begin(), opened.end(), "https://example.com/guide") == 1; }));
+    ASSERT_TRUE(program.press("Save the notes"));
+    EXPECT_TRUE(program.until([&] { return std::filesystem::exists(chosen); }));
+    EXPECT_EQ(names, std::vector<std::string>{"notes.txt"});
+    if (std::filesystem::exists(chosen))
+        EXPECT_EQ(zorv_test::file_bytes(chosen), "kept");
 }
 
 // "Change this app…" in an app's menu opens Chat about it: the composer takes the keys and

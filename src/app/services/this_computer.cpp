@@ -20,6 +20,7 @@ Mac Mac::gather() {
     computer.trash = move_to_trash;
     computer.pick_files = services::pick_files;
     computer.pick_export_folder = services::pick_export_folder;
+    computer.pick_save_path = services::pick_save_path;
     computer.web_sign_in = sign_in_on_the_web;
     computer.media = gst_media();
     computer.capture = gst_capture();

@@ -36,6 +36,8 @@ struct Mac {
     // The chooser for adding files (one or several) and for an export's folder (file_pickers.h).
     std::function<void(bool several, Picked)> pick_files;
     std::function<void(Picked)> pick_export_folder;
+    // The chooser for where a file is saved: its starting folder and suggested name.
+    std::function<void(std::filesystem::path folder, std::string suggested, Picked)> pick_save_path;
     // Signs in on the web: the callback URL of the sign-in, or nothing (web_sign_in.h).
     std::function<void(std::string const& address, web_sign_in::Done)> web_sign_in;
     std::shared_ptr<zorv_ui::media::Media> media;        // audio and video files played

@@ -175,6 +175,14 @@ Around live_around(LiveChat reach) {
         shell->data.homes = std::move(data->homes);
         shell->data.chats = std::move(data->chats);
     };
+    // Within 8 px of its end: offsets run from 0 down to -max.
+    around.transcript_at_end = [reach] {
+        auto* shell = reach.shell();
+        if (!shell)
+            return false;
+        auto const& state = shell->chat_scroll.state();
+        return 8 - state.offset.y >= state.max.y;
+    };
     around.keep_pictures = keep_pictures(reach);
     if (reach.app)
         around.pasted_files = [app = reach.app]() -> std::vector<std::string> {

@@ -203,9 +203,8 @@ void WindowHands::undo_change(std::string conversation, std::string key) {
     }).then(m_around.ui, [this, alive = m_alive, card](CardUndo state) {
         if (!*alive || !m_shell.chat)
             return;
+        // The space's own change notice rereads the space list; the card only shows its note.
         m_shell.chat->card_undos.insert_or_assign(card, std::move(state));
-        if (m_around.refresh_spaces)
-            m_around.refresh_spaces();
         m_shell.tell(ask::Redraw{});
     });
 }
@@ -243,8 +242,6 @@ void WindowHands::redo_change(std::string conversation, std::string key) {
             m_shell.chat->card_undos.insert_or_assign(card, std::move(*state));
         else
             m_shell.chat->card_undos.erase(card);
-        if (m_around.refresh_spaces)
-            m_around.refresh_spaces();
         m_shell.tell(ask::Redraw{});
     });
 }
