@@ -29,7 +29,7 @@ private:
 
     mutable std::shared_mutex m_mutex;  // guards m_member, m_device and m_provisional
     zorv_core::host::Member m_member;
-    std::string m_device = "this Mac";  // a device value others see until the computer is named
+    std::string m_device = "this computer";  // a device value others see until the computer is named
     bool m_provisional = false;
 };
 

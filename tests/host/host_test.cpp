@@ -114,9 +114,11 @@ TEST(Host, LivesInCloudReadsHomeJson) {
 TEST(Host, NamesTheDeviceOnlyWithSomethingBesidesWhiteSpace) {
     Scratch scratch;
     auto& identity = *scratch.host().services().identity;
-    EXPECT_EQ(identity.device(), "this Mac");
-    scratch.host().name_this_device("   ");
-    EXPECT_EQ(identity.device(), "this Mac");
+    EXPECT_EQ(identity.device(), "this computer");
+    for (auto const* blank : {"   ", "\u00a0\u3000"}) {
+        scratch.host().name_this_device(blank);
+        EXPECT_EQ(identity.device(), "this computer");
+    }
     scratch.host().name_this_device("  desk  ");
     EXPECT_EQ(identity.device(), "desk");
 }

@@ -105,7 +105,9 @@ std::optional<std::string> fetched(std::string const& address, Trust const& trus
         return std::nullopt;
     auto const carrier = Carrier::within(address, std::nullopt, short_call, trust);
     auto const answer = carrier.send({Method::Get, "", {}, std::nullopt, {}, picture_limit, {}});
-    if (!answer || answer->status < 200 || answer->status > 299 || !answer->whole || answer->body.empty())
+    // A longer picture is cut at the limit and kept as read; one cut off in transfer is not.
+    if (!answer || answer->status < 200 || answer->status > 299 || !(answer->whole || answer->over) ||
+        answer->body.empty())
         return std::nullopt;
     return answer->body;
 }

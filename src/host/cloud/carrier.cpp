@@ -77,6 +77,8 @@ std::size_t take_body(char* data, std::size_t size, std::size_t count, void* use
         return bytes;
     }
     if (reading.body.size() + bytes > reading.limit) {
+        // The body keeps its first `limit` bytes; the rest is not read.
+        reading.body.append(data, reading.limit - reading.body.size());
         reading.over = true;
         return 0;  // stops the transfer
     }
@@ -146,7 +148,9 @@ Cloud<Answer> outcome(CURLcode code, Reading& reading) {
     // A failure after the head of the final answer leaves an answer whose body is unread.
     if (reading.taking_stopped)
         return Answer{status, {}, false};
-    if (reading.over || (reading.head_ended && status != 0 && !is_redirect(status) && code != CURLE_TOO_MANY_REDIRECTS))
+    if (reading.over)
+        return Answer{status, std::move(reading.body), false, true};
+    if (reading.head_ended && status != 0 && !is_redirect(status) && code != CURLE_TOO_MANY_REDIRECTS)
         return Answer{status, std::move(reading.body), false};
     return tl::make_unexpected(no_answer());
 }

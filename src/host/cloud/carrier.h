@@ -54,6 +54,7 @@ struct Answer {
     long status = 0;
     std::string body;
     bool whole = true;  // false when the body ran past its limit or was cut off
+    bool over = false;  // the body ran past its limit and holds its first `limit` bytes
 };
 
 enum class Method { Get, Post, Put, Delete };

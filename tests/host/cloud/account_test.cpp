@@ -104,7 +104,7 @@ TEST(CloudSignInByName, OnlyTheCloudsRefusalOfTheNameIsAnswered400) {
     EXPECT_EQ(unreadable.error(), CloudProblem::refused(cut.address() + " isn't tallowin cloud"));
 }
 
-TEST(CloudPicture, KeptOnceWholeAndNeverCut) {
+TEST(CloudPicture, KeptOnceAndCutAtItsLimit) {
     std::string const whole(picture_limit, 'p');
     CannedServer server([&](Heard const& h) -> Canned {
         if (h.target == "/whole")
@@ -116,7 +116,11 @@ TEST(CloudPicture, KeptOnceWholeAndNeverCut) {
         return {404, ""};
     });
     EXPECT_EQ(picture::fetched(server.address() + "/whole", {}), whole);
-    EXPECT_FALSE(picture::fetched(server.address() + "/over", {}));
+    // A longer body is read up to the limit, and what was read is the picture.
+    auto const over = picture::fetched(server.address() + "/over", {});
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->size(), picture_limit);
+    EXPECT_TRUE(*over == whole);
     EXPECT_FALSE(picture::fetched(server.address() + "/missing", {}));
     EXPECT_FALSE(picture::fetched("file:///etc/passwd", {}));
 
@@ -142,8 +146,11 @@ TEST(CloudPicture, KeptOnceWholeAndNeverCut) {
     EXPECT_TRUE(std::filesystem::exists(folder / "kept.txt"));
     EXPECT_EQ(std::filesystem::file_size(*second), picture_limit);
     access->keep_session({{"a1", "Ann", {}, server.address() + "/over", "d"}, "t"});
-    EXPECT_FALSE(fetch_account_picture(ann));
-    EXPECT_FALSE(std::filesystem::exists(picture::picture_at(ann.root(), server.address() + "/over")));
+    auto const cut = fetch_account_picture(ann);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(std::filesystem::file_size(*cut), picture_limit);
+    EXPECT_FALSE(std::filesystem::exists(*second));
+    EXPECT_EQ(fetch_account_picture(ann), cut);
     EXPECT_EQ(server.heard().size(), 6u);  // a picture on disk is not asked for again
 }
 
