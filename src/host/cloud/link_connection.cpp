@@ -114,8 +114,14 @@ void Link::run(std::shared_ptr<Session> session) {
             fall_back(HomeReach::TooOld);
             return;
         }
-        // A connection whose handshake went through starts the back-off again.
-        if (outcome.ending == connection::Ending::Conversed)
+        // The back-off starts again only after a connection that conversed longer than the
+        // longest wait: a cloud that greets, sends a whole snapshot and then closes or breaks
+        // the connection is tried no faster than one that can't be reached. One that ended on
+        // a frame breaking the protocol, or with a close asking to come back later (1012
+        // restarting, 1013 try again later), never counts, however long it lived.
+        bool const asks_to_wait = outcome.closed && (outcome.close_code == 1012 || outcome.close_code == 1013);
+        if (outcome.ending == connection::Ending::Conversed && !outcome.faulted && !asks_to_wait &&
+            outcome.lived > longest_back_off)
             tries = 0;
         fall_back(HomeReach::CutOff);
         std::unique_lock lock(session->stopped_lock);

@@ -11,6 +11,8 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +28,10 @@ enum class Ending { Failed, Refused, Conversed, TooOld };
 struct Outcome {
     Ending ending = Ending::Failed;
     home::HomeReach refused = home::HomeReach::CutOff;
+    std::chrono::steady_clock::duration lived{};  // from the handshake to the end of the conversation
+    bool closed = false;   // the cloud ended the conversation with a close frame
+    std::uint16_t close_code = 0;  // its code, when it gave one
+    bool faulted = false;  // it ended on a frame that breaks the WebSocket protocol
 };
 
 // Lets other threads reach the connection's executor only while it exists.

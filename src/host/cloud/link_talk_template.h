@@ -89,10 +89,10 @@ boost::asio::awaitable<void> write_outbox(Ws& ws, Link& link, boost::asio::stead
     }
 }
 
-// Hands the cloud's news to the link until the stream ends. Gives whether the cloud closed
-// it as one that needs a newer program.
+// Hands the cloud's news to the link until the stream ends, and keeps in the outcome how it
+// ended. Gives whether the cloud closed it as one that needs a newer program.
 template<class Ws>
-boost::asio::awaitable<bool> read_news(Ws& ws, Link& link, boost::asio::steady_timer& signal) {
+boost::asio::awaitable<bool> read_news(Ws& ws, Link& link, boost::asio::steady_timer& signal, Outcome& outcome) {
     namespace asio = boost::asio;
     namespace beast = boost::beast;
     namespace websocket = beast::websocket;
@@ -103,8 +103,13 @@ boost::asio::awaitable<bool> read_news(Ws& ws, Link& link, boost::asio::steady_t
     beast::flat_buffer buffer;
     for (;;) {
         [[maybe_unused]] auto [read, n] = co_await ws.async_read(buffer, tuple);
-        if (read)
-            co_return read == websocket::error::closed && ws.reason().code == too_old_code;
+        if (read) {
+            outcome.closed = read == websocket::error::closed;
+            if (outcome.closed)
+                outcome.close_code = ws.reason().code;
+            outcome.faulted = !outcome.closed && read.category() == websocket::make_error_code(websocket::error::closed).category();
+            co_return outcome.closed && ws.reason().code == too_old_code;
+        }
         if (ws.got_text())
             link.heard(beast::buffers_to_string(buffer.data()));
         buffer.consume(buffer.size());
@@ -118,6 +123,12 @@ boost::asio::awaitable<void> talk(Ws& ws, Link& link, Session& session, std::sha
     using namespace asio::experimental::awaitable_operators;
     auto executor = co_await asio::this_coro::executor;
     outcome.ending = Ending::Conversed;
+    auto const since = std::chrono::steady_clock::now();
+    struct Lived {
+        Outcome& outcome;
+        std::chrono::steady_clock::time_point since;
+        ~Lived() { outcome.lived = std::chrono::steady_clock::now() - since; }
+    } lived{outcome, since};
 
     if (!co_await greeted(ws, link, session))
         co_return;
@@ -126,7 +137,7 @@ boost::asio::awaitable<void> talk(Ws& ws, Link& link, Session& session, std::sha
     // A stop that came before the door opened still ends the conversation.
     if (session.is_stopped())
         door->on_cut();
-    auto const ended = co_await (read_news(ws, link, signal) || write_outbox(ws, link, signal));
+    auto const ended = co_await (read_news(ws, link, signal, outcome) || write_outbox(ws, link, signal));
     close_door(session, *door);
     link.closed();
     if (ended.index() == 0 && std::get<0>(ended))

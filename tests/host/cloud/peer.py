@@ -4,9 +4,8 @@
 
 MODE "refuse-<status>" answers every upgrade with that status. MODE "break" takes each
 upgrade, logs "<connection> open <monotonic seconds>" and breaks the connection at once,
-before a single frame. MODE "break-then-<ending>" answers the first four upgrades with 503
-and logs each as "<ask> open <monotonic seconds>"; from the fifth on it takes the upgrade,
-logs it the same way, greets each hello as "talk" does, a moment later logs
+before a single frame. MODE "break-then-<ending>" does the same to the first four
+connections; from the fifth on it greets each hello as "talk" does, a moment later logs
 "<connection> broken <monotonic seconds>" and ends the connection: "garble" sends a frame
 with a reserved bit set, "close-<code>" closes with that code, "linger" waits 2.5 s more and
 breaks the connection, "late-garble" and "late-close-<code>" wait as long and then send that
@@ -28,7 +27,6 @@ import websockets
 
 FOLDER, PORT_FILE, MODE = sys.argv[1], sys.argv[2], sys.argv[3]
 connections = 0
-asked = 0
 
 
 def log(connection, text):
@@ -37,15 +35,10 @@ def log(connection, text):
 
 
 async def refuse(path, headers):
-    global asked
     if MODE.startswith("refuse-"):
         return http.HTTPStatus(int(MODE[len("refuse-"):])), [], b"no\n"
     if headers.get("Authorization") != "Bearer peer-token":
         return http.HTTPStatus.UNAUTHORIZED, [], b"who?\n"
-    asked += 1
-    if MODE.startswith("break-then-") and asked <= 4:
-        log(asked, f"open {time.monotonic()}")
-        return http.HTTPStatus.SERVICE_UNAVAILABLE, [], b"busy\n"
     log(0, "path " + path)
     return None
 
@@ -55,7 +48,7 @@ async def talk(ws, path):
     connections += 1
     me = connections
     breaking = MODE.startswith("break-then-")
-    if MODE == "break":
+    if MODE == "break" or (breaking and me <= 4):
         log(me, f"open {time.monotonic()}")
         ws.transport.abort()
         return

@@ -154,29 +154,36 @@ std::vector<double> logged_at(fs::path const& folder, std::string const& word) {
     return at;
 }
 
-// A connection whose handshake went through starts the back-off again, however short it
-// was: a cloud that takes every upgrade and breaks it at once is tried again after 250 ms.
-TEST_F(LinkPeer, ACloudThatBreaksEveryConnectionAfterTheHandshakeIsTriedAgainAfter250Milliseconds) {
+TEST_F(LinkPeer, ACloudThatBreaksEveryConnectionAfterTheHandshakeIsTriedWithTheGrowingBackOff) {
     Peer peer(folder, "break");
     auto& link = *joined(peer);
     auto const opened = [&] { return logged_at(folder, "open"); };
+    // Waits 250 ms, 500 ms, 1 s, then 2 s: the fifth connection comes at least 2 s after the fourth.
     ASSERT_TRUE(cloud_test::wait_for(link, [&] { return opened().size() >= 5; }, std::chrono::seconds(30)));
     auto const at = opened();
-    EXPECT_LT(at[4] - at[3], 1.5) << "connections at " << at[0] << ", " << at[1] << ", " << at[2] << ", " << at[3]
+    EXPECT_GE(at[4] - at[3], 1.9) << "connections at " << at[0] << ", " << at[1] << ", " << at[2] << ", " << at[3]
                                   << ", " << at[4];
+    EXPECT_GE(at[3] - at[2], 0.9);
     EXPECT_EQ(link.reach(), HomeReach::CutOff);
 }
 
-// Four upgrades answered 503 let the back-off grow to 2 s; from the fifth on each connection
-// takes in a snapshot and then ends its own way. Every one of those endings starts the
-// back-off again at 250 ms, a clean close as much as a broken frame or a close asking to wait.
-TEST_F(LinkPeer, TheBackOffStartsAgainAfterEveryConversation) {
-    for (std::string const ending :
-         {"garble", "close-1000", "linger", "late-garble", "late-close-1000", "late-close-1013", "late-close-1012"}) {
-        SCOPED_TRACE(ending);
+// Four connections broken at once let the back-off grow to 2 s; from the fifth on each
+// connection takes in a snapshot and then ends its own way. Only a conversation longer than
+// the longest wait starts the back-off again at 250 ms: a cloud that closes cleanly right
+// after each snapshot is not greeted four times a second. A frame that breaks the protocol,
+// or a close that asks to wait (1012, 1013), never starts it again, however long before it.
+TEST_F(LinkPeer, TheBackOffStartsAgainAfterALongConversationOnly) {
+    struct Row {
+        std::string ending;
+        bool starts_again;
+    };
+    for (auto const& row : {Row{"garble", false}, Row{"close-1000", false}, Row{"linger", true},
+                            Row{"late-garble", false}, Row{"late-close-1000", true}, Row{"late-close-1013", false},
+                            Row{"late-close-1012", false}}) {
+        SCOPED_TRACE(row.ending);
         fs::remove(folder / "port");
         fs::remove(folder / "heard.txt");
-        Peer peer(folder, "break-then-" + ending);
+        Peer peer(folder, "break-then-" + row.ending);
         auto& link = *joined(peer);
         ASSERT_TRUE(cloud_test::wait_for(link, [&] { return logged_at(folder, "open").size() >= 6; },
                                          std::chrono::seconds(30)));
@@ -185,7 +192,11 @@ TEST_F(LinkPeer, TheBackOffStartsAgainAfterEveryConversation) {
         auto const broken = logged_at(folder, "broken");
         ASSERT_GE(broken.size(), 1u);
         EXPECT_GE(opened[4] - opened[3], 1.9) << "the back-off had grown to 2 s";
-        EXPECT_LT(opened[5] - broken[0], 1.5) << "250 ms and a new connection, far below 2 s, with room for a loaded machine";
+        auto const waited = opened[5] - broken[0];
+        if (row.starts_again)
+            EXPECT_LT(waited, 1.5) << "250 ms and a new connection, far below 2 s, with room for a loaded machine";
+        else
+            EXPECT_GE(waited, 1.9) << "the back-off stays at 2 s";
     }
 }
 
