@@ -557,8 +557,9 @@ TEST(ProgramHandOffs, AnAppsLinkAndSaveReachTheDesktop) {
     ASSERT_TRUE(program.press("Save the notes"));
     EXPECT_TRUE(program.until([&] { return std::filesystem::exists(chosen); }));
     EXPECT_EQ(names, std::vector<std::string>{"notes.txt"});
-    if (std::filesystem::exists(chosen))
+    if (std::filesystem::exists(chosen)) {
         EXPECT_EQ(zorv_test::file_bytes(chosen), "kept");
+    }
 }
 
 // "Change this app…" in an app's menu opens Chat about it: the composer takes the keys and
