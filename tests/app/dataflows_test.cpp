@@ -152,6 +152,7 @@ TEST(DataWords, PathsAreShownInsideHomeByWholeComponents) {
     EXPECT_EQ(shown_path("/Users/ab/log.csv", home), "/Users/ab/log.csv");
     EXPECT_EQ(shown_path("/Users/a/x.csv", std::string("/Users/a/")), "~/x.csv");
     EXPECT_EQ(shown_path("/Users/a/x.csv", std::nullopt), "/Users/a/x.csv");
+    EXPECT_EQ(shown_path("/Users/a", home), "/Users/a") << "the home itself has no rest";
     EXPECT_EQ(shown_path(std::string("/tmp/\xff.csv"), home), "/tmp/\xEF\xBF\xBD.csv");
 }
 

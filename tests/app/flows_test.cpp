@@ -95,7 +95,9 @@ TEST(FlowWords, TimeBytesAndCapitals) {
         // The unit moves up only from 1000 of it, so rounding may write 1000; the last unit keeps counting.
         {999'499, "999 KB"}, {999'999, "1000 KB"}, {1'000'000, "1.0 MB"}, {9'999'999, "10.0 MB"},
         {999'999'999, "1000 MB"}, {1'000'000'000, "1.0 GB"}, {999'999'999'999'999, "1000 TB"},
-        {3'000'000'000'000'000, "3000 TB"}};
+        {3'000'000'000'000'000, "3000 TB"},
+        // An exact half in decimal rounds up, where a double holds 1.15 a little under it.
+        {1'150, "1.2 KB"}, {1'250, "1.3 KB"}, {12'500, "13 KB"}, {1'150'000, "1.2 MB"}};
     for (auto const& row : sizes)
         EXPECT_EQ(bytes_text(row.bytes), row.text) << row.bytes;
     EXPECT_EQ(capitalized("\xC3\x9F" "a"), "SSa");

@@ -60,22 +60,7 @@ Previewed previewed(Importing& state) {
 // ---- words ---------------------------------------------------------------------------------
 
 std::string shown_path(std::filesystem::path const& path, std::optional<std::string> const& home) {
-    auto whole = zorv_core::utf8::repaired(path.string());
-    if (!home || home->empty())
-        return whole;
-    std::filesystem::path base(*home);
-    auto at = path.begin();
-    for (auto const& part : base) {
-        if (part.empty())
-            continue;  // a trailing "/" of HOME
-        if (at == path.end() || *at != part)
-            return whole;
-        ++at;
-    }
-    std::filesystem::path rest;
-    for (; at != path.end(); ++at)
-        rest /= *at;
-    return "~/" + zorv_core::utf8::repaired(rest.string());
+    return live::text::shown_path(path, home);
 }
 
 std::string shown_path(std::filesystem::path const& path) {

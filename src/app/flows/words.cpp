@@ -1,11 +1,9 @@
 #include "app/flows/words.h"
 
+#include "app/live/home.h"
 #include "app/live/text.h"
 
-#include "core/format/digits.h"
 #include "core/white_space.h"
-
-#include <cmath>
 
 namespace zorv_mac::flows {
 
@@ -20,18 +18,8 @@ std::string time_left(std::uint64_t expires_at_ms, std::uint64_t now_ms) {
     return std::to_string(days) + " days";
 }
 
-std::string bytes_text(std::uint64_t bytes) {
-    static constexpr char const* units[] = {"KB", "MB", "GB", "TB"};
-    double value = static_cast<double>(bytes) / 1000;
-    std::size_t unit = 0;
-    // The next unit from 1000 of this one on; 999,999 bytes are written "1000 KB".
-    while (value >= 1000 && unit + 1 < std::size(units)) {
-        value /= 1000;
-        ++unit;
-    }
-    // Rounded as written: 9,999 bytes are "10.0 KB", not "10 KB".
-    return zorv_core::format::fixed_digits(value, value >= 10 ? 0 : 1) + " " + units[unit];
-}
+// The same writing as a space's size on its home.
+std::string bytes_text(std::uint64_t bytes) { return live::home::size_text(bytes); }
 
 std::string capitalized(std::string_view text) {
     auto first = live::text::first_character(text);

@@ -21,7 +21,7 @@ inline constexpr char const* cloud_name = "tallowin cloud";
 // The time left, rounded to whole days from half a day up: "a day" below 2, else "{} days".
 std::string time_left(std::uint64_t expires_at_ms, std::uint64_t now_ms);
 // 500 → "0.5 KB", 12,345,678 → "12 MB": one decimal below 10, none from 10; the next
-// unit from 1000 of this one on (999,999 → "1000 KB").
+// unit from 1000 of this one on (999,999 → "1000 KB"); an exact half rounds up (1,250 → "1.3 KB").
 std::string bytes_text(std::uint64_t bytes);
 // The first character upper-cased (it may become several), the rest as it is.
 std::string capitalized(std::string_view text);

@@ -1,5 +1,6 @@
 #include "app/live/home.h"
 
+#include "app/live/text.h"
 #include "core/author.h"
 #include "host/cloud/link.h"
 #include "host/home.h"
@@ -8,6 +9,9 @@
 #include "host/space/person.h"
 #include "host/space/sources.h"
 
+#include <algorithm>
+#include <string_view>
+#include <tuple>
 
 namespace zorv_mac::live::home {
 
@@ -176,10 +180,26 @@ Change change_of(zorv_data::store::Change const& change, std::vector<SpaceMember
     return out;
 }
 
-// The space's members as its live layer lists them: every member kept (the cloud's list for
-// a cloud space, the store's otherwise) and everyone here now, the person first.
+// The space's members: for a cloud space the cloud's list, where "here" is having the space
+// open on some device; otherwise every member the store keeps, as the live layer lists them.
+// The person first, then those here, then by name.
 std::vector<SpaceMember> members_of(zorv_host::space::Space const& space) {
     std::vector<SpaceMember> members;
+    if (auto const& link = space.link()) {
+        auto mine = link->member_id();
+        std::vector<std::pair<std::string, SpaceMember>> named;
+        for (auto const& state : link->snapshot().members)
+            named.emplace_back(text::lower(state.member.name),
+                               SpaceMember{state.member, state.joined_at_ms, state.last_seen_at_ms, state.here,
+                                           mine && *mine == state.member.id});
+        std::stable_sort(named.begin(), named.end(), [](auto const& a, auto const& b) {
+            return std::tuple{!a.second.you, !a.second.here, std::string_view(a.first)} <
+                   std::tuple{!b.second.you, !b.second.here, std::string_view(b.first)};
+        });
+        for (auto& [name, member] : named)
+            members.push_back(std::move(member));
+        return members;
+    }
     for (auto const& member : zorv_host::space::members(space))
         members.push_back({member.member, member.joined_at, member.last_seen_at, member.here, member.you});
     return members;

@@ -44,4 +44,24 @@ std::string listed(std::vector<std::string> const& items) {
     return out;
 }
 
+std::string shown_path(std::filesystem::path const& path, std::optional<std::string> const& home) {
+    auto whole = zorv_core::utf8::repaired(path.string());
+    if (!home || home->empty())
+        return whole;
+    auto at = path.begin();
+    for (auto const& part : std::filesystem::path(*home)) {
+        if (part.empty())
+            continue;  // a trailing "/" of the home
+        if (at == path.end() || *at != part)
+            return whole;
+        ++at;
+    }
+    std::filesystem::path rest;
+    for (; at != path.end(); ++at)
+        rest /= *at;
+    if (rest.empty())
+        return whole;
+    return "~/" + zorv_core::utf8::repaired(rest.string());
+}
+
 }

@@ -163,7 +163,8 @@ void WindowHands::open_link(zorv_core::pages::PageLink link) { m_shell.open_link
 
 void WindowHands::undo_chat_change(std::string conversation, std::uint64_t commit, std::string description) {
     auto* live = m_around.live ? m_around.live() : nullptr;
-    if (!live || !m_shell.chat)
+    // A space that can't be opened leaves the card as it was, to be pressed again.
+    if (!live || !m_shell.chat || !live->host()->space(m_shell.nav.space))
         return;
     auto key = std::make_pair(conversation, "commit-" + std::to_string(commit));
     m_shell.chat->card_undos.insert_or_assign(key, CardUndo{cu::Working{}});
@@ -186,14 +187,14 @@ void WindowHands::undo_change(std::string conversation, std::string key) {
     auto* live = m_around.live ? m_around.live() : nullptr;
     if (!live || !m_shell.chat || (key != "themes" && key != "default-layout" && key != "default-layout@"))
         return;
+    auto opened = live->host()->space(m_shell.nav.space);
+    if (!opened)
+        return;
     auto card = std::make_pair(conversation, key);
     m_shell.chat->card_undos.insert_or_assign(card, CardUndo{cu::Working{}});
     m_shell.tell(ask::Redraw{});
-    live::spawn(live->pool(), [host = live->host(), space = m_shell.nav.space, key]() -> CardUndo {
-        auto opened = host->space(space);
-        if (!opened)
-            return cu::Failed{zorv_mac::settings::layout_step::failure_note(opened.error())};
-        auto outcome = take_back(*opened, key, false);
+    live::spawn(live->pool(), [space = std::move(*opened), key]() -> CardUndo {
+        auto outcome = take_back(space, key, false);
         if (!outcome)
             return cu::Failed{zorv_mac::settings::layout_step::failure_note(outcome.error())};
         if (auto const* done = std::get_if<turns::take_back_outcome::Done>(&*outcome))
@@ -220,16 +221,16 @@ void WindowHands::redo_change(std::string conversation, std::string key) {
     auto const* undone = found == m_shell.chat->card_undos.end() ? nullptr : std::get_if<cu::Undone>(&found->second);
     if (!undone)
         return;
+    auto opened = live->host()->space(m_shell.nav.space);
+    if (!opened)
+        return;
     auto const commit = undone->commit;
     found->second = cu::Redoing{undone->text};
     m_shell.tell(ask::Redraw{});
-    live::spawn(live->pool(), [host = live->host(), space = m_shell.nav.space, key, commit]() -> std::optional<CardUndo> {
+    live::spawn(live->pool(), [space = std::move(*opened), key, commit]() -> std::optional<CardUndo> {
         if (!commit)
             return cu::Failed{changed_again};
-        auto opened = host->space(space);
-        if (!opened)
-            return cu::Failed{zorv_mac::settings::layout_step::failure_note(opened.error())};
-        auto outcome = take_back(*opened, key, true, commit);
+        auto outcome = take_back(space, key, true, commit);
         if (!outcome)
             return cu::Failed{zorv_mac::settings::layout_step::failure_note(outcome.error())};
         if (std::holds_alternative<turns::take_back_outcome::Done>(*outcome))

@@ -27,6 +27,7 @@ TEST(SettingsLogic, ShownPath) {
         {"/srv/tallowin", std::string("/home/ada"), "/srv/tallowin"},
         {"/home/ada/x", std::nullopt, "/home/ada/x"},          // HOME unset
         {"/home/ada/x", std::string(""), "/home/ada/x"},
+        {"/home/ada/\xff", std::string("/home/ada"), "~/\xEF\xBF\xBD"},  // not UTF-8
     };
     for (auto const& c : cases)
         EXPECT_EQ(shown_path(c.path, c.home), c.shown) << c.path << " under " << c.home.value_or("(unset)");

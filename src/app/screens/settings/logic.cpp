@@ -1,5 +1,7 @@
 #include "app/screens/settings/logic.h"
 
+#include "app/live/text.h"
+
 #include "core/version.h"
 
 #include <algorithm>
@@ -14,15 +16,7 @@ using zorv_core::theme::Accent;
 using zorv_core::theme::Color;
 
 std::string shown_path(std::filesystem::path const& path, std::optional<std::string> const& home) {
-    std::string const whole = path.string();
-    if (!home || home->empty())
-        return whole;
-    std::string base = *home;
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    if (whole.size() <= base.size() + 1 || whole.compare(0, base.size(), base) != 0 || whole[base.size()] != '/')
-        return whole;
-    return "~/" + whole.substr(base.size() + 1);
+    return live::text::shown_path(path, home);
 }
 
 std::string shown_path(std::filesystem::path const& path) {

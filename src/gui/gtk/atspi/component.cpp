@@ -50,15 +50,29 @@ std::array<int, 4> bounds_of(Target const& t, AccessibleObject const* o) {
             static_cast<int>(std::lround(b.size.width)), static_cast<int>(std::lround(b.size.height))};
 }
 
-GVariant* component_answer(Asked const& a) {
-    auto [x, y, w, h] = bounds_of(a.t, a.o);
-    if (a.name == "GetExtents")
+GVariant* box_answer(std::string const& method, std::array<int, 4> box, bool window) {
+    auto [x, y, w, h] = box;
+    if (method == "GetExtents")
         return g_variant_new("((iiii))", x, y, w, h);
-    if (a.name == "GetPosition")
+    if (method == "GetPosition")
         return g_variant_new("(ii)", x, y);
-    if (a.name == "GetSize")
+    if (method == "GetSize")
         return g_variant_new("(ii)", w, h);
+    if (method == "GetLayer")
+        return g_variant_new("(u)", window ? 7u : 3u);
+    if (method == "GetMDIZOrder")
+        return g_variant_new("(n)", static_cast<gint16>(0));
+    if (method == "GetAlpha")
+        return g_variant_new("(d)", 1.0);
+    return nullptr;
+}
+
+GVariant* component_answer(Asked const& a) {
+    auto const box = bounds_of(a.t, a.o);
+    if (auto* drawn = box_answer(a.name, box, a.t.kind == Target::Kind::Window))
+        return drawn;
     if (a.name == "Contains") {
+        auto [x, y, w, h] = box;
         int px = 0, py = 0;
         std::uint32_t coords = 0;
         g_variant_get(a.args, "(iiu)", &px, &py, &coords);
@@ -66,17 +80,11 @@ GVariant* component_answer(Asked const& a) {
     }
     if (a.name == "GetAccessibleAtPoint")
         return object_at_point(a);
-    if (a.name == "GetLayer")
-        return g_variant_new("(u)", a.t.kind == Target::Kind::Window ? 7u : 3u);
-    if (a.name == "GetMDIZOrder")
-        return g_variant_new("(n)", static_cast<gint16>(0));
     if (a.name == "GrabFocus") {
         bool ok = a.o && a.t.host->window().focus_accessible(a.o->key);
         a.bridge.application.pump();
         return g_variant_new("(b)", ok);
     }
-    if (a.name == "GetAlpha")
-        return g_variant_new("(d)", 1.0);
     return g_variant_new("(b)", FALSE);
 }
 

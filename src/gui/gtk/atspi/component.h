@@ -9,6 +9,7 @@
 #include <gio/gio.h>
 
 #include <array>
+#include <string>
 
 namespace gui::gtk::atspi {
 
@@ -18,5 +19,9 @@ struct Target;
 // x, y, width and height; all zero for the root.
 std::array<int, 4> bounds_of(Target const& t, AccessibleObject const* o);
 GVariant* component_answer(Asked const& a);
+// The answers every drawn thing gives alike from its box: its extents, position and size,
+// its layer (7 for a window, 3 for what is inside one), and its stacking and opacity;
+// nothing for another method.
+GVariant* box_answer(std::string const& method, std::array<int, 4> box, bool window);
 
 }

@@ -4,6 +4,7 @@
 #include "gui/gtk/atspi.h"
 #include "gui/gtk/atspi/action.h"
 #include "gui/gtk/atspi/asked.h"
+#include "gui/gtk/atspi/component.h"
 #include "gui/gtk/atspi/roles.h"
 #include "gui/gtk/atspi/states.h"
 #include "gui/menu.h"
@@ -132,19 +133,8 @@ GVariant* menu_accessible(Asked const& a, MenuAction const* item) {
 // No bounds of their own but a menu's, which GTK's widget for it has.
 GVariant* menu_component(Asked const& a, MenuAction const* item) {
     auto box = !item && a.t.menu >= 0 ? menu_bounds(a.t.host->gtk_window(), a.t.menu) : std::nullopt;
-    auto [x, y, w, h] = box.value_or(std::array<int, 4>{0, 0, 0, 0});
-    if (a.name == "GetExtents")
-        return g_variant_new("((iiii))", x, y, w, h);
-    if (a.name == "GetPosition")
-        return g_variant_new("(ii)", x, y);
-    if (a.name == "GetSize")
-        return g_variant_new("(ii)", w, h);
-    if (a.name == "GetLayer")
-        return g_variant_new("(u)", 3u);
-    if (a.name == "GetMDIZOrder")
-        return g_variant_new("(n)", static_cast<gint16>(0));
-    if (a.name == "GetAlpha")
-        return g_variant_new("(d)", 1.0);
+    if (auto* drawn = box_answer(a.name, box.value_or(std::array<int, 4>{0, 0, 0, 0}), false))
+        return drawn;
     if (a.name == "GetAccessibleAtPoint")
         return reply_of(a.no_reference());
     return g_variant_new("(b)", FALSE);
