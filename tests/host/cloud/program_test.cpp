@@ -1,6 +1,7 @@
 // The cloud client against the tallowin-devcloud program itself: writes of one space from
-// several openings, runs and computers of one account, and two live links that come back
-// after the program is killed and started again on the same state.
+// several openings, runs and computers of one account, two live links that come back
+// after the program is killed and started again on the same state, and the fate of every
+// write of a burst that was under way when its connection ended.
 #include "cloud_fixture.h"
 #include "core/fingerprint.h"
 #include "host/cloud/calls.h"
@@ -13,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <set>
 #include <span>
 #include <thread>
 
@@ -213,6 +216,88 @@ TEST(CloudProgram, TwoLinksComeBackAfterTheProgramIsKilledAndTheirWaitingWritesL
     for (auto* watched : {&here_watch, &there_watch})
         EXPECT_TRUE(wait_for(*space.link(), [&] { return watched->count() == expected.size(); }))
             << watched->count() << " rows heard";
+}
+
+// The answers of a burst's writes, by write id.
+struct Fates {
+    std::mutex lock;
+    std::map<std::string, std::vector<protocol::WriteNews>> of;
+    std::size_t answered() {
+        std::scoped_lock guard(lock);
+        return of.size();
+    }
+};
+
+// `count` notes made at once through the space's link, as an app writing in a loop makes
+// them, none awaited; their ids, in the order made.
+std::vector<std::string> burst_of_notes(space::Space const& space, std::shared_ptr<Fates> const& fates, int count) {
+    std::vector<std::string> made;
+    for (int i = 0; i < count; ++i) {
+        protocol::WriteAsk ask;
+        ask.write = {"notes", {host::Edit(host::Insert{"notes", json::Object().add("title", "burst " + std::to_string(i))})}, "Add"};
+        made.push_back(space.link()->write(std::move(ask), [fates](protocol::WriteNews const& news) {
+            std::scoped_lock guard(fates->lock);
+            fates->of[std::visit([](auto const& n) { return n.id; }, news)].push_back(news);
+        }));
+    }
+    return made;
+}
+
+// Every write made is answered once, as landed with a commit of its own, and the space
+// holds each note once: a write that landed while its answer was lost is answered, when
+// sent again under its id, by the commit it became, and is not applied twice.
+void expect_each_landed_once(space::Space const& space, Fates& fates, std::vector<std::string> const& made) {
+    std::set<std::uint64_t> commits;
+    std::scoped_lock guard(fates.lock);
+    EXPECT_EQ(fates.of.size(), made.size());
+    for (auto const& id : made) {
+        auto const found = fates.of.find(id);
+        ASSERT_NE(found, fates.of.end()) << id << " was never answered";
+        ASSERT_EQ(found->second.size(), 1u) << id;
+        auto const* landed = std::get_if<protocol::write_news::Landed>(&found->second.front());
+        ASSERT_TRUE(landed) << id << " was refused: " << std::get<protocol::write_news::Refused>(found->second.front()).words;
+        ASSERT_TRUE(landed->commit.id) << id;
+        EXPECT_TRUE(commits.insert(*landed->commit.id).second) << id << " has another write's commit";
+    }
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < made.size(); ++i)
+        expected.push_back("burst " + std::to_string(i));
+    auto stored = notes_in(space);
+    std::sort(stored.begin(), stored.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stored, expected);
+}
+
+// The connection of a burst ends while hundreds of its writes are on their way: the
+// service cuts it (in process), or the program is killed and started again. The link sends
+// the unanswered writes again after the next welcome.
+TEST(CloudProgram, EveryWriteOfABurstCutOffMidwayIsAnsweredByWhatBecameOfIt) {
+    for (bool const killed : {false, true}) {
+        if (killed && !CloudFixture::program_built())
+            GTEST_SKIP() << "no tallowin-devcloud program in this build";
+        SCOPED_TRACE(killed ? "the program killed" : "the connections cut");
+        auto fates = std::make_shared<Fates>();  // outlives the link, whose thread may still answer
+        std::unique_ptr<CloudFixture> cloud =
+            killed ? std::make_unique<CloudFixture>(program_setup()) : std::make_unique<CloudFixture>(true);
+        auto& ann = cloud->root("ann");
+        auto space = made_with_notes(ann);
+        auto& link = *space.link();
+        constexpr int count = 600;
+        auto const made = burst_of_notes(space, fates, count);
+        ASSERT_TRUE(wait_for(link, [&] { return fates->answered() >= 20; }));
+        if (killed) {
+            cloud->kill_program();
+            ASSERT_TRUE(wait_for(link, [&] { return link.reach() == HomeReach::CutOff; }));
+            ASSERT_TRUE(cloud->start_program());
+        } else {
+            cloud->service().control().cut_connections();
+        }
+        auto const at_end = fates->answered();
+        EXPECT_LT(at_end, std::size_t{count}) << "the burst ended before its connection did";
+        ASSERT_TRUE(wait_for(link, [&] { return fates->answered() == count; }, std::chrono::seconds(90)))
+            << fates->answered() << " of " << count << " answered, " << at_end << " before the end";
+        expect_each_landed_once(space, *fates, made);
+    }
 }
 
 }
