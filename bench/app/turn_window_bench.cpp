@@ -14,6 +14,7 @@
 #include "children.h"
 
 #include "app/start.h"
+#include "core/json.h"
 #include "core/log.h"
 #include "gui/window.h"
 
@@ -173,19 +174,7 @@ void script_the_agent(std::filesystem::path const& scratch) {
     std::filesystem::remove(scratch / "bin" / "claude");
     std::filesystem::create_symlink(std::filesystem::path(ZORV_BENCH_SOURCES) / "timed_agent.py", scratch / "bin" / "claude");
     std::string made = "{", changed = "{";
-    auto quoted = [](std::string const& text) {
-        std::string out = "\"";
-        for (char c : text) {
-            if (c == '"' || c == '\\')
-                out += '\\';
-            if (c == '\n') {
-                out += "\\n";
-                continue;
-            }
-            out += c;
-        }
-        return out + "\"";
-    };
+    auto quoted = [](std::string const& text) { return zorv_core::json::compact(zorv_core::json::Value(text)); };
     for (char const* name : {"app.json", "schema.ts", "app.tsx"}) {
         auto text = bytes_of(fixtures / "road" / "todo" / name);
         auto const path = quoted(std::string("todo/") + name);

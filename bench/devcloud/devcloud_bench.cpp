@@ -10,6 +10,7 @@
 //   this process, once with the tallowin-devcloud program itself on its own descriptors.
 #include "check/syntax.h"
 #include "check/turn.h"
+#include "core/json.h"
 #include "data/store/sqlite_store.h"
 #include "devcloud/service.h"
 #include "runtime/compile/service.h"
@@ -81,19 +82,7 @@ std::map<std::string, std::string> notes_app() {
     return files;
 }
 
-std::string quoted(std::string const& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
+std::string quoted(std::string const& text) { return zorv_core::json::compact(zorv_core::json::Value(text)); }
 
 std::string folder_json() {
     std::string out = "{";
