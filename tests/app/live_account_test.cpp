@@ -6,6 +6,7 @@
 #include "app/secrets/memory.h"
 #include "app/services/secret_service.h"
 #include "host/cloud/link.h"
+#include "host/live/people.h"
 #include "live_fake_cloud.h"
 #include "store_fixture.h"
 
@@ -220,7 +221,9 @@ TEST(CloudSpaces, ASpaceOnThisComputerMakesNoCallAndACloudSpaceIsAddressedByItsC
     // Members: colours from the live members here, "me" only when signed in as them.
     zorv_core::protocol::Snapshot snapshot;
     snapshot.members.push_back({zorv_core::host::Member::make("acct-Ada", "Ada"), 0, 0, true, zorv_core::roles::SpaceRole::Owner, {}});
-    setting.state->host()->space("team-2").value().link()->keep(snapshot);
+    auto team_space = setting.state->host()->space("team-2").value();
+    team_space.link()->keep(snapshot);
+    team_space.people().refresh_members();  // as the news of a snapshot does
     setting.cloud->listed_members = {{"acct-Ada", "Ada", zorv_core::roles::SpaceRole::Owner, 5}, {"m2", "Bo", zorv_core::roles::SpaceRole::Member, 6}};
     auto signed_out = setting.finish(setting.state->cloud_space_members("team-2")).value();
     EXPECT_FALSE(signed_out[0].me);
@@ -229,6 +232,11 @@ TEST(CloudSpaces, ASpaceOnThisComputerMakesNoCallAndACloudSpaceIsAddressedByItsC
     EXPECT_TRUE(listed[0].me);
     EXPECT_EQ(listed[0].color, zorv_core::host::Member::make("acct-Ada", "Ada").color);
     EXPECT_EQ(listed[1].color, std::nullopt);
+    // Someone here whose record hasn't reached this computer yet is among the live members.
+    auto const bo = zorv_core::host::Member::make("m2", "Bo");
+    team_space.people().heard(
+        zorv_data::store::Envelope{bo, "", zorv_data::store::LiveKind::Presence, "", nullptr});
+    EXPECT_EQ(setting.finish(setting.state->cloud_space_members("team-2")).value()[1].color, bo.color);
 
     // A role's name goes to the client as it is; the client encodes it for the path.
     ASSERT_TRUE(setting.finish(setting.state->hold_cloud_app_role("team-2", "m2", "a/b", true)));

@@ -10,6 +10,7 @@
 #include "host/cloud/link.h"
 #include "host/cloud/moving.h"
 #include "host/space/look.h"
+#include "host/space/person.h"
 
 #include <algorithm>
 #include <map>
@@ -101,8 +102,9 @@ std::optional<std::string> Live::space_from_cloud(std::string const& cloud_id) c
 Task<cloud::Answer<std::vector<Live::Member>>> Live::cloud_space_members(std::string const& space_id) {
     auto cloud_id = cloud_id_of(space_id);
     std::map<std::string, std::string> colors;
-    if (auto space = m_state->host->space(space_id); space && space->link())
-        for (auto const& member : space->link()->snapshot().members)
+    // The colours the window shows for the space's live members: those it keeps and those here now.
+    if (auto space = m_state->host->space(space_id))
+        for (auto const& member : zorv_host::space::members(*space))
             colors.emplace(member.member.id, member.member.color);
     return spawn(m_state->pool, [client = m_state->cloud, cloud_id, colors]() -> cloud::Answer<std::vector<Member>> {
         if (!cloud_id)
