@@ -6,6 +6,8 @@
 #include "app/secrets/memory.h"
 #include "app/services/secret_service.h"
 #include "host/cloud/link.h"
+#include "host/cloud/sign_in.h"
+#include "host/cloud/spaces.h"
 #include "host/live/people.h"
 #include "live_fake_cloud.h"
 #include "store_fixture.h"
@@ -314,6 +316,29 @@ TEST(CloudSpaces, ASpaceThatJustCameReadsThePersonsRoleFromHowItCame) {
     using AppRole = live::workspace::AppRole;
     EXPECT_EQ(data->workspace.find(*made)->app_roles,
               (std::vector<AppRole>{{"ledger", {"acct-Ada"}, {}}, {"review", {"acct-Ada"}, {"Notes", "Tasks"}}}));
+}
+
+TEST(CloudSpaces, TheRolesOfTheSignedInPersonAreKnownOnceTheSpacesMembersListThem) {
+    Setting setting;
+    auto& host = *setting.state->host();
+    // A cloud that doesn't answer on this computer: the link stays on its kept state.
+    ASSERT_TRUE(zorv_host::cloud::reach_cloud_at(host, "http://127.0.0.1:9"));
+    zorv_host::cloud::use_cloud_session(host, {{"acct-Ada", "Ada", std::nullopt, std::nullopt, "Studio"}, "tok"});
+    fs::create_directories(setting.root.path / "spaces");
+    auto local = live::Live::kept_on_this_mac(host, *setting.cloud, setting.state->kept_from_cloud(), {"c-team", "Team", "T", "green"});
+    ASSERT_TRUE(local) << live::cloud::trouble(local.error());
+    auto before = setting.state->data();
+    ASSERT_TRUE(before);
+    EXPECT_FALSE(before->workspace.find(*local)->knows_my_roles) << "no snapshot lists Ada yet";
+
+    zorv_core::protocol::Snapshot snapshot;
+    snapshot.members.push_back({zorv_core::host::Member::make("acct-Ada", "Ada"), 0, 0, true, zorv_core::roles::SpaceRole::Owner, {}});
+    host.space(*local).value().link()->keep(snapshot);
+    auto after = setting.state->data();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->workspace.find(*local)->knows_my_roles);
+    EXPECT_FALSE(live::workspace::role_news(before->workspace.spaces, after->workspace.spaces))
+        << "the first list of members is no change of role";
 }
 
 TEST(CloudSpaces, LeavingWhileSignedOutMakesNoCall) {

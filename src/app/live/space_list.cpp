@@ -69,7 +69,7 @@ static workspace::Space entry_of(zorv_host::space::Space const& space, space_fil
         auto held = link->held_roles();
         entry.role = held.role;
         entry.my_app_roles = held.roles;
-        entry.knows_my_roles = link->member_id().has_value();
+        entry.knows_my_roles = zorv_host::cloud::knows_my_roles(space);
         entry.chat_reads_data = snapshot.chat_reads_data;
         for (auto const& app : snapshot.apps)
             if (app.locked)
