@@ -50,9 +50,10 @@ export FAKE_WRITE=$work/agent-writes.json FAKE_LOG=$work/agent SHELL=/bin/sh
 
 # rests SCREEN: the program rests on SCREEN, else the step fails with its quietest stretch.
 # Under the sanitizers every frame (a caret's blink among them) costs several times its
-# own, so the bound there is 5 %: a loop that never sleeps still takes a whole core.
+# own, and more on a loaded machine (the welcome's blink alone took 7 % there), so the
+# bound there is 15 %: a loop that never sleeps still takes a whole core.
 rest_bound=1
-[ -z "${ZORV_SANITIZED:-}" ] || rest_bound=5
+[ -z "${ZORV_SANITIZED:-}" ] || rest_bound=15
 rests() {
   local said
   said=$("$python" "$here/idle_cpu.py" "$pid" 5 "$rest_bound" 60) || fail_step "on $1 the window never rested: $said"

@@ -127,6 +127,12 @@ end_work() {
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   fi
+  # A child it left (a type-check worker ending with it) may write a last file meanwhile:
+  # the removal is tried again while the folder still has something in it.
+  for _ in $(seq 50); do
+    rm -rf "$work" 2>/dev/null && return 0
+    sleep 0.1
+  done
   rm -rf "$work"
 }
 

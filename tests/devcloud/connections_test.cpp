@@ -277,9 +277,10 @@ std::string frame_text(std::string const& stream, std::uint64_t seq, std::string
 }
 
 // While the room is busy, Ann's connection sends a burst of 10 KB writes, which the
-// service reads (her ping is answered after them); then Ben writes once. Ben hears every
-// landing in the order the room made them: his own comes after one of Ann's, not after
-// her whole burst.
+// service reads (her ping is answered after them); then Ben writes once, and the room is let
+// go only once the service has read his write too (his ping answered after it). Ben hears
+// every landing in the order the room made them: his own comes after one of Ann's, not
+// after her whole burst.
 TEST_F(Connections, OneConnectionsBurstHoldsAnothersWriteBackByOneWrite) {
     start(256, 60s);
     land_notes();
@@ -288,8 +289,11 @@ TEST_F(Connections, OneConnectionsBurstHoldsAnothersWriteBackByOneWrite) {
     burst.send_text(hello_frame);
     while (burst.next().payload.find("\"snapshot\"") == std::string::npos) {
     }
-    Socket other(port, space, ben);
-    other.hello();
+    RawSocket other(port, space, ben);
+    ASSERT_EQ(other.status, 101);
+    other.send_text(hello_frame);
+    while (other.next().payload.find("\"snapshot\"") == std::string::npos) {
+    }
     std::promise<void> release;
     auto released = release.get_future().share();
     service->control().answer_calls(space, [released](protocol::CallAsk const& ask, std::string const&) {
@@ -303,12 +307,19 @@ TEST_F(Connections, OneConnectionsBurstHoldsAnothersWriteBackByOneWrite) {
     burst.send(0x9, "read");
     for (auto frame = burst.next(); frame.opcode != 0xA; frame = burst.next())
         ASSERT_GE(frame.opcode, 0) << "the service answers the ping";
-    other.send("write", note_write("b", 10));
+    other.send_text(frame_text("write", 1, note_write("b", 10)));
+    other.send(0x9, "read");
+    for (auto frame = other.next(); frame.opcode != 0xA; frame = other.next())
+        ASSERT_GE(frame.opcode, 0) << "the service answers Ben's ping";
     release.set_value();
     std::vector<std::uint64_t> heard;  // the landings Ben heard before his write's answer
     std::optional<std::uint64_t> own;
     while (!own) {
-        auto const frame = other.next();
+        auto const raw = other.next();
+        ASSERT_GE(raw.opcode, 0) << "Ben's write is answered";
+        if (raw.opcode != 0x1)
+            continue;
+        auto const frame = json::parse(raw.payload).value_or(json::Value());
         auto const commit = landed_commit(frame);
         if (text(at(frame, "stream")) == "write")
             own = number(at(at(at(at(frame, "body"), "landed"), "commit"), "id"));

@@ -1,5 +1,7 @@
 #include "ui/graphics/ink.h"
 
+#include "core/theme/f32_json.h"
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -86,7 +88,7 @@ json::Value stroke_record(std::span<CanvasPoint const> points, std::string const
     json::Object o;
     o.add("points", json::Value(std::move(pairs)))
         .add("color", json::Value(color))
-        .add("width", json::Value(static_cast<double>(width)))
+        .add("width", zorv_core::theme::f32_json(width))
         .add("erase", json::Value(erase))
         .add("erased", json::Value(json::Array(std::move(erased))));
     return json::Value(std::move(o));

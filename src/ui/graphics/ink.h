@@ -29,7 +29,8 @@ double two_decimals(float v);
 // two_decimals(v) as JSON; NaN and infinities become null.
 zorv_core::json::Value rounded(float v);
 
-// {"points", "color", "width", "erase", "erased"} in that order.
+// {"points", "color", "width", "erase", "erased"} in that order; the width in the float's own
+// shortest digits (2.2, not the widened 2.200000047683716).
 zorv_core::json::Value stroke_record(std::span<CanvasPoint const> points, std::string const& color, float width,
                                      bool erase, std::vector<zorv_core::json::Value> erased);
 

@@ -51,6 +51,9 @@ TEST(Ink, StrokeRecordText) {
                                            {zorv_core::json::Value(std::int64_t{7}), zorv_core::json::Value("a")});
     EXPECT_EQ(zorv_core::json::compact(eraser),
               R"({"points":[[0.0,0.0]],"color":"nonsense","width":20.0,"erase":true,"erased":[7,"a"]})");
+    // The width is written in the float's own shortest digits, as the ink prop gave it.
+    auto const thin = ink::stroke_record(Points{{0, 0}}, "ink", 2.2f, false, {});
+    EXPECT_EQ(zorv_core::json::compact(*thin.object()->find("width")), "2.2");
     EXPECT_TRUE(ink::rounded(std::nanf("")).is_null());
     EXPECT_TRUE(ink::rounded(INFINITY).is_null());
 }
