@@ -370,6 +370,8 @@ void AppView::pages_sent(op::Pages pages, Cx& cx) {
         auto const* b = entry_at(pages.entries, pages.at);
         still = (!a && !b) || (a && b && a->page == b->page && a->params == b->params);
     }
+    if (!still)
+        m_moves->forget_named_places();
     if (!still && !pages.framed) {
         m_motion = kit::PageMotion{kit::PageMotion::Phase::SlidingIn, pages.at < m_pages->position ? -24.0f : 24.0f, now};
     }

@@ -33,6 +33,9 @@ using zorv_core::json::Value;
 
 namespace {
 
+// A control's "width" in px: none below 0, and none so large that the layout loses it.
+float control_width(double px) { return static_cast<float>(props::clamp(px, 0, 4000)); }
+
 // A word of a kit vocabulary, or the fallback for a missing or unknown one.
 template<class V>
 V named(props::Reader const& read, std::string_view prop, V fallback) {
@@ -231,7 +234,7 @@ gui::Element Drawing::choice(NodeId id, tree::Node const& node, props::Reader co
         select.label = read.text("label");
         if (auto width = read.number("width")) {
             select.width = controls::select::Width::Fixed;
-            select.fixed_width = static_cast<float>(props::clamp(*width, 0, 4000));
+            select.fixed_width = control_width(*width);
         } else if (read.str("width") == "fill") {
             select.width = controls::select::Width::Fill;
         }
@@ -290,7 +293,7 @@ gui::Element Drawing::slider(NodeId id, props::Reader const& read) {
     controls::slider::Slider s(element_id(id), shown, {scale.min, scale.max, scale.step});
     s.label = read.text("label");
     if (auto width = read.number("width"))
-        s.width = static_cast<float>(props::clamp(*width, 0, 4000));
+        s.width = control_width(*width);
     s.disabled = read.flag("disabled");
     auto const report = [sink = view.m_sink, id](EventName name) {
         return controls::handler<controls::slider::SliderValue>(
@@ -371,7 +374,7 @@ gui::Element Drawing::picker(NodeId id, tree::Node const& node, props::Reader co
     picker.label = read.text("label");
     if (auto width = read.number("width")) {
         picker.width = controls::DatePicker::Width::Pixels;
-        picker.pixels = static_cast<float>(*width);
+        picker.pixels = control_width(*width);
     }
     if (read.listens("onChange"))
         picker.change = change_of(view.m_sink, id);

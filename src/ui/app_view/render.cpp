@@ -134,9 +134,9 @@ void AppView::keep_focus(gui::Window& window) {
     if (!m_area_focus)
         m_area_focus = window.focus_handle(false);
     // Focus inside the app whose element goes away (a button the next batch removed)
-    // comes back to the app's area, so that its keys keep working; focus elsewhere is the
-    // window's business.
-    if (window.contains_focused(*m_area_focus))
+    // comes back to the app's area, so that its keys keep working; focus elsewhere, and in
+    // a view that leaves Tab to the shell, is the window's business.
+    if (!m_leave_tab && window.contains_focused(*m_area_focus))
         window.set_focus_restore_target(*m_area_focus);
     else if (window.focus_restore_target() == m_area_focus)
         window.set_focus_restore_target(std::nullopt);

@@ -953,3 +953,23 @@ TEST(AppViewDraw, AnExactFitTakesNoWheel) {
         EXPECT_EQ(outer.offset().y, -20);
     }
 }
+
+// A date picker's "width" in px is kept within 0 to 4000 px, as a slider's and a select's
+// are: a negative width drew an element of negative size, a huge one a few px.
+TEST(AppViewDraw, ADatePickersWidthIsKeptWithinTheRangeOfAControlsWidth) {
+    struct Case {
+        char const* width;
+        float drawn;
+    };
+    for (auto const& c : {Case{"300", 300}, Case{"-10", 0}, Case{"1e38", 600}}) {
+        SCOPED_TRACE(c.width);
+        Scene s({600, 500});
+        tree::Batch batch;
+        add(batch, 1, Kind::Box, R"({"direction": "column"})");
+        add(batch, 2, Kind::DatePicker, std::string(R"({"width": )") + c.width + "}", 1);
+        s.apply(std::move(batch));
+        auto const b = s.window->bounds("node#2");
+        ASSERT_TRUE(b);
+        EXPECT_FLOAT_EQ(b->size.width, c.drawn) << "as wide as the column allows";
+    }
+}

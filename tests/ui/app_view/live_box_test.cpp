@@ -158,6 +158,29 @@ TEST(AppViewLiveBox, ANewRowWithTheNameOfARemovedOneGlidesFromItsPlace) {
     EXPECT_NEAR(top_of(s, 7), 40, 0.01);
 }
 
+// Another page forgets where named boxes stood: a box of the new page with the name of
+// one on the old page stands at its own place instead of gliding over from the old one.
+TEST(AppViewLiveBox, ABoxOnANewPageDoesNotGlideFromTheOldPagesBoxOfItsName) {
+    auto pages = [](std::size_t at) {
+        op::Pages p;
+        for (auto name : {"list", "item"})
+            p.entries.push_back({name, {}, name});
+        p.first = "list";
+        p.at = at;
+        p.framed = true;  // no slide of the page: the places are the boxes' own
+        return p;
+    };
+    Scene s;
+    s.apply({pages(0)});
+    column_of(s);
+    s.apply({op::SetProps{2, props(R"({"layoutId": "a"})")}});
+    s.apply({pages(1), op::Remove{1, 2}, op::Create{7, Kind::Box, props(row_props(R"("layoutId": "a", "width": 100)"))},
+             op::Append{1, 7}});
+    EXPECT_FLOAT_EQ(top_of(s, 7), 80) << "drawn at once at its own place, under rows 3 and 4";
+    s.window->advance(gui::Duration::ms(50));
+    EXPECT_FLOAT_EQ(top_of(s, 7), 80);
+}
+
 TEST(AppViewLiveBox, PaintedLooks) {
     Scene s;
     tree::Batch batch;

@@ -262,6 +262,28 @@ TEST(AppViewKeys, APressableBoxIsReachedByTabAndPressedFromTheKeyboard) {
     EXPECT_EQ(events[1].event, EventName::KeyUp);
 }
 
+// Focus on a box the next batch removes comes back to the app's area, so the app's keys
+// keep working; a view that leaves Tab to the shell leaves it where the window puts it.
+TEST(AppViewKeys, FocusOnARemovedBoxComesBackToTheAreaUnlessTabIsTheShells) {
+    for (bool leaves_tab : {false, true}) {
+        SCOPED_TRACE(leaves_tab ? "leaves Tab to the shell" : "keeps Tab");
+        Scene s;
+        if (leaves_tab)
+            s.with([](AppView& v, auto& cx) { v.leave_tab_to_the_shell(cx); });
+        tree::Batch batch;
+        add(batch, 1, Kind::Box, R"({"onPress": true})");
+        add(batch, 2, Kind::Box, R"({"onPress": true})");
+        s.apply(std::move(batch));
+        s.w().focus(*s.read().box_focus(1), gui::InputSource::Keyboard);
+        s.draw();
+        s.apply({op::Remove{0, 1}});
+        s.draw();
+        auto const focused = s.w().focused();
+        EXPECT_EQ(focused.has_value(), !leaves_tab);
+        EXPECT_NE(focused, s.read().box_focus(2));
+    }
+}
+
 // Inside a box that hears keys, the focused control keeps the keys it uses; the box hears
 // the rest, and hears everything while it has focus itself.
 TEST(AppViewKeys, AControlInsideAKeyBoxKeepsItsKeysAndTheBoxHearsTheRest) {

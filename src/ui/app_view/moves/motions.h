@@ -124,6 +124,12 @@ public:
     // Where a Box with this identity was drawn this frame: the next Box with it glides from there.
     void drawn_as(std::string const& identity, gui::Bounds bounds) { m_drawn_now[identity] = bounds; }
     bool drawn_last_frame(std::string const& identity) const { return m_drawn_last.count(identity) > 0; }
+    // Another page is shown: no box of the new page glides from where a box of its name
+    // stood on the old one.
+    void forget_named_places() {
+        m_drawn_now.clear();
+        m_drawn_last.clear();
+    }
     std::pair<gui::Point, bool> slide(NodeId id, gui::Point target, motion::How const& how);
     std::pair<gui::Size, bool> grow(NodeId id, gui::Size target, motion::How const& how);
     RoomShare room(NodeId id);
