@@ -137,7 +137,9 @@ click_on "To do" "${app_area[@]}"
 wait_until "the client's row in the app" shows "Book the dentist" "${app_area[@]}"
 keep_shot 5-row
 xdotool key ctrl+comma
-wait_until "Settings again" shows "General" "${settings_pages[@]}"
+# Settings gives its first page's row focus, whose ring can hide "General" from the reader
+# of the shot: the row below it tells that Settings is back.
+wait_until "Settings again" shows "Appearance" "${settings_pages[@]}"
 click_on "MCP" "${settings_pages[@]}"
 wait_until "the MCP page again" shows "Allow a client" "${mcp_page[@]}"
 xdotool mousemove --window "$window" 900 600 click --repeat 15 --delay 10 5
