@@ -1,5 +1,7 @@
 #include "children.h"
 
+#include "gui/window.h"
+
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -136,6 +138,16 @@ LocalCloud::~LocalCloud() {
 LocalCloud& local_cloud() {
     static LocalCloud cloud;
     return cloud;
+}
+
+bool click(gui::Window& window, std::string const& id) {
+    auto bounds = window.bounds_of(id);
+    if (!bounds)
+        return false;
+    gui::Point at{bounds->left() + bounds->size.width / 2, bounds->top() + bounds->size.height / 2};
+    window.dispatch_mouse_down({gui::MouseButton::Left, at, {}, 1});
+    window.dispatch_mouse_up({gui::MouseButton::Left, at, {}, 1});
+    return true;
 }
 
 }

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace gui {
+class Window;
+}
+
 namespace app_bench {
 
 // CLOCK_MONOTONIC in nanoseconds, the clock of every time a child says.
@@ -50,5 +54,9 @@ LocalCloud& local_cloud();
 // The children: the window over a fresh root through two turns of Chat with the scripted
 // agent (turn_window_bench.cpp).
 int child_turns(char* program);
+
+// A click at the middle of the element with this id in a child's window, which gives it
+// focus as a person's click does; false when the window draws no such element.
+bool click(gui::Window& window, std::string const& id);
 
 }

@@ -171,16 +171,7 @@ int child_signed_in(char* program, int opened) {
             double first_frames_ms = 0;  // from each click on an app to its screen's first frame
         };
         auto watch = std::make_shared<Watch>();
-        auto click = [](gui::Window& window, std::string const& id) {
-            auto row = window.bounds_of(id);
-            if (!row)
-                return false;
-            gui::Point at{row->left() + row->size.width / 2, row->top() + row->size.height / 2};
-            window.dispatch_mouse_down({gui::MouseButton::Left, at, {}, 1});
-            window.dispatch_mouse_up({gui::MouseButton::Left, at, {}, 1});
-            return true;
-        };
-        auto step = [watch, opened, click](gui::Window& window, gui::App& app) {
+        auto step = [watch, opened](gui::Window& window, gui::App& app) {
             if (watch->done)
                 return;
             auto const now = monotonic_ns();

@@ -53,17 +53,6 @@ void tell(char const* format, auto... values) {
     std::fflush(stdout);
 }
 
-// Gives the element focus as a click does.
-bool click(gui::Window& window, std::string const& id) {
-    auto bounds = window.bounds_of(id);
-    if (!bounds)
-        return false;
-    gui::Point at{bounds->left() + bounds->size.width / 2, bounds->top() + bounds->size.height / 2};
-    window.dispatch_mouse_down({gui::MouseButton::Left, at, {}, 1});
-    window.dispatch_mouse_up({gui::MouseButton::Left, at, {}, 1});
-    return true;
-}
-
 void look(Watch& watch, gui::Window& window, gui::App& app) {
     if (watch.done)
         return;
